@@ -1,0 +1,190 @@
+#include "store/Database.h"
+
+#include "admin/Password.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+namespace store {
+
+QString databaseFile(const QString &folder) { return QDir(folder).filePath(QStringLiteral("mirabox.db")); }
+
+static QSqlDatabase connect(const QString &file, const QString &connection)
+{
+    if (QSqlDatabase::contains(connection)) QSqlDatabase::removeDatabase(connection);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    d.setDatabaseName(file);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!d.open()) {
+        const QString err = d.lastError().text();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        throw DbError(err);
+    }
+    return d;
+}
+
+static void pragmas(const QSqlDatabase &d)
+{
+    // WAL lets readers go on while another program posts; FULL makes every commit durable.
+    run(d, QStringLiteral("PRAGMA journal_mode=WAL"));
+    run(d, QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+static QSet<QString> existingColumns(const QSqlDatabase &d, const QString &table)
+{
+    QSet<QString> cols;
+    QSqlQuery q = run(d, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (q.next()) cols.insert(q.value(0).toString().toLower());
+    return cols;
+}
+
+void createOrUpgradeSchema(const QSqlDatabase &d)
+{
+    for (const TableDef &t : schema()) {
+        const QSet<QString> cols = existingColumns(d, t.name);
+        if (cols.isEmpty()) {
+            run(d, createTableSql(t));
+        } else {
+            for (const FieldDef &f : t.fields) {
+                if (cols.contains(f.name.toLower())) continue;
+                FieldDef loose = f;
+                loose.required = false; // an added column cannot be NOT NULL without a default
+                run(d, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(loose, false, false)));
+            }
+        }
+        for (const QString &sql : createIndexSql(t)) run(d, sql);
+    }
+    // Two programs taking the next number of a type at once must not both get it.
+    run(d, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_mozg_szam ON mozgas (prntip, mozgaz) WHERE mozgaz > 0"));
+    run(d, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+    run(d, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
+}
+
+static QStringList splitTsvLine(const QString &line) { return line.split(u'\t'); }
+
+int loadTsv(const QSqlDatabase &d, const QString &table, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) throw DbError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    const QStringList fields = splitTsvLine(in.readLine());
+    QStringList marks;
+    for (int i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, fields.join(u','), marks.join(u','));
+    int n = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList vals = splitTsvLine(line);
+        QVariantList binds;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString v = vals.value(i);
+            binds << (v.isEmpty() ? QVariant() : QVariant(v));
+        }
+        run(d, sql, binds);
+        ++n;
+    }
+    return n;
+}
+
+QString seedDefault(const QString &section, const QString &key)
+{
+    QSettings s(QStringLiteral(":/data/seed/defaults.ini"), QSettings::IniFormat);
+    return s.value(section + u'/' + key).toString();
+}
+
+void loadSeed(const QSqlDatabase &d)
+{
+    const QDir dir(QStringLiteral(":/data/seed"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
+        loadTsv(d, QFileInfo(name).completeBaseName(), dir.filePath(name));
+    const QString admin = seedDefault(QStringLiteral("Rendszergazda"), QStringLiteral("Nev"));
+    run(d, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, iras, olvasas, rendszergazda, nyomtathat, cikkszerkeszt) "
+                          "VALUES (?, ?, 'I', 'I', 'I', 'I', 'I')"),
+        {admin, admin::hashPassword(seedDefault(QStringLiteral("Rendszergazda"), QStringLiteral("KezdoJelszo")))});
+}
+
+static void checkOurs(const QSqlDatabase &d)
+{
+    const int appId = SqlInt(d, QStringLiteral("PRAGMA application_id"), 0);
+    if (appId == kApplicationId) {
+        const int version = SqlInt(d, QStringLiteral("PRAGMA user_version"), 0);
+        if (version > kSchemaVersion)
+            throw DbError(QStringLiteral("Az adatbázis a program egy újabb változatával készült (%1. változat).").arg(version));
+        return;
+    }
+    throw DbError(QStringLiteral("A fájl nem QTX Mirabox adatbázis."));
+}
+
+QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate)
+{
+    const QString file = databaseFile(folder);
+    if (!QFileInfo::exists(file)) {
+        if (!QDir().mkpath(folder))
+            throw DbError(QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder)));
+        const QString tmp = file + QStringLiteral(".new");
+        QFile::remove(tmp);
+        const QString tmpConn = connection + QStringLiteral("-create");
+        {
+            QSqlDatabase c = connect(tmp, tmpConn);
+            try {
+                run(c, QStringLiteral("PRAGMA journal_mode=DELETE"));
+                Transaction tx(c);
+                createOrUpgradeSchema(c);
+                loadSeed(c);
+                if (populate) populate(c);
+                tx.commit();
+            } catch (...) {
+                c.close();
+                c = QSqlDatabase();
+                QSqlDatabase::removeDatabase(tmpConn);
+                QFile::remove(tmp);
+                throw;
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(tmpConn);
+        if (!QFile::rename(tmp, file)) {
+            QFile::remove(tmp);
+            throw DbError(QStringLiteral("Az adatbázis fájl nem hozható létre: %1").arg(QDir::toNativeSeparators(file)));
+        }
+    }
+    QSqlDatabase d = connect(file, connection);
+    try {
+        checkOurs(d);
+        pragmas(d);
+        if (SqlInt(d, QStringLiteral("PRAGMA user_version"), 0) < kSchemaVersion) {
+            Transaction tx(d);
+            createOrUpgradeSchema(d);
+            tx.commit();
+        }
+    } catch (...) {
+        d.close();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        throw;
+    }
+    return d;
+}
+
+void closeDatabase(const QString &connection)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::database(connection, false);
+        if (d.isValid()) d.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+} // namespace store

@@ -1,0 +1,35 @@
+#pragma once
+// Opening, creating and upgrading the database file mirabox.db of a database folder.
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace store {
+
+QString databaseFile(const QString &folder);
+
+// Fills a brand-new database (seed rows are already in) before it is put in place.
+using Populate = std::function<void(const QSqlDatabase &)>;
+
+// Opens mirabox.db in the folder under the connection name. A folder without the file gets a new
+// database, built beside it and renamed into place only when complete. An older layout is
+// upgraded in place. Throws DbError with the engine's or the system's text; a corrupt or foreign
+// file is left untouched.
+QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate = {});
+void closeDatabase(const QString &connection);
+
+// Creates every table and index of the layout, and upgrades an older one (missing tables,
+// columns and indexes are added; nothing is dropped).
+void createOrUpgradeSchema(const QSqlDatabase &d);
+
+// Loads the seed rows shipped under data/seed (types, cash box types, settings, owner, units,
+// a category, postcodes, the administrator).
+void loadSeed(const QSqlDatabase &d);
+
+// Inserts the rows of a tab-separated file (first line: field names; empty value = NULL).
+int loadTsv(const QSqlDatabase &d, const QString &table, const QString &path);
+
+// Values of data/seed/defaults.ini, e.g. ("Rendszergazda", "KezdoJelszo").
+QString seedDefault(const QString &section, const QString &key);
+
+} // namespace store

@@ -1,0 +1,123 @@
+#include "store/Schema.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+// Resources of a static library must be registered by hand.
+static void initDataResources() { Q_INIT_RESOURCE(data); }
+
+namespace store {
+
+const FieldDef *TableDef::field(const QString &n) const
+{
+    for (const FieldDef &f : fields)
+        if (f.name.compare(n, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+static FieldType parseType(const QString &t, int &width)
+{
+    static const QRegularExpression textRe(QStringLiteral("^text\\((\\d+)\\)$"));
+    const auto m = textRe.match(t);
+    if (m.hasMatch()) { width = m.captured(1).toInt(); return FieldType::Text; }
+    width = 0;
+    if (t == QLatin1String("integer")) return FieldType::Integer;
+    if (t == QLatin1String("autoincrement")) return FieldType::AutoIncrement;
+    if (t == QLatin1String("float")) return FieldType::Float;
+    if (t == QLatin1String("date")) return FieldType::Date;
+    if (t == QLatin1String("datetime")) return FieldType::DateTime;
+    if (t == QLatin1String("memo")) return FieldType::Memo;
+    qFatal("schema: unknown type %s", qPrintable(t));
+    return FieldType::Text;
+}
+
+QList<TableDef> parseSchema(const QString &text)
+{
+    QList<TableDef> tables;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList w = line.split(QRegularExpression(QStringLiteral("\\s+")));
+        if (w[0] == QLatin1String("table")) {
+            TableDef t;
+            t.name = w.value(1);
+            if (w.value(2) == QLatin1String("key")) t.key = w.value(3).split(u',');
+            tables.append(t);
+        } else if (w[0] == QLatin1String("index")) {
+            IndexDef ix;
+            ix.name = w.value(1);
+            QStringList rest = w.mid(2);
+            if (!rest.isEmpty() && rest.last() == QLatin1String("unique")) { ix.unique = true; rest.removeLast(); }
+            ix.columns = rest.join(u' ').split(u',');
+            for (QString &c : ix.columns) {
+                c = c.trimmed();
+                if (c.endsWith(QLatin1String(" desc"))) c = c.left(c.size() - 5) + QStringLiteral(" DESC");
+            }
+            tables.last().indexes.append(ix);
+        } else {
+            FieldDef f;
+            f.name = w[0];
+            f.type = parseType(w.value(1), f.width);
+            f.required = w.value(2) == QLatin1String("required");
+            tables.last().fields.append(f);
+        }
+    }
+    return tables;
+}
+
+const QList<TableDef> &schema()
+{
+    static const QList<TableDef> tables = [] {
+        initDataResources();
+        QFile f(QStringLiteral(":/data/schema.txt"));
+        if (!f.open(QIODevice::ReadOnly)) qFatal("schema resource missing");
+        return parseSchema(QString::fromUtf8(f.readAll()));
+    }();
+    return tables;
+}
+
+const TableDef *tableDef(const QString &name)
+{
+    for (const TableDef &t : schema())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QString columnSql(const FieldDef &f, bool inKey, bool singleKey)
+{
+    QString s = f.name + u' ';
+    switch (f.type) {
+    case FieldType::AutoIncrement: return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Integer: s += QStringLiteral("INTEGER"); break;
+    case FieldType::Float: s += QStringLiteral("REAL"); break;
+    default: s += QStringLiteral("TEXT"); break;
+    }
+    if (inKey && singleKey) s += QStringLiteral(" PRIMARY KEY");
+    if (f.required || inKey) s += QStringLiteral(" NOT NULL");
+    // Named checks, so the engine's refusal says which field and what limit.
+    if (f.width > 0)
+        s += QStringLiteral(" CONSTRAINT \"%1: legfeljebb %2 karakter\" CHECK(length(%1) <= %2)").arg(f.name).arg(f.width);
+    if (f.required && f.type == FieldType::Text)
+        s += QStringLiteral(" CONSTRAINT \"%1: kötelező mező\" CHECK(%1 <> '')").arg(f.name);
+    return s;
+}
+
+QString createTableSql(const TableDef &t)
+{
+    QStringList cols;
+    const bool singleKey = t.key.size() == 1;
+    for (const FieldDef &f : t.fields) cols << columnSql(f, t.key.contains(f.name), singleKey);
+    if (t.key.size() > 1) cols << QStringLiteral("PRIMARY KEY (%1)").arg(t.key.join(u','));
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(QStringLiteral(",\n  ")));
+}
+
+QStringList createIndexSql(const TableDef &t)
+{
+    QStringList out;
+    for (const IndexDef &ix : t.indexes)
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, ix.columns.join(u','));
+    return out;
+}
+
+} // namespace store

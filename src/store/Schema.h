@@ -1,0 +1,47 @@
+#pragma once
+// The table layouts, read from data/schema.txt (compiled in as a resource), and the DDL made
+// from them. One description serves creation, in-place upgrade and the width checks.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+enum class FieldType { Text, Integer, AutoIncrement, Float, Date, DateTime, Memo };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int width = 0;          // text(N)
+    bool required = false;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList columns;    // "mozgas DESC" allowed
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    QStringList key;
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+    const FieldDef *field(const QString &name) const;
+};
+
+// Version of the layout. Raise it with every change of data/schema.txt; opening an older
+// database adds what is missing.
+constexpr int kSchemaVersion = 1;
+// Marks a file as ours (SQLite application_id), so a foreign database is never altered.
+constexpr int kApplicationId = 0x4D495241; // "MIRA"
+
+const QList<TableDef> &schema();
+const TableDef *tableDef(const QString &name);
+QList<TableDef> parseSchema(const QString &text);
+
+QString createTableSql(const TableDef &t);
+QString columnSql(const FieldDef &f, bool inKey, bool singleKey);
+QStringList createIndexSql(const TableDef &t);
+
+} // namespace store

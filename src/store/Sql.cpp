@@ -1,0 +1,107 @@
+#include "store/Sql.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace store {
+
+namespace {
+QString g_connection = QStringLiteral("mirabox");
+}
+
+QSqlDatabase db() { return QSqlDatabase::database(g_connection, false); }
+void setDefaultConnectionName(const QString &name) { g_connection = name; }
+QString defaultConnectionName() { return g_connection; }
+
+QString errorText(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    QString t = e.databaseText();
+    if (t.isEmpty()) t = e.text();
+    return t;
+}
+
+QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(errorText(q));
+    for (const QVariant &v : binds) q.addBindValue(v);
+    if (!q.exec()) throw DbError(errorText(q));
+    return q;
+}
+
+bool isField(const QSqlDatabase &d, const QString &table, const QString &field)
+{
+    const QSqlRecord rec = d.record(table);
+    return !field.isEmpty() && rec.indexOf(field) >= 0 && rec.fieldName(rec.indexOf(field)) .compare(field, Qt::CaseInsensitive) == 0;
+}
+
+QString likeEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+Transaction::Transaction(const QSqlDatabase &d) : m_db(d)
+{
+    // BEGIN IMMEDIATE is SQLite's; other engines take the lock on the first write.
+    const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
+    run(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void Transaction::commit()
+{
+    run(m_db, QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+} // namespace store
+
+using store::run;
+
+void ExecSql(const QSqlDatabase &d, const QString &sql, const QVariantList &binds) { run(d, sql, binds); }
+
+static QVariant firstValue(const QSqlDatabase &d, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = run(d, sql, binds);
+    if (!q.next()) return {};
+    return q.value(0);
+}
+
+int SqlInt(const QSqlDatabase &d, const QString &sql, int def, const QVariantList &binds)
+{
+    const QVariant v = firstValue(d, sql, binds);
+    return v.isNull() ? def : v.toInt();
+}
+
+QString SqlText(const QSqlDatabase &d, const QString &sql, const QString &def, const QVariantList &binds)
+{
+    const QVariant v = firstValue(d, sql, binds);
+    return v.isNull() ? def : v.toString();
+}
+
+double SqlFloat(const QSqlDatabase &d, const QString &sql, double def, const QVariantList &binds)
+{
+    const QVariant v = firstValue(d, sql, binds);
+    return v.isNull() ? def : v.toDouble();
+}
+
+void ExecSql(const QString &sql, const QVariantList &binds) { ExecSql(store::db(), sql, binds); }
+int SqlInt(const QString &sql, int def, const QVariantList &binds) { return SqlInt(store::db(), sql, def, binds); }
+QString SqlText(const QString &sql, const QString &def, const QVariantList &binds) { return SqlText(store::db(), sql, def, binds); }
+double SqlFloat(const QString &sql, double def, const QVariantList &binds) { return SqlFloat(store::db(), sql, def, binds); }

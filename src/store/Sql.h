@@ -1,0 +1,67 @@
+#pragma once
+// The store's SQL helpers. Every value goes in as a bound parameter; SQL text is never built
+// from user input. Failures throw DbError with the engine's message.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+namespace store {
+
+// The program's one connection (the main window's). Tests and tools may open others.
+QSqlDatabase db();
+void setDefaultConnectionName(const QString &name);
+QString defaultConnectionName();
+
+// Prepares and runs a statement; throws DbError on failure.
+QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &binds = {});
+inline QSqlQuery run(const QString &sql, const QVariantList &binds = {}) { return run(db(), sql, binds); }
+
+// Text of a failed query in the form shown to users: the engine's own message.
+QString errorText(const QSqlQuery &q);
+
+// Checks that an identifier (a clicked column) names a field of the table. Only such checked
+// identifiers may be put into SQL text.
+bool isField(const QSqlDatabase &d, const QString &table, const QString &field);
+
+// Escapes the LIKE wildcards of user text; use with "LIKE ? ESCAPE '\'".
+QString likeEscape(const QString &text);
+
+// One write transaction. SQLite takes the write lock at BEGIN (IMMEDIATE) so that reads inside
+// see what no other writer can change before commit. Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase &d = db());
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+} // namespace store
+
+// Run one statement and return the first column of the first row, or the default when there is
+// no row or the value is null.
+void ExecSql(const QString &sql, const QVariantList &binds = {});
+int SqlInt(const QString &sql, int def, const QVariantList &binds = {});
+QString SqlText(const QString &sql, const QString &def, const QVariantList &binds = {});
+double SqlFloat(const QString &sql, double def, const QVariantList &binds = {});
+
+void ExecSql(const QSqlDatabase &d, const QString &sql, const QVariantList &binds = {});
+int SqlInt(const QSqlDatabase &d, const QString &sql, int def, const QVariantList &binds = {});
+QString SqlText(const QSqlDatabase &d, const QString &sql, const QString &def, const QVariantList &binds = {});
+double SqlFloat(const QSqlDatabase &d, const QString &sql, double def, const QVariantList &binds = {});

@@ -1,0 +1,3 @@
+#include "TestSupport.h"
+#include "store/Sql.h"
+TEST(Placeholder, Builds) { SUCCEED(); }
