@@ -1,0 +1,40 @@
+#pragma once
+// The seam between the program's flows and the user: message boxes, the four prompts, pickers and
+// file dialogs. The windows install the Qt implementation; tests install a scripted one, so every
+// flow (a posting refused, a reversal confirmed twice) runs headless.
+#include <QString>
+#include <QStringList>
+
+class UserInteraction {
+public:
+    virtual ~UserInteraction() = default;
+
+    // Message boxes: "Hiba" (error icon), "Figyelmeztetés", "Üzenet", and a yes/no question with
+    // the caller's caption ("Megerősítés", "Kérdés"), true for Yes.
+    virtual void error(const QString &text) = 0;
+    virtual void warning(const QString &text) = 0;
+    virtual void info(const QString &text) = 0;
+    virtual bool question(const QString &text, const QString &caption) = 0;
+
+    // Prompts. Each returns true on OK with the value written back.
+    // limit < 0: no limit. wholeOnly: the unit allows whole numbers only.
+    virtual bool askNumber(const QString &caption, const QString &prompt, double &value,
+                           double limit = -1, bool wholeOnly = false) = 0;
+    // The quantity prompt: limited by freeStock unless negative stock is allowed.
+    virtual bool askQuantity(const QString &caption, const QString &prompt, double &value,
+                             double freeStock, bool wholeOnly = false) = 0;
+    virtual bool askText(const QString &caption, const QString &prompt, QString &text,
+                         QChar passwordChar = QChar(), bool keepCase = false) = 0;
+    virtual bool askLine(const QString &caption, const QString &prompt, const QString &editMask, QString &text) = 0;
+
+    // Pickers: partner id (vevo 'I' customers, 'N' suppliers), -1 on cancel.
+    virtual int pickCustomer(bool customers) = 0;
+
+    // File dialogs; empty result on cancel.
+    virtual QString openFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
+    virtual QString saveFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
+};
+
+// The installed implementation (the Qt one in the program, a scripted one in tests).
+UserInteraction &ui();
+void setUserInteraction(UserInteraction *impl);
