@@ -3,7 +3,7 @@
 # Idempotent and non-interactive: only missing packages are installed.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   qt6-charts-dev libqt6svg6
   libsqlite3-dev sqlite3
