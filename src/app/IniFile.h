@@ -1,7 +1,9 @@
 #pragma once
 // The program INI file: a Windows-style INI text file. Sections and keys compare
 // case-insensitively; values are unquoted "key=value". Reads UTF-8 and legacy Windows-1250 files,
-// writes UTF-8. Sections and keys it does not know are kept and written back in their order.
+// writes UTF-8 with CRLF line ends. Sections and keys it does not know are kept and written back in
+// their order; comments are not. A repeated key reads as its first occurrence, a repeated section
+// joins the first one.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,12 +14,14 @@ public:
     IniFile() = default;
     explicit IniFile(const QString &path) { load(path); }
 
-    // Reads the file; a missing file gives an empty INI and returns false. Lines that are not
-    // "[section]", "key=value", blank or comments (';' or '#') are ignored, as are lines or values
+    // Reads the file and remembers its path for save(); a missing file gives an empty INI and
+    // returns false. A file with a UTF-8 BOM, or whose section and key lines are all valid
+    // UTF-8, reads as UTF-8; any other as Windows-1250. Lines that are not "[section]", "key=value", blank or comments (';' or '#')
+    // are ignored, as are keys before the first section, lines with control characters and lines
     // longer than kMaxLine characters.
     bool load(const QString &path);
-    // Writes the whole file (through a temporary file renamed into place). Returns false with
-    // errorString() on failure.
+    // Writes the whole file (through a temporary file renamed into place, so a failure leaves the
+    // old file whole). Returns false with errorString() on failure. path() is not changed.
     bool save(const QString &path);
     bool save() { return save(m_path); }
     QString path() const { return m_path; }
@@ -25,9 +29,10 @@ public:
 
     QString readString(const QString &section, const QString &key, const QString &def = {}) const;
     int readInteger(const QString &section, const QString &key, int def) const;   // non-number → def
-    bool readBool(const QString &section, const QString &key, bool def) const;    // "1"/"0", also true/false
-    QDate readDate(const QString &section, const QString &key, const QDate &def) const; // "yyyy.MM.dd" or ISO
+    bool readBool(const QString &section, const QString &key, bool def) const;    // integer (non-zero is true) or true/false
+    QDate readDate(const QString &section, const QString &key, const QDate &def) const; // "yyyy.MM.dd", "yyyy.MM.dd." or ISO
 
+    // Line breaks in the value become blanks. A key keeps the spelling it was first given.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);      // writes "1"/"0"
@@ -50,4 +55,5 @@ private:
     QString m_error;
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
+    const Entry *findEntry(const QString &section, const QString &key) const;
 };
