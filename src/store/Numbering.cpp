@@ -38,7 +38,8 @@ void ApplyHeaderHook(const QSqlDatabase &d, int mozgas)
     const QString type = q.value(0).toString();
     const qint64 number = q.value(1).toLongLong();
     const int partner = q.value(2).toInt();
-    const QString name = SqlText(d, QStringLiteral("SELECT ugyfel_nev FROM ugyfel WHERE ugyfel=?"), QString(), {partner});
+    // An empty text, not NULL: reports and lists compare and concatenate the name.
+    const QString name = SqlText(d, QStringLiteral("SELECT ugyfel_nev FROM ugyfel WHERE ugyfel=?"), QStringLiteral(""), {partner});
     run(d, QStringLiteral("UPDATE mozgas SET mozgas1=mozgas, mozgazstr=?, ugyfel_nev=? WHERE mozgas=?"),
         {documentDisplayNumber(type, number), name, mozgas});
 }

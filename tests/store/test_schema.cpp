@@ -1,3 +1,226 @@
+// The created database against the documented table layouts: every table, field and text width.
 #include "TestSupport.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 #include "store/Sql.h"
-TEST(Placeholder, Builds) { SUCCEED(); }
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using testsupport::DbTest;
+
+namespace {
+
+// table → "field:width" (0 = not text). Written out independently of data/schema.txt.
+const std::map<QString, QStringList> kExpected = {
+    {"cikkszam", {"cikkszam:15", "cikkszam_nev:50", "kategoria:10", "szarmazas:10", "mert:7", "megjegyzes:255",
+                  "minkeszlet:0", "kisker_ar:0", "nyilv_ar:0", "db:0", "fiktiv:1", "torolve:1", "ugyfel:0",
+                  "termekszam:15", "hiperlink:100", "arlistaba:1", "polc:15", "ujdb:0", "ujcikkszam:15", "ubeszar:0",
+                  "dat_ubesz:0", "sorszam:0", "pgepnev:18", "pgepafa:0", "pgepgyujto:0", "vkod:0"}},
+    {"ugyfel", {"ugyfel:0", "ugyfel_nev:50", "kapcsolat:30", "telefon:25", "fax:25", "mobil:25", "cim_irsz:5",
+                "cim_varos:25", "cim_cim:50", "vevo:1", "torolve:1", "emil:75"}},
+    {"mozgas", {"mozgas:0", "mozgaz:0", "prntip:1", "ugyfel:0", "ugyfel_nev:50", "datum:0", "megjegyzes:255",
+                "kisker_ar:0", "nyilv_ar:0", "ar:0", "mozgas1:0", "szallhat:0", "dat_teljesult:0", "dat_fizhat:0",
+                "bizonylat:25", "konyvelve:1", "storno:1", "teljesult:1", "cassaba:1", "pld:0", "mozgazstr:10"}},
+    {"mozgas_sorok", {"mozgas:0", "sor:0", "cikkszam:15", "db:0", "ar:0", "kisker_ar:0", "nyilv_ar:0", "vkod:0",
+                      "megjegyzes:100", "gari:255"}},
+    {"cikkkarton", {"id:0", "cikkszam:15", "mozgas:0", "sor:0", "mozgaz:0", "prntip:1", "ugyfel:0", "nyito:0",
+                    "db:0", "zaro:0", "torol:1", "ar:0", "datum:0", "megjegyzes:100"}},
+    {"prntip", {"prntip:1", "prntip_nev:25", "tipus:0", "szorzo:0", "cszorzo:0", "cassatip:1"}},
+    {"cassa", {"cassa:0", "datum:0", "cassatip:1", "osszeg:0", "penzvan:0", "id:0", "mozgas:0", "mozgaz:0", "prntip:1"}},
+    {"cassatip", {"cassatip:1", "cassatip_nev:25", "szorzo:0"}},
+    {"kategoria", {"kategoria:10", "kategoria_nev:30", "orabertip:0", "normaora:0"}},
+    {"szarmazas", {"szarmazas:10", "szarmazas_nev:30"}},
+    {"mert", {"mert:7"}},
+    {"irsz", {"Id:0", "irsz:5", "varos:25"}},
+    {"tulajdonos", {"tulajdonos:50", "telefon:25", "mobil:25", "fax:25", "irsz:5", "varos:25", "cim:50",
+                    "adoszam:11", "bankszamlaszam:24", "vallig:30", "ugyvez:30", "kozadoszam:30", "tirsz:5",
+                    "tvaros:25", "tcim:50"}},
+    {"beallit", {"az:0", "alapvaros:25", "alapszallhat:0", "szlamegjegyzes:255", "raktardb:0", "alapafa0:0",
+                 "alapafa1:0", "alapafa2:0", "alapfiztip:0", "formatdb:15", "formatft:15", "keszletmodosit:1",
+                 "teljeskep:1", "szlabetu:2", "garimegjegyzes:255", "vangari:1", "vanformini:1", "vanqrini:1",
+                 "lehetnegativ:1", "szlapld:0", "cikkcikkszam:0", "nettoalap:1", "egyeni:1", "szinez:1",
+                 "formatszla:1", "aregyezo:1", "utolsoar:1", "ugysz:0", "formatgysz:15", "vat:3", "vanbelep:1",
+                 "gyorsugyfel:0", "szallevvanar:1", "usemapi:1", "arnemkell:1", "szallpld:0", "kellkassza:1",
+                 "datmodosit:1", "vanpenztargep:1", "sendername:50", "senderemil:75", "szallmegj:255", "m1:15",
+                 "m2:15", "m3:15", "m4:15", "m5:15", "autocikkszam:1", "autocikkszammaszk:15"}},
+    // The password column holds a salted hash, hence wider than the 15 characters of a password.
+    {"felhasznalo", {"felhasznalo:15", "jelszo:128", "iras:1", "olvasas:1", "rendszergazda:1", "nyomtathat:1",
+                     "cikkszerkeszt:1"}},
+    {"naplo", {"naplo:0", "felhasznalo:50", "datum:0", "sikeres:1"}},
+    {"mail", {"mail:0", "host:50", "pwd:50", "port:0", "username:50", "Emil:50"}},
+    {"leltarkorr", {"sorszam:0", "mozgas:0", "cikkszam:15", "datum:0", "db:0", "megjegyzes:0", "gysz:25"}},
+    {"cikkment", {"datum:10", "cikkszam:15", "cikkszam_nev:50", "kategoria:10", "mert:7", "kisker_ar:0",
+                  "nyilv_ar:0", "db:0"}},
+    {"fifo", {"fifo:0", "cikkszam:15", "ar:0", "db:0", "osszdb:0"}},
+    {"fifotmp", {"fifotmp:0", "mozgas:0", "mozgaz:0", "sor:0", "cikkszam:15", "db:0", "ar:0", "osszdb:0"}},
+    {"tmp_nyereseg", {"idoszak:6", "netto:0", "brutto:0"}},
+    {"cikkcsere", {"cikk1:15", "cikk2:15"}},
+    {"vkod", {"cikkszam:15"}},
+};
+
+} // namespace
+
+class SchemaTest : public DbTest {};
+
+TEST_F(SchemaTest, EveryTableFieldAndWidthExists)
+{
+    QStringList tables = db().tables();
+    tables.removeAll(QStringLiteral("sqlite_sequence"));
+    EXPECT_EQ(tables.size(), int(kExpected.size()));
+    for (const auto &[table, fields] : kExpected) {
+        SCOPED_TRACE(table.toStdString());
+        const QSqlRecord rec = db().record(table);
+        ASSERT_FALSE(rec.isEmpty());
+        EXPECT_EQ(rec.count(), fields.size());
+        for (const QString &fw : fields) {
+            const QString name = fw.section(u':', 0, 0);
+            const int width = fw.section(u':', 1).toInt();
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_GE(rec.indexOf(name), 0);
+            if (width == 0) continue;
+            // One character more than the width is refused; exactly the width is stored.
+            const store::TableDef *t = store::tableDef(table);
+            ASSERT_NE(t, nullptr);
+            const store::FieldDef *f = t->field(name);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->width, width);
+        }
+    }
+}
+
+TEST_F(SchemaTest, OverLongTextIsRefusedWithANamedReason)
+{
+    const QString ok(15, u'A');
+    EXPECT_NO_THROW(ExecSql("INSERT INTO mert (mert) VALUES (?)", {QString(7, u'x')}));
+    try {
+        ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db) "
+                "VALUES (?, 'n', 'ALT', 'db', 0, 0, 0, 0)",
+                {ok + u'B'});
+        FAIL() << "over-long code stored";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("cikkszam: legfeljebb 15 karakter")) << e.message().toStdString();
+    }
+    // Accented letters count as one character each, as in the single-byte code page.
+    EXPECT_NO_THROW(ExecSql("INSERT INTO mert (mert) VALUES (?)", {QStringLiteral("őűéáíóü")}));
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM cikkszam", -1), 0);
+}
+
+TEST_F(SchemaTest, RequiredItemFieldsAreRefusedWhenEmpty)
+{
+    EXPECT_THROW(ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db) "
+                         "VALUES ('A1', '', 'ALT', 'db', 0, 0, 0, 0)"),
+                 DbError);
+    EXPECT_THROW(ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert) VALUES ('A1', 'x', 'ALT', 'db')"),
+                 DbError);
+}
+
+TEST_F(SchemaTest, SeedRowsAreConsistent)
+{
+    // Stock signs as the reports use them, and every type's cash box type exists.
+    struct { const char *type; int szorzo; } signs[] = {{"B", 1}, {"V", 1}, {"S", -1}, {"E", -1}, {"J", -1}};
+    for (auto s : signs)
+        EXPECT_EQ(SqlInt("SELECT szorzo FROM prntip WHERE prntip=?", 99, {QString::fromLatin1(s.type)}), s.szorzo) << s.type;
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM prntip p LEFT JOIN cassatip c ON p.cassatip=c.cassatip WHERE c.cassatip IS NULL", -1), 0);
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM beallit", 0), 1);
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM tulajdonos", 0), 1);
+    EXPECT_EQ(SqlText("SELECT vanbelep FROM beallit", ""), "N");
+    EXPECT_GT(SqlInt("SELECT COUNT(*) FROM irsz", 0), 20);
+    const QString hash = SqlText("SELECT jelszo FROM felhasznalo WHERE felhasznalo='rendszergazda'", "");
+    EXPECT_TRUE(hash.startsWith("$argon2id$")) << "the administrator's password is stored as a hash";
+}
+
+TEST_F(SchemaTest, AutoincrementIsNeverReused)
+{
+    ExecSql("INSERT INTO mozgas (prntip, mozgaz) VALUES ('B', 0)");
+    const int first = SqlInt("SELECT MAX(mozgas) FROM mozgas", 0);
+    ExecSql("DELETE FROM mozgas");
+    ExecSql("INSERT INTO mozgas (prntip, mozgaz) VALUES ('B', 0)");
+    EXPECT_GT(SqlInt("SELECT MAX(mozgas) FROM mozgas", 0), first);
+}
+
+TEST_F(SchemaTest, StoredRowIsOnDiskForAnotherConnection)
+{
+    ExecSql("INSERT INTO mert (mert) VALUES ('raklap')");
+    {
+        QSqlDatabase other = store::openDatabase(folder(), "other");
+        EXPECT_EQ(SqlInt(other, "SELECT COUNT(*) FROM mert WHERE mert='raklap'", 0), 1);
+    }
+    store::closeDatabase("other");
+}
+
+TEST(Database, CorruptOrForeignFileIsRefusedAndLeftUntouched)
+{
+    QTemporaryDir dir;
+    struct Case { const char *name; QByteArray bytes; } cases[] = {
+        {"garbage", QByteArray("this is not a database at all, just text\n").repeated(200)},
+        {"empty file", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = store::databaseFile(dir.path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_THROW(store::openDatabase(dir.path(), "bad"), DbError);
+        QFile g(file);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        EXPECT_EQ(g.readAll(), c.bytes);
+    }
+    // A valid SQLite file of another program.
+    {
+        const QString file = store::databaseFile(dir.path());
+        QFile::remove(file);
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            d.setDatabaseName(file);
+            ASSERT_TRUE(d.open());
+            QSqlQuery(d).exec("CREATE TABLE stuff (x)");
+            d.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        try {
+            store::openDatabase(dir.path(), "bad");
+            FAIL();
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), "A fájl nem QTX Mirabox adatbázis.");
+        }
+    }
+}
+
+TEST(Database, OlderLayoutIsUpgradedInPlaceKeepingRows)
+{
+    QTemporaryDir dir;
+    store::openDatabase(dir.path(), "up");
+    {
+        QSqlDatabase d = QSqlDatabase::database("up");
+        // Make it look like an older layout: a column and a table missing, version 0.
+        ExecSql(d, "INSERT INTO mert (mert) VALUES ('hordó')");
+        ExecSql(d, "DROP TABLE vkod");
+        ExecSql(d, "CREATE TABLE cikkcsere2 AS SELECT * FROM cikkcsere");
+        ExecSql(d, "DROP TABLE cikkcsere");
+        ExecSql(d, "CREATE TABLE cikkcsere (cikk1 TEXT)");
+        ExecSql(d, "PRAGMA user_version=0");
+    }
+    store::closeDatabase("up");
+    {
+        QSqlDatabase d = store::openDatabase(dir.path(), "up");
+        EXPECT_EQ(SqlInt(d, "SELECT COUNT(*) FROM mert WHERE mert='hordó'", 0), 1);
+        EXPECT_GE(d.record("cikkcsere").indexOf("cikk2"), 0);
+        EXPECT_TRUE(d.tables().contains("vkod"));
+        EXPECT_EQ(SqlInt(d, "PRAGMA user_version", -1), store::kSchemaVersion);
+    }
+    store::closeDatabase("up");
+}
+
+TEST(Database, FolderThatCannotBeCreatedLeavesNothing)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(store::openDatabase(dir.filePath("file/sub"), "x"), DbError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("file/sub")));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program INI keys of the start-up and exit: read into TBeall at start, written back at exit.
+#include "app/IniFile.h"
+#include "store/Settings.h"
+
+#include <QDate>
+
+// Reads every start-up key (defaults, folder checks) into b. currentPrinter: the system's
+// selected printer name, or empty. Folders that do not exist are reset to their defaults.
+void ReadIniSettings(const IniFile &ini, TBeall &b, const QString &workFolder, const QString &currentPrinter,
+                     const QDate &today);
+
+// Writes the keys marked for exit. Sort fields: the current sort fields of the item, customer
+// and supplier pages and their captions.
+struct PageSortState {
+    QString s0 = QStringLiteral("cikkszam"), s1 = QStringLiteral("ugyfel_nev"), s2 = QStringLiteral("ugyfel_nev");
+    QString s0n = QStringLiteral("cikkszám"), s1n = QStringLiteral("vevő"), s2n = QStringLiteral("szállító");
+};
+void WriteIniSettings(IniFile &ini, const TBeall &b, const PageSortState &sort);

@@ -1,0 +1,124 @@
+#include "app/ui/Startup.h"
+
+#include "admin/Archive.h"
+#include "admin/DatabaseList.h"
+#include "admin/ui/AdminWindows.h"
+#include "app/DemoShop.h"
+#include "app/Interaction.h"
+#include "app/ProgramSettings.h"
+#include "app/Session.h"
+#include "app/ui/DatabaseChooser.h"
+#include "app/ui/MainWindow.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/Dialog.h"
+#include "widgets/QtInteraction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QTranslator>
+
+namespace {
+
+void loadTranslations(QApplication &app)
+{
+    // Standard buttons read "Igen", "Nem", "Mégse" whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    auto *t = new QTranslator(&app);
+    if (t->load(QLocale(QLocale::Hungarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(t);
+}
+
+QString currentPrinter()
+{
+    const QPrinterInfo p = QPrinterInfo::defaultPrinter();
+    return p.isNull() ? QString() : p.printerName();
+}
+
+} // namespace
+
+int RunProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QTX Mirabox"));
+    QApplication::setApplicationDisplayName(QStringLiteral("QTX Mirabox"));
+    loadTranslations(app);
+    static QtInteraction qtUi;
+    setUserInteraction(&qtUi);
+
+    // 1. Folders and the INI file.
+    const Folders folders = findFolders(QCoreApplication::applicationDirPath());
+    QString err;
+    if (!createFolders(folders, &err)) {
+        ui().error(err);
+        return 1;
+    }
+    TBeall &b = Beall();
+    b.programFolder = folders.program;
+    b.workFolder = folders.work;
+    b.iniPath = folders.ini;
+    IniFile &ini = programIni();
+    ini.load(folders.ini);
+
+    // 2. The database list and the choice.
+    admin::MigrateDatabaseList(ini, folders.work);
+    const QList<admin::DatabaseEntry> entries = admin::ReadDatabaseList(ini);
+    QStringList names, dbFolders;
+    for (const admin::DatabaseEntry &e : entries) {
+        names << e.name;
+        dbFolders << e.folder;
+    }
+    const int chosen = ChooseDatabase(names, dbFolders);
+
+    MainWindow w;
+    if (chosen >= 0) {
+        // 3. The rest of the INI file.
+        ReadIniSettings(ini, b, folders.work, currentPrinter(), QDate::currentDate());
+        b.databaseFolder = dbFolders.value(chosen);
+
+        // 4. Open the database; a new test database gets the demo shop.
+        const bool demo = names.value(chosen).contains(QStringLiteral("Teszt"));
+        try {
+            store::openDatabase(b.databaseFolder, store::defaultConnectionName(),
+                                demo ? store::Populate(PopulateDemoShop) : store::Populate());
+            // 5. Rounding noise of stocks.
+            ExecSql(QStringLiteral("UPDATE cikkszam SET db=0 WHERE db BETWEEN -0.0001 AND 0.0001"));
+            // 6. Settings.
+            LoadSettings(store::db(), b);
+        } catch (const DbError &e) {
+            ui().error(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
+            return 1;
+        }
+        // 8. Login.
+        if (b.vanbelep && !RunLogin(nullptr)) return 0;
+        // 9-13.
+        w.startSession();
+    }
+
+    if (b.teljeskep) {
+        if (QScreen *s = w.screen()) w.setGeometry(s->availableGeometry());
+    } else {
+        RestoreWindowPlacement(&w, ini);
+    }
+    applyFontSize(&w);
+    w.show();
+    const int rc = app.exec();
+
+    // Exit: the INI keys, the window placement, the archive offer, the database.
+    if (chosen >= 0) {
+        WriteIniSettings(ini, b, w.sortState());
+        SaveWindowPlacement(&w, ini);
+        admin::OfferArchiveAtExit();
+    } else {
+        SaveWindowPlacement(&w, ini);
+    }
+    ini.save();
+    store::closeDatabase(store::defaultConnectionName());
+    return rc;
+}
