@@ -52,6 +52,7 @@ QList<TableDef> parseSchema(const QString &text)
             for (QString &c : ix.columns) {
                 c = c.trimmed();
                 if (c.endsWith(QLatin1String(" desc"))) c = c.left(c.size() - 5) + QStringLiteral(" DESC");
+                c.replace(QLatin1String(" nocase"), QLatin1String(" COLLATE NOCASE"));
             }
             tables.last().indexes.append(ix);
         } else {

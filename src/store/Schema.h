@@ -18,7 +18,7 @@ struct FieldDef {
 
 struct IndexDef {
     QString name;
-    QStringList columns;    // "mozgas DESC" allowed
+    QStringList columns;    // "mozgas DESC", "cikkszam_nev COLLATE NOCASE" allowed
     bool unique = false;
 };
 
@@ -32,7 +32,7 @@ struct TableDef {
 
 // Version of the layout. Raise it with every change of data/schema.txt; opening an older
 // database adds what is missing.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Marks a file as ours (SQLite application_id), so a foreign database is never altered.
 constexpr int kApplicationId = 0x4D495241; // "MIRA"
 
