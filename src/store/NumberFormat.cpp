@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -183,7 +184,9 @@ const Picture &cachedPicture(const QString &picture)
 // ---------------------------------------------------------------- decimal digits
 
 // value = d[0].d[1]d[2]... × 10^exp; n == 0 means zero. Fifteen significant digits are what a
-// double holds reliably, so 2.675 rounds to 2.68 as the user typed it, not as binary stores it.
+// double holds reliably, so 2.675 rounds to 2.68 as the user typed it, not as binary stores it,
+// and arithmetic noise (2.6749999999999998) does not tip it down. The price is a second rounding
+// for values that really carry sixteen digits, which the quantities and prices here never do.
 struct Decimal {
     std::array<char, 24> d{};
     int n = 0;
@@ -283,7 +286,7 @@ QString formatSection(const Section &s, double magnitude, bool *shownZero)
 
     int shownDec = s.maxDec;
     while (shownDec > s.minDec && fracDigits[shownDec - 1] == '0') --shownDec;
-    while (intDigits.size() < s.minInt) intDigits.prepend('0');
+    if (intDigits.size() < s.minInt) intDigits.insert(intDigits.cbegin(), s.minInt - intDigits.size(), '0');
 
     QString out;
     out.reserve(int(s.tokens.size()) + intDigits.size() + shownDec + 8);
@@ -348,7 +351,7 @@ QString FormatFloat(const QString &picture, double value)
     } else if (value == 0 && !p.sections[2].empty) {
         section = &p.sections[2];
     }
-    if (section->empty || std::fabs(value) >= 1e18) return formatGeneral(autoSign ? value : std::fabs(value));
+    if (section->empty || (!section->scientific && std::fabs(value) >= 1e18)) return formatGeneral(autoSign ? value : std::fabs(value));
 
     bool shownZero = false;
     QString out = formatSection(*section, std::fabs(value), &shownZero);
