@@ -1,0 +1,115 @@
+#pragma once
+// The list every list window and main window page is made of: a search box over a read-only grid
+// with the shared keyboard scheme (box keys to the grid, typing in the grid restarts the search,
+// title-click sorting with the key colour, Insert/F2/Ctrl+Del/Enter/Esc as signals), the record
+// counter and the column shares. A window describes its list in a ListConfig and wires signals.
+#include "widgets/SqlListModel.h"
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+class QLineEdit;
+class QTableView;
+
+enum class CounterStyle {
+    Main,   // "120 / 5"
+    List,   // "120: 5"
+};
+
+enum class SearchMode {
+    Prefix,     // every change of the text moves to the first row beginning with it
+    Barcode,    // only Enter searches: the exact code, case counts; line feeds are dropped
+    Off,        // the box only reports its text (searchTextChanged), e.g. a window's own filter
+};
+
+struct ListConfig {
+    ListSource source;
+    QList<ListColumn> columns;
+    int margin = 44;                        // column shares are of (grid width - margin)
+    QString sortField;                      // initial order; empty = the key
+    bool sortDescending = false;
+    bool searchBeforeFirstSort = true;      // false: the box finds nothing until a title is clicked
+    bool titleClickSorts = true;            // false: a title click only focuses the box
+    bool focusBoxAfterSort = true;          // false: the grid keeps the focus after a title click
+    QList<int> boxToGridKeys{Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    bool enterInBoxToGrid = false;          // Enter in the box (prefix mode) focuses the grid
+    bool selectTextOnBoxFocus = false;
+    CounterStyle counter = CounterStyle::List;
+    QString barcodeField;                   // exact search of the barcode mode; empty = first key field
+    // Rewrites the typed text before it is searched, shown in the box with the caret at its end
+    // (capitals, item code folding).
+    std::function<QString(const QString &)> normalizeSearch;
+    // Replaces the prefix search (e.g. a numeric sort column searched by value); returns a row or -1.
+    std::function<int(const SqlListModel &, const QString &)> locate;
+};
+
+class ListView : public QWidget {
+    Q_OBJECT
+public:
+    // Reads the list at once (count and first block). Throws DbError.
+    explicit ListView(const ListConfig &config, QWidget *parent = nullptr, const QSqlDatabase &db = store::db());
+
+    SqlListModel *model() const { return m_model; }
+    QTableView *grid() const { return m_grid; }
+    QLineEdit *searchBox() const { return m_box; }
+    QHBoxLayout *searchRow() const { return m_searchRow; } // room beside the box (mode buttons, labels)
+    const ListConfig &config() const { return m_config; }
+
+    int currentRow() const;
+    QVariant currentKey() const;
+    SqlListModel::Row currentRecord() const;
+    void setCurrentRow(int row);
+    bool locateKey(const QVariant &key);    // false (list stays) when the key is not listed
+
+    // Re-reads the list, staying on the current row's key when it is still listed. Throws DbError.
+    void refresh();
+    void setFilter(const QString &where, const QVariantList &binds = {});
+
+    // The title-click path: checks, orders, paints the key colour, focuses. Returns false when refused.
+    bool sortByColumn(int column);
+    // Orders by a field without the title-click checks (the window's own start order).
+    void setSort(const QString &field, bool descending = false);
+
+    void setSearchMode(SearchMode mode);
+    SearchMode searchMode() const { return m_mode; }
+    void focusSearch(bool selectText = true);
+
+    QString counterText() const;
+    static QString counterText(CounterStyle style, int count, int current);
+    void applyColumnWidths();
+    static QList<int> columnWidths(int width, int margin, const QList<double> &shares);
+    void applyFontSize();
+
+signals:
+    void newRequested();        // Insert
+    void editRequested();       // F2
+    void deleteRequested();     // Ctrl+Del
+    void acceptRequested();     // Enter in the grid
+    void closeRequested();      // Esc
+    void rowDoubleClicked();
+    void currentRowChanged(int row);
+    void counterChanged(const QString &text);
+    void sortChanged(const QString &field, int column);
+    void searchTextChanged(const QString &text);
+    void searchEnterPressed();  // Enter in the box, after the list's own handling
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onSearchTextChanged(const QString &text);
+    void searchBarcode();
+    bool handleCommandKey(QKeyEvent *e);
+    void updateCounter();
+
+    ListConfig m_config;
+    SqlListModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QLineEdit *m_box = nullptr;
+    QHBoxLayout *m_searchRow = nullptr;
+    SearchMode m_mode = SearchMode::Prefix;
+    bool m_searchEnabled = true;
+    bool m_settingText = false;
+    QString m_lastCounter;
+};

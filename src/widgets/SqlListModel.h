@@ -1,0 +1,159 @@
+#pragma once
+// The lazy table model behind every list: one table (or a fixed FROM with joins), a filter with
+// bound values, an order that is total (sort field, then the key), rows read in blocks on demand.
+// Counting, locating and key lookups are indexed queries, so a list of 100 000 rows opens and
+// searches as fast as a list of ten. Needs QtCore/QtGui/QtSql only, so benchmarks can drive it.
+#include "store/Sql.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+enum class ColumnKind {
+    Text,
+    Integer,
+    Quantity,   // formatdb of the settings record
+    Money,      // formatft of the settings record
+    Picture,    // ListColumn::picture
+    Date,       // stored yyyy-mm-dd, shown yyyy.mm.dd
+};
+
+struct ListColumn {
+    QString field;              // a field of the table; with expr, the name the expression is read as
+    QString heading;
+    double share = 0;           // percent of the grid width less the margin
+    ColumnKind kind = ColumnKind::Text;
+    QString picture;            // for ColumnKind::Picture
+    QString expr;               // SQL written by the window (a lookup); such a column cannot be sorted
+    bool sortable = true;
+    bool descending = false;    // a title click orders this column from the largest down
+};
+
+// What the list reads. Only table, and optionally from, are fixed SQL; values always go in binds.
+struct ListSource {
+    QString table;              // the main table: key fields and sort fields are checked against it
+    QString from;               // fixed FROM clause with joins; empty = table
+    QString filter;             // constant WHERE text with '?' placeholders, e.g. "(vevo=?) AND (torolve='N')"
+    QVariantList binds;
+    QStringList extraFields;    // fields read besides the columns (for colour rules, detail panels)
+    QStringList keyFields;      // empty = the table's key (rowid for a table without one)
+};
+
+// Colours of one row. Backgrounds never reach the key column, which keeps the key colour.
+struct RowColours {
+    QColor foreground;
+    QColor background;
+    QColor selectedForeground;  // text colour while the row is the selected one
+};
+
+class SqlListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Text colour of a selected row (RowColours::selectedForeground), for the grid's delegate.
+    static constexpr int SelectedForegroundRole = Qt::UserRole + 1;
+    static QColor keyColour() { return QColor(255, 255, 185); }
+
+    // One read row; value() by field name (columns, extra fields and key fields).
+    class Row {
+    public:
+        QVariant value(const QString &field) const;
+        bool isValid() const { return m_names != nullptr; }
+    private:
+        friend class SqlListModel;
+        QVector<QVariant> m_values;
+        const QHash<QString, int> *m_names = nullptr;
+        RowColours m_colours;
+    };
+    using ColourRule = std::function<RowColours(const Row &)>;
+
+    SqlListModel(const ListSource &source, const QList<ListColumn> &columns, QObject *parent = nullptr,
+                 const QSqlDatabase &db = store::db());
+
+    const QList<ListColumn> &columns() const { return m_columns; }
+    const ListSource &source() const { return m_source; }
+    QStringList keyFields() const { return m_keys; }
+
+    // Replaces the filter (constant text, values bound) and re-reads. Throws DbError.
+    void setFilter(const QString &where, const QVariantList &binds = {});
+    // Orders by a stored field of the table (text ignoring ASCII case), the key breaking ties.
+    // Returns false, changing nothing, when the field is not a field of the table; throws DbError,
+    // changing nothing, when the store cannot order by it. An empty field orders by the key.
+    bool setOrder(const QString &field, bool descending = false);
+    QString sortField() const { return m_sortField; }
+    bool sortDescending() const { return m_sortDesc; }
+    // The column painted with the key colour: the one showing the sort field unless set (-1: none).
+    int keyColumn() const;
+    void setKeyColumn(int column);
+    int columnOfField(const QString &field) const;
+
+    void setColourRule(ColourRule rule);
+    void setBlockSize(int rows);
+
+    // Re-reads the count and drops the read rows. Throws DbError, keeping the old state.
+    void refresh();
+
+    // Positions in the current order; -1 when there is none. All throw DbError.
+    QVariant keyOfRow(int row) const;               // a QVariantList for a key of several fields
+    int rowOfKey(const QVariant &key) const;
+    // First row whose sort field begins with text, ignoring case.
+    int locatePrefix(const QString &text) const;
+    // First row whose field equals value exactly (case counts).
+    int locateExact(const QString &field, const QVariant &value) const;
+
+    Row record(int row) const;
+    QVariant value(int row, const QString &field) const;
+
+    // Read statistics, for tests and benchmarks.
+    int blockReads() const { return m_blockReads; }
+    int cachedRowCount() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    static QString displayText(const ListColumn &column, const QVariant &value);
+
+private:
+    enum class SortKind { Text, Date, Other };
+    struct OrderPart { QString expr; bool text; };
+
+    QString qualified(const QString &field) const;
+    SortKind sortKind() const;
+    QList<OrderPart> orderParts() const;
+    QString orderBy() const;
+    QString whereClause(const QStringList &extra) const;
+    int countBefore(const QVariantList &orderValues) const;
+    int rowOfOrderValues(const QString &condition, const QVariantList &binds) const;
+    int locateRange(const QString &lower, const QString &upper) const;
+    const Row *fetchRow(int row) const;
+    void reset();
+
+    QSqlDatabase m_db;
+    ListSource m_source;
+    QList<ListColumn> m_columns;
+    QStringList m_keys;
+    QString m_sortField;
+    bool m_sortDesc = false;
+    int m_keyColumn = -2; // -2: follows the sort field
+    ColourRule m_colourRule;
+    int m_blockSize = 200;
+    int m_count = 0;
+
+    QStringList m_selectNames;          // read names, in SELECT order
+    QString m_selectList;
+    QHash<QString, int> m_nameIndex;    // lower-case name -> position
+
+    struct Block { QVector<Row> rows; quint64 used = 0; };
+    mutable QHash<int, Block> m_blocks;
+    mutable quint64 m_useClock = 0;
+    mutable int m_blockReads = 0;
+    static constexpr int kMaxBlocks = 8;
+};

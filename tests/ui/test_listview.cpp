@@ -1,0 +1,389 @@
+// The shared list: lazy reading, positions in a total order, searching, the keyboard scheme,
+// title-click sorting with the key colour, the record counter and the column shares.
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+void insertItem(const QString &code, const QString &name, double db = 0, const QVariant &polc = {})
+{
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve, polc) "
+            "VALUES (?, ?, 'K', 'db', 0, 0, 0, ?, 'N', ?)",
+            {code, name, db, polc});
+}
+
+// Generated items: names repeat (ties broken by the code), every third shelf is empty (NULL).
+void insertItems(int n, const QString &torolve = QStringLiteral("N"))
+{
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve, polc) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "SELECT printf('C%05d', i), CASE i % 4 WHEN 0 THEN 'alma ' WHEN 1 THEN 'Alma ' WHEN 2 THEN 'körte ' ELSE 'Barack ' END || (i % 37), "
+            "'K', 'db', 0, 0, 0, (i * 7) % 23 - 5, ?, CASE WHEN i % 3 = 0 THEN NULL ELSE 'P' || (i % 11) END FROM n",
+            {n, torolve});
+}
+
+QList<ListColumn> itemColumns()
+{
+    return {{.field = "cikkszam", .heading = "cikkszám", .share = 20},
+            {.field = "cikkszam_nev", .heading = "megnevezés", .share = 30},
+            {.field = "polc", .heading = "polc", .share = 10},
+            {.field = "db", .heading = "menny.", .share = 10, .kind = ColumnKind::Quantity},
+            {.field = "kategoria_nev", .heading = "kategória", .share = 30,
+             .expr = "SELECT kategoria_nev FROM kategoria k WHERE k.kategoria = cikkszam.kategoria"}};
+}
+
+ListConfig itemConfig(const QString &sortField = "cikkszam_nev")
+{
+    ListConfig c;
+    c.source.table = "cikkszam";
+    c.source.filter = "torolve = ?";
+    c.source.binds = {"N"};
+    c.columns = itemColumns();
+    c.margin = 40;
+    c.sortField = sortField;
+    return c;
+}
+
+void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+
+void type(QWidget *w, const QString &text)
+{
+    for (QChar c : text) press(w, c.toUpper().unicode(), QString(c));
+}
+
+QWidget *focused(const ListView &v) { return v.window()->focusWidget(); }
+
+class ListTest : public testsupport::DbTest {
+protected:
+    ScriptedInteraction user;
+};
+
+TEST_F(ListTest, CountsAllRowsButReadsOnlyTheBlocksShown)
+{
+    insertItems(5000);
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve) "
+            "VALUES ('TOROLT', 'x', 'K', 'db', 0, 0, 0, 0, 'I')");
+    SqlListModel m({.table = "cikkszam", .filter = "torolve = ?", .binds = {"N"}}, itemColumns());
+    ASSERT_TRUE(m.setOrder("cikkszam_nev"));
+    m.refresh();
+    EXPECT_EQ(m.rowCount(), 5000);
+    EXPECT_EQ(m.blockReads(), 0);
+    EXPECT_EQ(m.index(4999, 1).data().toString().isEmpty(), false);
+    EXPECT_EQ(m.blockReads(), 1);
+    EXPECT_EQ(m.cachedRowCount(), 200);
+    m.index(0, 0).data();
+    m.index(10, 0).data();
+    EXPECT_EQ(m.blockReads(), 2);
+    EXPECT_LE(m.cachedRowCount(), 400);
+
+    // The lookup column reads through its expression.
+    ExecSql("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES ('K', 'Kellékek')");
+    m.refresh();
+    EXPECT_EQ(m.value(0, "kategoria_nev").toString(), "Kellékek");
+
+    // refresh sees rows written since and forgets what it had read.
+    insertItem("ZZZ", "új");
+    m.refresh();
+    EXPECT_EQ(m.rowCount(), 5001);
+    EXPECT_EQ(m.cachedRowCount(), 0);
+    EXPECT_EQ(m.blockReads(), 3);
+}
+
+// Every row's position computed from its key agrees with where the block read put it, in each
+// direction, for text with ties and case variants, a text with empty values and a number.
+TEST_F(ListTest, PositionsOfKeysMatchTheOrderRead)
+{
+    insertItems(700);
+    SqlListModel m({.table = "cikkszam", .filter = "torolve = ?", .binds = {"N"}}, itemColumns());
+    m.setBlockSize(64);
+    const QList<QPair<QString, bool>> orders{{"cikkszam", false}, {"cikkszam_nev", false}, {"cikkszam_nev", true},
+                                             {"polc", false},     {"polc", true},          {"db", true}};
+    for (const auto &[field, desc] : orders) {
+        SCOPED_TRACE((field + (desc ? " desc" : "")).toStdString());
+        ASSERT_TRUE(m.setOrder(field, desc));
+        m.refresh();
+        ASSERT_EQ(m.rowCount(), 700);
+        QVariant previous;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QVariant key = m.keyOfRow(r);
+            ASSERT_EQ(m.rowOfKey(key), r) << key.toString().toStdString();
+            if (field == "cikkszam_nev" && r > 0) {
+                const int c = QString::compare(previous.toString(), m.value(r, field).toString(), Qt::CaseInsensitive);
+                ASSERT_TRUE(desc ? c >= 0 : c <= 0);
+            }
+            previous = m.value(r, field);
+        }
+    }
+    EXPECT_EQ(m.rowOfKey("NINCS"), -1);
+    EXPECT_FALSE(m.setOrder("nincs_ilyen"));
+    EXPECT_EQ(m.sortField(), "db");
+}
+
+TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
+{
+    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"1", "alma"}, {"2", "ALMAFA"}, {"3", "Almás pite"},
+                                                                  {"4", "banán"}, {"5", "Ábel"}, {"6", "ábécé"},
+                                                                  {"7", "körte"}, {"8", "ŐSZI"}})
+        insertItem(code, name);
+    SqlListModel m({.table = "cikkszam"}, itemColumns());
+    struct Case { QString text; bool desc; QString expected; };
+    const QList<Case> cases{
+        {"alm", false, "alma"},      {"ALM", false, "alma"},     {"almá", false, "Almás pite"}, {"ALMÁS", false, "Almás pite"},
+        {"á", false, "Ábel"},        {"ábé", false, "ábécé"},    {"ő", false, "ŐSZI"},          {"őszi", false, "ŐSZI"},
+        {"alm", true, "Almás pite"}, {"ALMAF", true, "ALMAFA"}, {"á", true, "ábécé"},          {"x", false, ""},
+        {"almx", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.text + (c.desc ? " desc" : "")).toStdString());
+        ASSERT_TRUE(m.setOrder("cikkszam_nev", c.desc));
+        m.refresh();
+        const int row = m.locatePrefix(c.text);
+        EXPECT_EQ(row < 0 ? QString() : m.value(row, "cikkszam_nev").toString(), c.expected);
+    }
+}
+
+TEST_F(ListTest, FilterAndSearchTakeQuotesAndWildcardsLiterally)
+{
+    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"1", "O'Brien"}, {"2", "10 Kft"}, {"3", "10% Kft"},
+                                                                  {"4", "a1b"}, {"5", "a_b"}, {"6", "x'; DROP TABLE cikkszam; --"}})
+        insertItem(code, name);
+    SqlListModel m({.table = "cikkszam"}, itemColumns());
+    m.setOrder("cikkszam_nev");
+    m.setFilter("cikkszam_nev = ?", {"O'Brien"});
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.keyOfRow(0), "1");
+    m.setFilter("cikkszam_nev LIKE ? ESCAPE '\\'", {store::likeEscape("10%") + "%"});
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.keyOfRow(0), "3");
+    m.setFilter("cikkszam_nev LIKE ? ESCAPE '\\'", {"%" + store::likeEscape("_") + "%"});
+    ASSERT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.keyOfRow(0), "5");
+
+    m.setFilter({});
+    ASSERT_EQ(m.rowCount(), 6);
+    EXPECT_EQ(m.keyOfRow(m.locatePrefix("10%")), "3");
+    EXPECT_EQ(m.keyOfRow(m.locatePrefix("a_")), "5");
+    EXPECT_EQ(m.keyOfRow(m.locatePrefix("x'; drop")), "6");
+    EXPECT_EQ(m.keyOfRow(m.locateExact("cikkszam_nev", "O'Brien")), "1");
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM cikkszam", 0), 6);
+
+    // A filter the store refuses keeps the list as it was.
+    EXPECT_THROW(m.setFilter("nincs_ilyen = ?", {1}), DbError);
+    EXPECT_EQ(m.rowCount(), 6);
+}
+
+TEST_F(ListTest, TypingMovesToTheFirstMatchAndANonMatchLeavesTheList)
+{
+    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"A1", "alma"}, {"A2", "Abroncs"}, {"B1", "banán"},
+                                                                  {"B2", "Barack"}, {"K1", "körte"}})
+        insertItem(code, name);
+    ListView v(itemConfig());
+    type(v.searchBox(), "ba");
+    EXPECT_EQ(v.currentKey(), "B1");
+    type(v.searchBox(), "r");
+    EXPECT_EQ(v.currentKey(), "B2");
+    type(v.searchBox(), "x");
+    EXPECT_EQ(v.currentKey(), "B2");
+    EXPECT_EQ(v.searchBox()->text(), "barx");
+    v.searchBox()->setText("AB");
+    EXPECT_EQ(v.currentKey(), "A2");
+}
+
+TEST_F(ListTest, BarcodeModeFindsTheExactCodeOnEnterOnly)
+{
+    insertItem("abc123", "kicsi");
+    insertItem("ABC123", "nagy");
+    insertItem("ABC1234", "hosszabb");
+    insertItem("000", "első");
+    ListConfig c = itemConfig("cikkszam");
+    ListView v(c);
+    v.setSearchMode(SearchMode::Barcode);
+    ASSERT_EQ(v.currentKey(), "000");
+
+    type(v.searchBox(), "ABC123");
+    EXPECT_EQ(v.currentKey(), "000"); // typing alone searches nothing
+    press(v.searchBox(), Qt::Key_Return, "\r");
+    press(v.searchBox(), Qt::Key_J, "\n", Qt::ControlModifier); // the reader's line feed
+    EXPECT_EQ(v.currentKey(), "ABC123");
+    EXPECT_EQ(v.searchBox()->text(), "ABC123");
+
+    v.searchBox()->setText("abc12");
+    press(v.searchBox(), Qt::Key_Enter, "\r");
+    EXPECT_EQ(v.currentKey(), "ABC123"); // only a prefix: the list stays
+    v.searchBox()->setText("abc123\r\n");
+    EXPECT_EQ(v.searchBox()->text(), "abc123");
+    press(v.searchBox(), Qt::Key_Return, "\r");
+    EXPECT_EQ(v.currentKey(), "abc123");
+}
+
+TEST_F(ListTest, CharactersTypedInTheGridRestartTheSearch)
+{
+    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"1", "7-es csavar"}, {"2", "körte"}, {"3", "Őszibarack"},
+                                                                  {"4", "égő"}, {"5", "alma"}})
+        insertItem(code, name);
+    struct Case { int key; QString text; QString box; QString row; };
+    const QList<Case> cases{
+        {Qt::Key_K, "K", "k", "2"},        {Qt::Key_7, "7", "7", "1"}, {0, "ő", "ő", "3"}, {0, "É", "é", "4"},
+        {Qt::Key_Minus, "-", "", "5"},     {0, "ä", "", "5"},          {0, "?", "", "5"},  {Qt::Key_Space, " ", "", "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ListView v(itemConfig());
+        v.grid()->setFocus();
+        v.setCurrentRow(v.model()->rowOfKey("5"));
+        press(v.grid(), c.key, c.text);
+        EXPECT_EQ(v.searchBox()->text(), c.box);
+        EXPECT_EQ(focused(v), c.box.isEmpty() ? static_cast<QWidget *>(v.grid()) : v.searchBox());
+        EXPECT_EQ(v.currentKey(), c.row);
+    }
+}
+
+TEST_F(ListTest, KeysLeaveTheBoxForTheGridAndCommandsAreSignalled)
+{
+    insertItem("1", "alma");
+    ListConfig c = itemConfig();
+    c.boxToGridKeys = {Qt::Key_Down};
+    c.enterInBoxToGrid = true;
+    ListView v(c);
+    int news = 0, edits = 0, deletes = 0, accepts = 0, closes = 0;
+    QObject::connect(&v, &ListView::newRequested, [&] { ++news; });
+    QObject::connect(&v, &ListView::editRequested, [&] { ++edits; });
+    QObject::connect(&v, &ListView::deleteRequested, [&] { ++deletes; });
+    QObject::connect(&v, &ListView::acceptRequested, [&] { ++accepts; });
+    QObject::connect(&v, &ListView::closeRequested, [&] { ++closes; });
+
+    v.searchBox()->setFocus();
+    press(v.searchBox(), Qt::Key_Up);
+    EXPECT_EQ(focused(v), v.searchBox());
+    press(v.searchBox(), Qt::Key_Down);
+    EXPECT_EQ(focused(v), v.grid());
+    v.searchBox()->setFocus();
+    press(v.searchBox(), Qt::Key_Return, "\r");
+    EXPECT_EQ(focused(v), v.grid());
+    EXPECT_EQ(accepts, 0);
+
+    press(v.grid(), Qt::Key_Insert);
+    press(v.grid(), Qt::Key_F2);
+    press(v.grid(), Qt::Key_Delete);
+    press(v.grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
+    press(v.grid(), Qt::Key_Return, "\r");
+    press(v.grid(), Qt::Key_Escape);
+    EXPECT_EQ((QList<int>{news, edits, deletes, accepts, closes}), (QList<int>{1, 1, 1, 1, 1}));
+}
+
+TEST_F(ListTest, TitleClickSortsPaintsTheKeyColourAndRefusesLookups)
+{
+    insertItem("A", "zebra", 5);
+    insertItem("B", "alma", 1);
+    insertItem("C", "Mangó", 3);
+    ListConfig c = itemConfig("cikkszam");
+    ListView v(c);
+    v.model()->setColourRule([](const SqlListModel::Row &r) {
+        RowColours rc;
+        if (r.value("db").toDouble() < 2) rc.background = QColor(217, 255, 236);
+        return rc;
+    });
+    v.setCurrentRow(v.model()->rowOfKey("C"));
+    v.grid()->setFocus();
+
+    emit v.grid()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(v.model()->sortField(), "cikkszam_nev");
+    EXPECT_EQ(v.model()->keyOfRow(0), "B");
+    EXPECT_EQ(v.currentKey(), "C"); // stays on its row
+    EXPECT_EQ(focused(v), v.searchBox());
+    const int almaRow = v.model()->rowOfKey("B");
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < v.model()->columnCount(); ++col) {
+            const QVariant bg = v.model()->index(row, col).data(Qt::BackgroundRole);
+            if (col == 1) EXPECT_EQ(bg.value<QColor>(), QColor(255, 255, 185));
+            else if (row == almaRow) EXPECT_EQ(bg.value<QColor>(), QColor(217, 255, 236));
+            else EXPECT_FALSE(bg.isValid());
+        }
+    type(v.searchBox(), "m");
+    EXPECT_EQ(v.currentKey(), "C");
+
+    emit v.grid()->horizontalHeader()->sectionClicked(4); // a lookup column
+    EXPECT_EQ(user.texts("error"), QStringList{"Erre a mezőre nem lehet sorbarendezni"});
+    EXPECT_EQ(v.model()->sortField(), "cikkszam_nev");
+    EXPECT_EQ(v.model()->keyColumn(), 1);
+}
+
+TEST_F(ListTest, SearchWaitsForTheFirstTitleClickWhenConfigured)
+{
+    insertItem("1", "S00002");
+    insertItem("2", "S00001");
+    ListConfig c = itemConfig("cikkszam");
+    c.sortDescending = true;
+    c.searchBeforeFirstSort = false;
+    c.focusBoxAfterSort = false;
+    c.normalizeSearch = [](const QString &t) { return t.toUpper(); };
+    ListView v(c);
+    EXPECT_EQ(v.currentKey(), "2");
+    EXPECT_EQ(v.model()->keyColumn(), 0);
+    v.grid()->setFocus();
+    press(v.grid(), Qt::Key_S, "s");
+    EXPECT_EQ(v.searchBox()->text(), "S");
+    type(v.searchBox(), "00001");
+    EXPECT_EQ(v.currentKey(), "2"); // no sort field yet: nothing moves
+    v.grid()->setFocus();
+    v.sortByColumn(1);
+    EXPECT_EQ(focused(v), v.grid());
+    v.searchBox()->setText("s00002");
+    EXPECT_EQ(v.searchBox()->text(), "S00002");
+    EXPECT_EQ(v.currentKey(), "1");
+}
+
+TEST_F(ListTest, RecordCounterInBothStyles)
+{
+    insertItems(120);
+    ListConfig c = itemConfig();
+    c.counter = CounterStyle::Main;
+    ListView main(c);
+    EXPECT_EQ(main.counterText(), "120 / 1");
+    c.counter = CounterStyle::List;
+    ListView list(c);
+    QString shown;
+    QObject::connect(&list, &ListView::counterChanged, [&](const QString &t) { shown = t; });
+    list.setCurrentRow(4);
+    EXPECT_EQ(shown, "120: 5");
+    list.setFilter("torolve = ?", {"I"});
+    EXPECT_EQ(shown, "0: 0");
+}
+
+TEST_F(ListTest, ColumnSharesOfTheWidthLessTheMargin)
+{
+    EXPECT_EQ(ListView::columnWidths(840, 40, {20, 30, 10, 10, 10, 10, 10}), (QList<int>{160, 240, 80, 80, 80, 80, 80}));
+    EXPECT_EQ(ListView::columnWidths(801, 44, {33, 67}), (QList<int>{249, 507}));  // 249.81 and 507.19 cut
+    EXPECT_EQ(ListView::columnWidths(30, 44, {100}), (QList<int>{0}));
+
+    insertItem("1", "alma");
+    ListView v(itemConfig());
+    v.resize(700, 400);
+    v.show();
+    QApplication::processEvents();
+    const int avail = v.grid()->viewport()->width() - 40;
+    EXPECT_EQ(v.grid()->columnWidth(1), static_cast<int>(avail * 0.30));
+    EXPECT_EQ(v.grid()->columnWidth(4), static_cast<int>(avail * 0.30));
+}
+
+TEST_F(ListTest, DisplayPicturesOfDates)
+{
+    const ListColumn date{.field = "datum", .kind = ColumnKind::Date};
+    EXPECT_EQ(SqlListModel::displayText(date, "2024-03-05"), "2024.03.05");
+    EXPECT_EQ(SqlListModel::displayText(date, QVariant()), "");
+    EXPECT_EQ(SqlListModel::displayText({.field = "mozgas", .kind = ColumnKind::Integer}, 42.0), "42");
+}
+
+} // namespace
