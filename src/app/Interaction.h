@@ -5,6 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+// The item summary the item pickers fill for their caller (filled even on cancel).
+struct TCikk {
+    QString cikkszam;
+    QString cikkszam_nev;
+    QString fiktiv;
+    double kisker_ar = 0;
+    double nyilv_ar = 0;
+    double db = 0;
+    double ubeszar = 0;
+};
+
+// The three members of the item picker family.
+enum class ItemPickKind { PickItem, PickStockItem, PickStockItemOrNew };
+
 class UserInteraction {
 public:
     virtual ~UserInteraction() = default;
@@ -29,6 +43,10 @@ public:
 
     // Pickers: partner id (vevo 'I' customers, 'N' suppliers), -1 on cancel.
     virtual int pickCustomer(bool customers) = 0;
+
+    // Item pickers: returns the chosen code (empty on cancel) and fills the record from the row
+    // current when the picker closed.
+    virtual QString pickItem(ItemPickKind kind, const QString &startCode, TCikk &item) = 0;
 
     // File dialogs; empty result on cancel.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;

@@ -179,6 +179,17 @@ int QtInteraction::pickCustomer(bool customers)
     return customerPicker() ? customerPicker()(customers) : -1;
 }
 
+std::function<QString(ItemPickKind, const QString &, TCikk &)> &QtInteraction::itemPicker()
+{
+    static std::function<QString(ItemPickKind, const QString &, TCikk &)> f;
+    return f;
+}
+
+QString QtInteraction::pickItem(ItemPickKind kind, const QString &startCode, TCikk &item)
+{
+    return itemPicker() ? itemPicker()(kind, startCode, item) : QString();
+}
+
 QString QtInteraction::openFileName(const QString &title, const QString &filter, const QString &dir)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);

@@ -3,6 +3,7 @@
 #include "app/Interaction.h"
 
 #include <QList>
+#include <QMap>
 #include <QQueue>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -63,6 +64,18 @@ public:
         shown.append({QStringLiteral("pickCustomer"), customers ? QStringLiteral("vevo") : QStringLiteral("szallito")});
         const QVariant a = next();
         return a.isValid() ? a.toInt() : -1;
+    }
+    // Answer for an item picker: a QString code (looked up in lastItems when given) or invalid to cancel.
+    QMap<QString, TCikk> items;
+    QString pickItem(ItemPickKind, const QString &, TCikk &item) override
+    {
+        shown.append({QStringLiteral("pickItem"), QString()});
+        const QVariant a = next();
+        if (!a.isValid()) return {};
+        const QString code = a.toString();
+        item = items.value(code, TCikk{code});
+        item.cikkszam = code;
+        return code;
     }
     QString openFileName(const QString &title, const QString &, const QString &) override
     {
