@@ -70,3 +70,9 @@ bool PostFromList(const QSqlDatabase &d, const TBeall &s, int mozgas);
 bool PostFromList(int mozgas);
 
 } // namespace movements
+
+// The document services are known program-wide by their own names.
+using movements::PostDocument;
+using movements::PostFromList;
+using movements::WeightedBookPrice;
+using movements::WriteStockCardRow;

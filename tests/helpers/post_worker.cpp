@@ -1,0 +1,88 @@
+// Builds and posts documents into a database folder, for the crash and concurrency tests.
+//   post_worker FOLDER SEED [COUNT]
+// Every document is built in one transaction and posted from the list in another; every fourth
+// one is reversed afterwards. Without COUNT it runs until killed (at most a minute). Prints
+// "ready" once the database is open. Exit code 0 when done, 3 when a posting was refused.
+#include "app/Interaction.h"
+#include "movements/Documents.h"
+#include "movements/Posting.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+class WorkerUser : public UserInteraction {
+public:
+    bool failed = false;
+    void error(const QString &t) override { failed = true; std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+    void warning(const QString &) override {}
+    void info(const QString &) override {}
+    bool question(const QString &, const QString &) override { return true; }
+    bool askNumber(const QString &, const QString &, double &, double, bool) override { return false; }
+    bool askQuantity(const QString &, const QString &, double &, double, bool) override { return false; }
+    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
+    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
+    int pickCustomer(bool) override { return -1; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: post_worker FOLDER SEED [COUNT]\n");
+        return 2;
+    }
+    const int count = args.size() > 3 ? args.at(3).toInt() : 0;
+    QRandomGenerator rng(args.at(2).toUInt());
+    WorkerUser user;
+    setUserInteraction(&user);
+
+    try {
+        const QSqlDatabase d = store::openDatabase(args.at(1), QStringLiteral("worker"));
+        TBeall s;
+        s.stockEval = 1;
+        s.aregyezo = true;
+        QStringList items;
+        QSqlQuery q = store::run(d, QStringLiteral("SELECT cikkszam FROM cikkszam WHERE fiktiv = 'N' ORDER BY cikkszam"));
+        while (q.next()) items << q.value(0).toString();
+        q.finish();
+        if (items.isEmpty()) return 2;
+        std::printf("ready\n");
+        std::fflush(stdout);
+
+        const QString types[] = {QStringLiteral("B"), QStringLiteral("S"), QStringLiteral("V"), QStringLiteral("E"), QStringLiteral("J")};
+        QElapsedTimer clock;
+        clock.start();
+        for (int n = 1; count == 0 ? clock.elapsed() < 60000 : n <= count; ++n) {
+            const QString type = types[rng.bounded(5)];
+            int doc = 0;
+            {
+                store::Transaction tx(d);
+                doc = movements::CreateDocumentHeader(d, type, QStringLiteral("worker"), 0, QString());
+                for (int sor = 1; sor <= 3; ++sor)
+                    movements::AppendDocumentLine(d, doc, sor, items.at(rng.bounded(int(items.size()))),
+                                                  10 + rng.bounded(190), 0, 0, 1 + rng.bounded(5));
+                tx.commit();
+            }
+            if (!movements::PostFromList(d, s, doc)) return 3;
+            if (n % 4 == 0 && !movements::ReverseDocument(d, s, doc)) return 3;
+        }
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "DbError: %s\n", qPrintable(e.message()));
+        return 3;
+    }
+    return user.failed ? 3 : 0;
+}
