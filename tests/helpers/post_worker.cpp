@@ -31,6 +31,7 @@ public:
     bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
     bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
     int pickCustomer(bool) override { return -1; }
+    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 };

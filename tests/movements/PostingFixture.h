@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-struct LineSpec {
+struct DocLine {
     QString cikkszam;
     double db = 0;
     double ar = 0;
@@ -37,17 +37,17 @@ protected:
                 {code, code, kiskerAr, nyilvAr, stock, fiktiv});
     }
 
-    int addDoc(const QString &type, std::initializer_list<LineSpec> lines, const QString &cassaba = QStringLiteral("N"),
+    int addDoc(const QString &type, std::initializer_list<DocLine> lines, const QString &cassaba = QStringLiteral("N"),
                const QString &konyvelve = QStringLiteral("N"))
     {
         double total = 0;
-        for (const LineSpec &l : lines) total += l.db * l.ar;
+        for (const DocLine &l : lines) total += l.db * l.ar;
         QSqlQuery q = store::run(db(), QStringLiteral("INSERT INTO mozgas (prntip, mozgaz, datum, konyvelve, storno, cassaba, ar) "
                                                       "VALUES (?, 0, ?, ?, 'N', ?, ?)"),
                                  {type, day, konyvelve, cassaba, total});
         const int id = q.lastInsertId().toInt();
         int sor = 0;
-        for (const LineSpec &l : lines)
+        for (const DocLine &l : lines)
             ExecSql(db(), QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, db, ar, kisker_ar, nyilv_ar) "
                                          "VALUES (?, ?, ?, ?, ?, 0, 0)"), {id, ++sor, l.cikkszam, l.db, l.ar});
         return id;
