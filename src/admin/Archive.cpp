@@ -1,0 +1,245 @@
+#include "admin/Archive.h"
+
+#include "app/IniFile.h"
+#include "app/Interaction.h"
+#include "app/Session.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <zip.h>
+
+namespace admin {
+
+namespace {
+
+const QString kSection = QStringLiteral("Archive");
+bool g_dueAtStart = false;
+
+QString withoutTrailingSeparator(QString p)
+{
+    while (p.size() > 1 && (p.endsWith(u'/') || p.endsWith(u'\\'))) p.chop(1);
+    return p;
+}
+
+// The live file and its companions; the database goes in as the engine's own snapshot instead.
+bool isDatabaseFile(const QString &relative)
+{
+    static const QSet<QString> names = {QStringLiteral("mirabox.db"), QStringLiteral("mirabox.db-wal"),
+                                        QStringLiteral("mirabox.db-shm"), QStringLiteral("mirabox.db-journal"),
+                                        QStringLiteral("mirabox.db.new")};
+    return names.contains(relative);
+}
+
+// A consistent copy even while another program writes: one read transaction of the engine.
+bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error)
+{
+    const QString conn = QStringLiteral("mirabox-archive-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        d.setDatabaseName(dbFile);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!d.open()) {
+            *error = d.lastError().text();
+        } else {
+            try {
+                store::run(d, QStringLiteral("VACUUM INTO ?"), {copy});
+                ok = true;
+            } catch (const DbError &e) {
+                *error = e.message();
+            }
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+QString zipError(zip_t *za)
+{
+    return QString::fromLocal8Bit(zip_strerror(za));
+}
+
+bool addFile(zip_t *za, const QString &file, const QString &name, QString *error)
+{
+    const QByteArray path = QFile::encodeName(file);
+    zip_source_t *src = zip_source_file(za, path.constData(), 0, 0);
+    if (!src) {
+        *error = zipError(za);
+        return false;
+    }
+    const zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+        zip_source_free(src);
+        *error = zipError(za);
+        return false;
+    }
+    if (zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9) < 0) {
+        *error = zipError(za);
+        return false;
+    }
+    return true;
+}
+
+bool syncFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    if (::fsync(f.handle()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString defaultArchiveFolder(const QString &workFolder) { return QDir(workFolder).filePath(QStringLiteral("Archiv")); }
+
+void LoadArchiveSettings(const IniFile &ini, TBeall &b, const QDate &today)
+{
+    QString path = withoutTrailingSeparator(ini.readString(kSection, QStringLiteral("Path")));
+    if (path.isEmpty() || !QFileInfo(path).isDir()) path = defaultArchiveFolder(b.workFolder);
+    b.archivePath = path;
+    b.lastArchive = ini.readDate(kSection, QStringLiteral("LastArchive"), today.addDays(-10));
+    g_dueAtStart = b.archiveDue(today);
+}
+
+void SaveArchiveSettings(IniFile &ini, const TBeall &b)
+{
+    ini.writeString(kSection, QStringLiteral("Path"), b.archivePath);
+}
+
+bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error)
+{
+    QString dummy;
+    if (!error) error = &dummy;
+    const QDir data(dataFolder);
+    if (dataFolder.isEmpty() || !data.exists()) {
+        *error = QStringLiteral("Nem létező adatbázis mappa: %1").arg(QDir::toNativeSeparators(dataFolder));
+        return false;
+    }
+    const QFileInfo target(zipPath);
+    const QString targetAbs = target.absoluteFilePath();
+
+    QStringList files;
+    QDirIterator it(data.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString abs = it.next();
+        const QString rel = data.relativeFilePath(abs);
+        if (isDatabaseFile(rel) || QFileInfo(abs).absoluteFilePath() == targetAbs) continue;
+        files << rel;
+    }
+    files.sort();
+
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) {
+        *error = tmp.errorString();
+        return false;
+    }
+    const QString dbFile = store::databaseFile(data.absolutePath());
+    QString snapshot;
+    if (QFileInfo::exists(dbFile)) {
+        snapshot = tmp.filePath(QStringLiteral("mirabox.db"));
+        if (!snapshotDatabase(dbFile, snapshot, error)) return false;
+    }
+
+    // Built beside the target under a name of its own, so the target appears whole or not at all.
+    QTemporaryFile part(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX.part"));
+    if (!part.open()) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(targetAbs), part.errorString());
+        return false;
+    }
+    const QString partPath = part.fileName();
+    part.close();
+
+    int zerr = 0;
+    zip_t *za = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, zerr);
+        *error = QString::fromLocal8Bit(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    bool ok = snapshot.isEmpty() || addFile(za, snapshot, QStringLiteral("mirabox.db"), error);
+    for (int i = 0; ok && i < files.size(); ++i) ok = addFile(za, data.filePath(files[i]), files[i], error);
+    if (!ok) {
+        zip_discard(za);
+        return false;
+    }
+    if (zip_close(za) != 0) {
+        *error = zipError(za);
+        zip_discard(za);
+        return false;
+    }
+    if (!syncFile(partPath, error)) return false;
+    // rename() replaces an existing archive of the same name in one step.
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(targetAbs).constData()) != 0) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(targetAbs), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile &ini, TBeall &b, const QDate &today)
+{
+    QString folder = withoutTrailingSeparator(b.archivePath);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        ui().error(QStringLiteral("Nem létező mentési útvonal, alapértelmezés visszaállítva."));
+        folder = defaultArchiveFolder(b.workFolder);
+        QDir().mkpath(folder);
+        b.archivePath = folder;
+        ini.writeString(kSection, QStringLiteral("Path"), folder);
+    }
+    const QString suggested = QDir(folder).filePath(today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip"));
+    QString chosen = caller == ArchiveCaller::MainWindow
+        ? ui().saveFileName(QStringLiteral("Adatbázis mentése"), QStringLiteral("ZIP archívumok (*.zip)"), suggested)
+        : ui().saveFileName(QString(), QStringLiteral("ZIP archivumok (*.zip)"), suggested);
+    if (chosen.isEmpty()) return false;
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".zip");
+
+    QString err;
+    if (!WriteArchive(dataFolder, chosen, &err)) {
+        ui().error(QStringLiteral("Hiba az archiválás közben\n") + err);
+        return false;
+    }
+    b.lastArchive = today;
+    ini.writeDate(kSection, QStringLiteral("LastArchive"), today);
+    ini.save();
+    g_dueAtStart = false;
+    return true;
+}
+
+bool ArchiveDueAtExit() { return g_dueAtStart; }
+
+void OfferArchiveAtExit()
+{
+    if (!ArchiveDueAtExit() || Beall().databaseFolder.isEmpty()) return;
+    if (ui().question(QStringLiteral("Az adatbázis több mint 5 napja nem lett archiválva. Archiváljam most?"),
+                      QStringLiteral("Kérdés")))
+        ArchiveDataFolder(Beall().databaseFolder, ArchiveCaller::MainWindow, programIni(), Beall());
+}
+
+} // namespace admin

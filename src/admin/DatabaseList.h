@@ -1,0 +1,41 @@
+#pragma once
+// The database list of the program INI file: section "Adatbazis", keys ConStr1 … ConStr25, each
+// "display name;folder;".
+#include <QList>
+#include <QString>
+
+class IniFile;
+
+namespace admin {
+
+constexpr int kMaxDatabaseKeys = 25;
+
+struct DatabaseEntry {
+    QString name;      // text before the first ';'
+    QString folder;    // text between the first and the second ';'
+    bool operator==(const DatabaseEntry &o) const { return name == o.name && folder == o.folder; }
+};
+
+DatabaseEntry parseDatabaseEntry(const QString &value);
+QString databaseEntryValue(const DatabaseEntry &e);   // name + ";" + folder + ";"
+
+// First-start content, before the list is read: an old database/path becomes ConStr1 (the old key
+// is deleted); otherwise an empty ConStr1 becomes the test database in workFolder/Data, and an
+// empty ConStr2 then the live one in workFolder/Data_eles. Saves the file when it changed
+// (false when that save failed).
+bool MigrateDatabaseList(IniFile &ini, const QString &workFolder);
+
+// The non-empty entries of ConStr1 … ConStr25, in key order.
+QList<DatabaseEntry> ReadDatabaseList(const IniFile &ini);
+
+// Replaces every ConStr key with the entries in the given order (ConStr1 = first). Entries past
+// the 25th are written too but are not read back.
+void WriteDatabaseList(IniFile &ini, const QList<DatabaseEntry> &entries);
+
+// Orders the list as the list window shows it: column 0 by name, 1 by folder (stable).
+void sortDatabaseList(QList<DatabaseEntry> &entries, int column);
+
+// "Teszt": "Adatbázis mappa elérhető" when the folder exists, else "Nem létező adatbázis mappa".
+bool TestDatabaseFolder(const QString &folder);
+
+} // namespace admin

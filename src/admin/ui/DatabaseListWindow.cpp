@@ -1,0 +1,244 @@
+#include "admin/ui/DatabaseListWindow.h"
+
+#include "admin/Archive.h"
+#include "admin/ui/AdminWindows.h"
+#include "app/Interaction.h"
+#include "app/Session.h"
+#include "store/Settings.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QVariant DatabaseListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= entries.size()) return {};
+    const admin::DatabaseEntry &e = entries[index.row()];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return index.column() == 0 ? e.name : e.folder;
+    if (role == Qt::BackgroundRole && index.column() == sortColumn) return QColor(255, 255, 185);
+    return {};
+}
+
+QVariant DatabaseListModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral("adatbázis") : QStringLiteral("elérési útvonal");
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+void DatabaseListModel::reset(const QList<admin::DatabaseEntry> &list)
+{
+    beginResetModel();
+    entries = list;
+    admin::sortDatabaseList(entries, sortColumn);
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Tfrm_AdatbazisokBDE_Szerkeszt::Tfrm_AdatbazisokBDE_Szerkeszt(const admin::DatabaseEntry &e, QWidget *parent)
+    : MiraDialog(QStringLiteral("frm_AdatbazisokBDE_Szerkeszt"), parent, PlacementMode::Position)
+{
+    setWindowTitle(QStringLiteral("Adatbázis"));
+    auto *lay = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    // ';' separates the fields of the stored entry, so it cannot be part of them.
+    const auto *noSemicolon = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;]*")), this);
+    edNev = new QLineEdit(e.name);
+    edNev->setMaxLength(50);
+    edNev->setValidator(noSemicolon);
+    edUtvonal = new QLineEdit(e.folder);
+    edUtvonal->setMaxLength(255);
+    edUtvonal->setValidator(noSemicolon);
+    btnMappa = new QPushButton(QStringLiteral("..."));
+    btnMappa->setFocusPolicy(Qt::NoFocus);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(edUtvonal, 1);
+    pathRow->addWidget(btnMappa);
+    form->addRow(QStringLiteral("megjelenített név"), edNev);
+    form->addRow(QStringLiteral("elérési útvonal"), pathRow);
+    lay->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOk = new QPushButton(QStringLiteral("OK"));
+    btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnMegsem);
+    lay->addLayout(buttons);
+    auto update = [this] { btnOk->setEnabled(!edNev->text().trimmed().isEmpty() && !edUtvonal->text().trimmed().isEmpty()); };
+    connect(edNev, &QLineEdit::textChanged, this, update);
+    connect(edUtvonal, &QLineEdit::textChanged, this, update);
+    update();
+    connect(btnMappa, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::pickFolder);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+}
+
+admin::DatabaseEntry Tfrm_AdatbazisokBDE_Szerkeszt::entry() const
+{
+    return {edNev->text().trimmed(), edUtvonal->text().trimmed()};
+}
+
+void Tfrm_AdatbazisokBDE_Szerkeszt::pickFolder()
+{
+    const QString dir = QFileDialog::getExistingDirectory(this, QString(), edUtvonal->text());
+    if (!dir.isEmpty()) edUtvonal->setText(dir);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(QWidget *parent)
+    : MiraDialog(QStringLiteral("frm_AdatbazisokBDE"), parent, PlacementMode::Full)
+{
+    setWindowTitle(QStringLiteral("Adatbázisok"));
+    auto *lay = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Adatbázisok"));
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSize(hf.pointSize() + 4);
+    heading->setFont(hf);
+    auto *bar = new QToolBar;
+    lay->addWidget(heading);
+    lay->addWidget(bar);
+    grid = new QTableView;
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_model = new DatabaseListModel;
+    m_model->setParent(this);
+    grid->setModel(m_model);
+    lay->addWidget(grid);
+
+    auto action = [&](const char *name, const QString &caption, const QKeySequence &key, void (Tfrm_AdatbazisokBDE::*slot)()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        bar->addAction(a);
+        grid->addAction(a);
+        return a;
+    };
+    action("aUj", QStringLiteral("Új"), QKeySequence(Qt::Key_Insert), &Tfrm_AdatbazisokBDE::newEntry);
+    action("aSzerkeszt", QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &Tfrm_AdatbazisokBDE::editEntry);
+    action("aTorol", QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &Tfrm_AdatbazisokBDE::deleteEntry);
+    action("aTeszt", QStringLiteral("Teszt"), QKeySequence(Qt::CTRL | Qt::Key_T), &Tfrm_AdatbazisokBDE::testEntry);
+    action("aArchival", QStringLiteral("Bizt.mentés"), QKeySequence(), &Tfrm_AdatbazisokBDE::archiveEntry)
+        ->setToolTip(QStringLiteral("Biztonsági mentés"));
+    auto *close = new QAction(QStringLiteral("Bezár"), this);
+    close->setObjectName(QStringLiteral("aBezar"));
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+    bar->addAction(close);
+    grid->addAction(close);
+
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { editEntry(); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_AdatbazisokBDE::sortBy);
+    resize(640, 360);
+    m_model->reset(admin::ReadDatabaseList(programIni()));
+    if (m_model->rowCount() > 0) grid->selectRow(0);
+}
+
+int Tfrm_AdatbazisokBDE::currentRow() const
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Tfrm_AdatbazisokBDE::storeEntry(int row, const admin::DatabaseEntry &e)
+{
+    QList<admin::DatabaseEntry> list = m_model->entries;
+    if (row >= 0 && row < list.size()) list[row] = e;
+    else list.append(e);
+    m_model->reset(list);
+    const int at = int(m_model->entries.indexOf(e));
+    if (at >= 0) grid->selectRow(at);
+}
+
+void Tfrm_AdatbazisokBDE::newEntry()
+{
+    Tfrm_AdatbazisokBDE_Szerkeszt d({}, this);
+    if (d.exec() == QDialog::Accepted) storeEntry(-1, d.entry());
+}
+
+void Tfrm_AdatbazisokBDE::editEntry()
+{
+    const int row = currentRow();
+    if (row < 0) return;
+    Tfrm_AdatbazisokBDE_Szerkeszt d(m_model->entries[row], this);
+    if (d.exec() == QDialog::Accepted) storeEntry(row, d.entry());
+}
+
+void Tfrm_AdatbazisokBDE::deleteEntry()
+{
+    const int row = currentRow();
+    if (row < 0) return;
+    if (!ui().question(QStringLiteral("Valóban töröljem az adatbázist a listából?"), QStringLiteral("Megerősítés"))) return;
+    QList<admin::DatabaseEntry> list = m_model->entries;
+    list.removeAt(row);
+    m_model->reset(list);
+    if (!list.isEmpty()) grid->selectRow(qMin(row, int(list.size()) - 1));
+}
+
+void Tfrm_AdatbazisokBDE::testEntry()
+{
+    const int row = currentRow();
+    if (row >= 0) admin::TestDatabaseFolder(m_model->entries[row].folder);
+}
+
+void Tfrm_AdatbazisokBDE::archiveEntry()
+{
+    const int row = currentRow();
+    if (row < 0) return;
+    admin::ArchiveDataFolder(m_model->entries[row].folder, admin::ArchiveCaller::DatabaseList, programIni(), Beall());
+}
+
+void Tfrm_AdatbazisokBDE::sortBy(int column)
+{
+    const int row = currentRow();
+    const admin::DatabaseEntry keep = row >= 0 ? m_model->entries[row] : admin::DatabaseEntry{};
+    m_model->sortColumn = column == 1 ? 1 : 0;
+    m_model->reset(m_model->entries);
+    const int at = int(m_model->entries.indexOf(keep));
+    if (at >= 0) grid->selectRow(at);
+    grid->viewport()->update();
+}
+
+void Tfrm_AdatbazisokBDE::fitColumns()
+{
+    const int w = grid->width() - 40;
+    grid->setColumnWidth(0, int(w * 0.23));
+    grid->setColumnWidth(1, int(w * 0.77));
+}
+
+void Tfrm_AdatbazisokBDE::resizeEvent(QResizeEvent *e)
+{
+    MiraDialog::resizeEvent(e);
+    fitColumns();
+}
+
+void Tfrm_AdatbazisokBDE::done(int r)
+{
+    // There is no cancel: the list as shown is the list kept.
+    admin::WriteDatabaseList(programIni(), m_model->entries);
+    if (!programIni().save()) ui().error(programIni().errorString());
+    MiraDialog::done(r);
+}
+
+void OpenDatabaseListWindow(QWidget *parent)
+{
+    Tfrm_AdatbazisokBDE w(parent);
+    w.exec();
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include "admin/DatabaseList.h"
+#include "widgets/Dialog.h"
+
+#include <QAbstractTableModel>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The entries of the list window with the shaded sort column.
+class DatabaseListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    QList<admin::DatabaseEntry> entries;
+    int sortColumn = 0;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(entries.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void reset(const QList<admin::DatabaseEntry> &list);
+};
+
+// "Adatbázis": one entry of the list.
+class Tfrm_AdatbazisokBDE_Szerkeszt : public MiraDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_AdatbazisokBDE_Szerkeszt(const admin::DatabaseEntry &e, QWidget *parent = nullptr);
+    admin::DatabaseEntry entry() const;
+
+    QLineEdit *edNev;
+    QLineEdit *edUtvonal;
+    QPushButton *btnMappa, *btnOk, *btnMegsem;
+
+private:
+    void pickFolder();
+};
+
+// "Adatbázisok": the database list of the program INI file, written back on close.
+class Tfrm_AdatbazisokBDE : public MiraDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_AdatbazisokBDE(QWidget *parent = nullptr);
+
+    void newEntry();
+    void editEntry();
+    void deleteEntry();
+    void testEntry();
+    void archiveEntry();
+    void sortBy(int column);
+    // Adds or replaces an entry as the edit dialog's OK does.
+    void storeEntry(int row, const admin::DatabaseEntry &e);
+    int currentRow() const;
+    const QList<admin::DatabaseEntry> &entries() const { return m_model->entries; }
+
+    QTableView *grid;
+
+protected:
+    void done(int r) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void fitColumns();
+    DatabaseListModel *m_model;
+};

@@ -1,0 +1,85 @@
+#include "admin/ui/LoginDialog.h"
+
+#include "admin/Users.h"
+#include "admin/ui/AdminWindows.h"
+#include "app/Interaction.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+Tfrm_Login::Tfrm_Login(QWidget *parent) : MiraDialog(QStringLiteral("frm_Login"), parent, PlacementMode::None)
+{
+    setWindowTitle(QStringLiteral("Belépés azonosítás"));
+    auto *lay = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    edFelhasznalo = new QLineEdit;
+    edFelhasznalo->setMaxLength(admin::kMaxUserName);
+    edJelszo = new QLineEdit;
+    edJelszo->setMaxLength(admin::kMaxPassword);
+    edJelszo->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Felhasználó"), edFelhasznalo);
+    form->addRow(QStringLiteral("Jelszó"), edJelszo);
+    lay->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    btnOk = new QPushButton(QStringLiteral("OK"));
+    btnUjJelszo = new QPushButton(QStringLiteral("Új jelszó"));
+    btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnUjJelszo);
+    buttons->addWidget(btnMegsem);
+    lay->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &Tfrm_Login::okClicked);
+    connect(btnUjJelszo, &QPushButton::clicked, this, &Tfrm_Login::newPasswordClicked);
+    connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+}
+
+void Tfrm_Login::showEvent(QShowEvent *e)
+{
+    MiraDialog::showEvent(e);
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    edFelhasznalo->setFocus();
+}
+
+void Tfrm_Login::failed(const std::exception &e)
+{
+    ui().error(QStringLiteral("Ismeretlen hiba, indítsa újra a programot.\n") + QString::fromStdString(e.what()));
+    reject();
+}
+
+void Tfrm_Login::okClicked()
+{
+    try {
+        if (admin::LoginAttempt(store::db(), edFelhasznalo->text(), edJelszo->text(), Beall())) {
+            accept();
+            return;
+        }
+        edJelszo->clear();
+        edJelszo->setFocus();
+    } catch (const std::exception &e) {
+        failed(e);
+    }
+}
+
+void Tfrm_Login::newPasswordClicked()
+{
+    try {
+        admin::ChangePasswordFlow(store::db(), edFelhasznalo->text(), edJelszo->text());
+    } catch (const std::exception &e) {
+        failed(e);
+    }
+}
+
+bool RunLogin(QWidget *parent)
+{
+    Tfrm_Login d(parent);
+    return d.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "admin/Users.h"
+#include "widgets/Dialog.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class UserListModel;
+
+// "Felhasználó adatainak szerkesztése". Both password boxes open empty: the stored password is a
+// hash and cannot be shown; leaving both empty keeps it.
+class Tfrm_FelhasznaloSzerkeszt : public MiraDialog {
+    Q_OBJECT
+public:
+    // originalName empty: a new user with every right off.
+    explicit Tfrm_FelhasznaloSzerkeszt(const QString &originalName, QWidget *parent = nullptr);
+    QString savedName() const { return m_saved; }   // the name stored by OK
+
+    QLineEdit *edFelhasznalo;
+    QCheckBox *chkRendszergazda, *chkIras, *chkNyomtathat, *chkCikkszerkeszt;
+    QLineEdit *edJelszo, *edJelszo2;
+    QPushButton *btnOk, *btnMegsem;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void okClicked();
+    QString m_original;
+    QString m_saved;
+};
+
+// "Felhasználók adatai": the user list with new, edit and delete.
+class Tfrm_Felhasznalo : public MiraDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_Felhasznalo(QWidget *parent = nullptr);
+
+    void newUser();
+    void editUser();
+    void deleteUser();
+    QString currentName() const;
+    void selectName(const QString &name);
+    int rowCount() const;
+
+    QTableView *grid;
+    QLabel *status;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void reload(const QString &select);
+    void sortBy(int column);
+    void updateStatus();
+    void fitColumns();
+    UserListModel *m_model;
+};

@@ -1,0 +1,262 @@
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+
+#include "admin/Archive.h"
+#include "app/IniFile.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <zip.h>
+
+using namespace admin;
+
+namespace {
+
+const QDate kToday(2026, 5, 20);
+
+QByteArray readEntry(zip_t *za, zip_uint64_t i, zip_uint64_t size)
+{
+    QByteArray buf(qsizetype(size), '\0');
+    zip_file_t *f = zip_fopen_index(za, i, 0);
+    if (!f) return {};
+    const zip_int64_t n = zip_fread(f, buf.data(), size);
+    zip_fclose(f);
+    return n == zip_int64_t(size) ? buf : QByteArray();
+}
+
+// Unpacks every entry under target; returns "name:method" per entry.
+QStringList unzipInto(const QString &zipPath, const QString &target)
+{
+    QStringList listing;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        ADD_FAILURE() << "cannot open archive, libzip error " << err;
+        return listing;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        const QString name = QString::fromUtf8(st.name);
+        listing << name + QStringLiteral(":") + QString::number(st.comp_method);
+        const QString out = QDir(target).filePath(name);
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        QFile f(out);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readEntry(za, zip_uint64_t(i), st.size));
+    }
+    zip_close(za);
+    listing.sort();
+    return listing;
+}
+
+QStringList rows(const QSqlDatabase &d, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = store::run(d, sql);
+    while (q.next()) {
+        QStringList cols;
+        for (int c = 0; c < q.record().count(); ++c) cols << q.value(c).toString();
+        out << cols.join(u'|');
+    }
+    return out;
+}
+
+class Archive : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        b.workFolder = work.path();
+        b.archivePath = work.filePath(QStringLiteral("Archiv"));
+        b.lastArchive = kToday.addDays(-7);
+        QDir().mkpath(b.archivePath);
+        ini.load(work.filePath(QStringLiteral("QTX_Mirabox.ini")));
+        ini.writeDate(QStringLiteral("Archive"), QStringLiteral("LastArchive"), b.lastArchive);
+    }
+    QStringList filesIn(const QString &dir)
+    {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QTemporaryDir work;
+    TBeall b;
+    IniFile ini;
+};
+
+} // namespace
+
+// Rows written through the live connection (still in the engine's log, not yet in the main file),
+// a file in a subfolder and a hidden file all come back from the archive.
+TEST_F(Archive, RestoredArchiveOpensWithTheSameRows)
+{
+    ExecSql(QStringLiteral("INSERT INTO mert (mert) VALUES ('hordó')"));
+    ExecSql(QStringLiteral("INSERT INTO naplo (felhasznalo, datum, sikeres) VALUES ('x', '2026-05-20 10:00:00', 'I')"));
+    QDir(folder()).mkpath(QStringLiteral("Kepek/regi"));
+    QFile pic(QDir(folder()).filePath(QStringLiteral("Kepek/regi/ALMA.jpg")));
+    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+    pic.write(QByteArray(5000, 'a'));
+    pic.close();
+    QFile hidden(QDir(folder()).filePath(QStringLiteral(".rejtett")));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.write("h");
+    hidden.close();
+
+    ScriptedInteraction user;
+    const QString zipPath = QDir(b.archivePath).filePath(QStringLiteral("20260520.zip"));
+    user.answers << zipPath;
+    ASSERT_TRUE(ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday));
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Adatbázis mentése")});
+    EXPECT_EQ(b.lastArchive, kToday);
+    EXPECT_EQ(ini.readDate(QStringLiteral("Archive"), QStringLiteral("LastArchive"), {}), kToday);
+    EXPECT_EQ(IniFile(ini.path()).readDate(QStringLiteral("Archive"), QStringLiteral("LastArchive"), {}), kToday);
+    EXPECT_EQ(filesIn(b.archivePath), QStringList{QStringLiteral("20260520.zip")});
+
+    QTemporaryDir restored;
+    const QString deflate = QString::number(ZIP_CM_DEFLATE);
+    EXPECT_EQ(unzipInto(zipPath, restored.path()),
+              (QStringList{QStringLiteral(".rejtett:") + deflate, QStringLiteral("Kepek/regi/ALMA.jpg:") + deflate,
+                           QStringLiteral("mirabox.db:") + deflate}));
+    EXPECT_EQ(QFileInfo(QDir(restored.path()).filePath(QStringLiteral("Kepek/regi/ALMA.jpg"))).size(), 5000);
+
+    QSqlDatabase copy = store::openDatabase(restored.path(), QStringLiteral("restored"));
+    for (const QString &table : {QStringLiteral("mert"), QStringLiteral("naplo"), QStringLiteral("felhasznalo"),
+                                 QStringLiteral("beallit"), QStringLiteral("irsz")}) {
+        const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table);
+        const QStringList source = rows(db(), sql);
+        EXPECT_FALSE(source.isEmpty()) << qPrintable(table);
+        EXPECT_EQ(rows(copy, sql), source) << qPrintable(table);
+    }
+    copy = QSqlDatabase();
+    store::closeDatabase(QStringLiteral("restored"));
+}
+
+TEST_F(Archive, SameDayArchiveIsReplacedAndCancelWritesNothing)
+{
+    ScriptedInteraction user;
+    const QString zipPath = QDir(b.archivePath).filePath(QStringLiteral("20260520.zip"));
+    QFile old(zipPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a zip");
+    old.close();
+
+    user.answers << QString();   // save dialog cancelled
+    EXPECT_FALSE(ArchiveDataFolder(folder(), ArchiveCaller::DatabaseList, ini, b, kToday));
+    EXPECT_EQ(b.lastArchive, kToday.addDays(-7));
+
+    // Archiving a database no program has open (another entry of the database list).
+    store::closeDatabase(store::defaultConnectionName());
+    user.answers << QDir(b.archivePath).filePath(QStringLiteral("20260520"));   // extension added
+    ASSERT_TRUE(ArchiveDataFolder(folder(), ArchiveCaller::DatabaseList, ini, b, kToday));
+    EXPECT_EQ(filesIn(b.archivePath), QStringList{QStringLiteral("20260520.zip")});
+    QTemporaryDir restored;
+    EXPECT_EQ(unzipInto(zipPath, restored.path()).size(), 1);
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList());
+    EXPECT_EQ(user.texts(QStringLiteral("saveFileName")), QStringList(2, QString()));   // the list window's dialog has no title
+    reopen();
+}
+
+TEST_F(Archive, UnwritableTargetLeavesNothingAndKeepsLastArchive)
+{
+    // The chosen name is taken by a folder: everything is written, the final step fails.
+    const QString zipPath = QDir(b.archivePath).filePath(QStringLiteral("20260520.zip"));
+    ASSERT_TRUE(QDir().mkpath(zipPath));
+    // A target whose folder is really a file cannot even be started.
+    QFile blocker(work.filePath(QStringLiteral("fajl")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    for (const QString &target : {zipPath, work.filePath(QStringLiteral("fajl/x.zip"))}) {
+        ScriptedInteraction user;
+        user.answers << target;
+        EXPECT_FALSE(ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday));
+        const QStringList errors = user.texts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Hiba az archiválás közben\n"))) << qPrintable(errors[0]);
+        EXPECT_GT(errors[0].size(), QStringLiteral("Hiba az archiválás közben\n").size());
+        EXPECT_EQ(b.lastArchive, kToday.addDays(-7));
+        EXPECT_EQ(ini.readDate(QStringLiteral("Archive"), QStringLiteral("LastArchive"), {}), kToday.addDays(-7));
+    }
+    EXPECT_EQ(filesIn(b.archivePath), QStringList());
+    EXPECT_EQ(QDir(zipPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(filesIn(work.path()), (QStringList{QStringLiteral("fajl")}));
+}
+
+TEST_F(Archive, MissingArchiveFolderFallsBackToTheDefault)
+{
+    ScriptedInteraction user;
+    b.archivePath = work.filePath(QStringLiteral("nincs/ilyen"));
+    QDir(work.filePath(QStringLiteral("Archiv"))).removeRecursively();
+    user.answers << QString();
+    EXPECT_FALSE(ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday));
+    EXPECT_EQ(user.texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("Nem létező mentési útvonal, alapértelmezés visszaállítva.")});
+    EXPECT_EQ(b.archivePath, work.filePath(QStringLiteral("Archiv")));
+    EXPECT_TRUE(QFileInfo(b.archivePath).isDir());
+    EXPECT_EQ(ini.readString(QStringLiteral("Archive"), QStringLiteral("Path")), b.archivePath);
+}
+
+TEST_F(Archive, SettingsAndDueRule)
+{
+    struct Case { const char *lastArchive; bool due; } cases[] = {
+        {"2026.05.14", true},    // six days ago
+        {"2026.05.15", false},   // five days ago
+        {"2026.05.20", false},
+        {nullptr, true},         // missing: ten days ago by default
+    };
+    for (const Case &c : cases) {
+        IniFile i;
+        if (c.lastArchive) i.writeString(QStringLiteral("Archive"), QStringLiteral("LastArchive"), QString::fromUtf8(c.lastArchive));
+        TBeall s;
+        s.workFolder = work.path();
+        LoadArchiveSettings(i, s, kToday);
+        EXPECT_EQ(ArchiveDueAtExit(), c.due) << (c.lastArchive ? c.lastArchive : "missing");
+    }
+
+    IniFile i;
+    TBeall s;
+    s.workFolder = work.path();
+    i.writeString(QStringLiteral("Archive"), QStringLiteral("Path"), work.path() + QStringLiteral("/"));
+    LoadArchiveSettings(i, s, kToday);
+    EXPECT_EQ(s.archivePath, work.path());
+    EXPECT_EQ(s.lastArchive, kToday.addDays(-10));
+    i.writeString(QStringLiteral("Archive"), QStringLiteral("Path"), work.filePath(QStringLiteral("eltunt")));
+    LoadArchiveSettings(i, s, kToday);
+    EXPECT_EQ(s.archivePath, work.filePath(QStringLiteral("Archiv")));
+    SaveArchiveSettings(i, s);
+    EXPECT_EQ(i.readString(QStringLiteral("Archive"), QStringLiteral("Path")), s.archivePath);
+
+    // A successful archive in this run settles the question at exit.
+    ASSERT_TRUE(ArchiveDueAtExit());
+    ScriptedInteraction user;
+    user.answers << QDir(b.archivePath).filePath(QStringLiteral("a.zip"));
+    ASSERT_TRUE(ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday));
+    EXPECT_FALSE(ArchiveDueAtExit());
+}
+
+TEST_F(Archive, ExitOfferAsksOnceDueAndArchivesOnYes)
+{
+    const TBeall saved = Beall();
+    Beall().workFolder = work.path();
+    Beall().databaseFolder = folder();
+    IniFile i;
+    LoadArchiveSettings(i, Beall(), QDate::currentDate());   // LastArchive missing: due
+    ASSERT_TRUE(ArchiveDueAtExit());
+    ScriptedInteraction user;
+    user.answers << false;
+    OfferArchiveAtExit();
+    EXPECT_TRUE(filesIn(Beall().archivePath).isEmpty());
+    user.answers << true << QDir(Beall().archivePath).filePath(QStringLiteral("kilep.zip"));
+    OfferArchiveAtExit();
+    EXPECT_EQ(filesIn(Beall().archivePath), QStringList{QStringLiteral("kilep.zip")});
+    EXPECT_EQ(user.texts(QStringLiteral("question")),
+              QStringList(2, QStringLiteral("Az adatbázis több mint 5 napja nem lett archiválva. Archiváljam most?")));
+    OfferArchiveAtExit();   // no longer due
+    EXPECT_EQ(user.shown.size(), 3);
+    Beall() = saved;
+}

@@ -1,0 +1,123 @@
+#include "ScriptedInteraction.h"
+
+#include "admin/DatabaseList.h"
+#include "app/IniFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace admin;
+
+namespace {
+
+QStringList names(const QList<DatabaseEntry> &l)
+{
+    QStringList out;
+    for (const DatabaseEntry &e : l) out << e.name + u'=' + e.folder;
+    return out;
+}
+
+} // namespace
+
+TEST(DatabaseList, FirstStartAndOldFormMigration)
+{
+    QTemporaryDir dir;
+    const QString work = dir.path();
+    const QString iniPath = dir.filePath(QStringLiteral("QTX_Mirabox.ini"));
+
+    struct Case {
+        const char *what;
+        QList<QPair<QString, QString>> keys;   // section/key → value
+        QStringList expected;
+        bool pathGone;
+    } cases[] = {
+        {"fresh file", {}, {QStringLiteral("1. Teszt adatbázis=") + work + QStringLiteral("/Data"),
+                            QStringLiteral("2. Éles adatbázis=") + work + QStringLiteral("/Data_eles")}, true},
+        {"old database/path wins over an existing list",
+         {{QStringLiteral("database/path"), QStringLiteral("C:\\Raktar\\Data")},
+          {QStringLiteral("Adatbazis/ConStr1"), QStringLiteral("Régi;/x;")}},
+         {QStringLiteral("1. Éles adatbázis=C:\\Raktar\\Data")}, true},
+        {"ConStr2 kept when ConStr1 is empty",
+         {{QStringLiteral("Adatbazis/ConStr2"), QStringLiteral("Bolt;/srv/bolt;")}},
+         {QStringLiteral("1. Teszt adatbázis=") + work + QStringLiteral("/Data"), QStringLiteral("Bolt=/srv/bolt")}, true},
+        {"ConStr1 present: nothing added",
+         {{QStringLiteral("Adatbazis/ConStr1"), QStringLiteral("Egy;/a;")}},
+         {QStringLiteral("Egy=/a")}, true},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(iniPath);
+        IniFile ini;
+        ini.load(iniPath);
+        for (const auto &kv : c.keys) {
+            const QStringList sk = kv.first.split(u'/');
+            ini.writeString(sk[0], sk[1], kv.second);
+        }
+        ASSERT_TRUE(ini.save());
+        EXPECT_TRUE(MigrateDatabaseList(ini, work)) << c.what;
+        EXPECT_EQ(names(ReadDatabaseList(ini)), c.expected) << c.what;
+        // What was written is on disk, and the old key is gone there too.
+        const IniFile disk(iniPath);
+        EXPECT_EQ(names(ReadDatabaseList(disk)), c.expected) << c.what;
+        EXPECT_FALSE(disk.valueExists(QStringLiteral("database"), QStringLiteral("path"))) << c.what;
+    }
+    // The stored form of an entry.
+    IniFile fresh;
+    fresh.load(dir.filePath(QStringLiteral("b.ini")));
+    MigrateDatabaseList(fresh, work);
+    EXPECT_EQ(fresh.readString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")),
+              QStringLiteral("1. Teszt adatbázis;") + work + QStringLiteral("/Data;"));
+}
+
+TEST(DatabaseList, ReadsOnlyNonEmptyKeysOneToTwentyFive)
+{
+    IniFile ini;
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr3"), QStringLiteral("Harmadik;/h;"));
+    EXPECT_EQ(names(ReadDatabaseList(ini)), QStringList{QStringLiteral("Harmadik=/h")});
+
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), QStringLiteral("Első;/e"));   // no trailing ';'
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr2"), QString());
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr25"), QStringLiteral("Utolsó;/u;x;"));
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr26"), QStringLiteral("Túl;/t;"));
+    EXPECT_EQ(names(ReadDatabaseList(ini)),
+              (QStringList{QStringLiteral("Első=/e"), QStringLiteral("Harmadik=/h"), QStringLiteral("Utolsó=/u")}));
+}
+
+TEST(DatabaseList, WriteBackFollowsTheListOrder)
+{
+    IniFile ini;
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), QStringLiteral("B;/b;"));
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr7"), QStringLiteral("C;/c;"));
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr30"), QStringLiteral("régi;/r;"));
+    ini.writeString(QStringLiteral("Adatbazis"), QStringLiteral("Egyeb"), QStringLiteral("marad"));
+
+    QList<DatabaseEntry> list = ReadDatabaseList(ini);
+    list.append({QStringLiteral("A"), QStringLiteral("/a")});
+    sortDatabaseList(list, 0);
+    WriteDatabaseList(ini, list);
+    EXPECT_EQ(ini.readString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")), QStringLiteral("A;/a;"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr2")), QStringLiteral("B;/b;"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr3")), QStringLiteral("C;/c;"));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("Adatbazis"), QStringLiteral("ConStr7")));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("Adatbazis"), QStringLiteral("ConStr30")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Adatbazis"), QStringLiteral("Egyeb")), QStringLiteral("marad"));
+
+    // Sorted by folder the order turns; Hungarian letters and numbers sort as a reader expects.
+    QList<DatabaseEntry> l2 = {{QStringLiteral("Á"), QStringLiteral("/z")}, {QStringLiteral("10. x"), QStringLiteral("/y")},
+                               {QStringLiteral("2. x"), QStringLiteral("/x")}, {QStringLiteral("b"), QStringLiteral("/w")}};
+    sortDatabaseList(l2, 0);
+    EXPECT_EQ(names(l2), (QStringList{QStringLiteral("2. x=/x"), QStringLiteral("10. x=/y"), QStringLiteral("Á=/z"),
+                                      QStringLiteral("b=/w")}));
+    sortDatabaseList(l2, 1);
+    EXPECT_EQ(l2.first().folder, QStringLiteral("/w"));
+}
+
+TEST(DatabaseList, TestButtonReportsTheFolder)
+{
+    QTemporaryDir dir;
+    ScriptedInteraction user;
+    EXPECT_TRUE(TestDatabaseFolder(dir.path()));
+    EXPECT_FALSE(TestDatabaseFolder(dir.filePath(QStringLiteral("nincs"))));
+    EXPECT_FALSE(TestDatabaseFolder(QString()));
+    EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Adatbázis mappa elérhető"), QStringLiteral("Nem létező adatbázis mappa"),
+                                         QStringLiteral("Nem létező adatbázis mappa")}));
+}

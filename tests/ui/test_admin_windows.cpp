@@ -1,0 +1,139 @@
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+
+#include "admin/ui/AdminWindows.h"
+#include "admin/ui/DatabaseListWindow.h"
+#include "admin/ui/LoginDialog.h"
+#include "admin/ui/UserWindows.h"
+#include "app/Session.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+// Windows touch the global session record and program INI file; each test gets them back clean.
+class AdminWindows : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_saved = Beall();
+        programIni() = IniFile();
+        programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
+    }
+    void TearDown() override
+    {
+        Beall() = m_saved;
+        programIni() = IniFile();
+        DbTest::TearDown();
+    }
+    QString hashOf(const QString &name)
+    {
+        return SqlText(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = ?"), {}, {name});
+    }
+    TBeall m_saved;
+    QTemporaryDir m_ini;
+};
+
+} // namespace
+
+TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
+{
+    ScriptedInteraction user;
+    Beall().rendszergazda = false;
+    Tfrm_Login d;
+    d.show();
+    EXPECT_TRUE(d.edJelszo->echoMode() == QLineEdit::Password);
+    d.edFelhasznalo->setText(QStringLiteral("rendszergazda"));
+    d.edJelszo->setText(QStringLiteral("rossz"));
+    d.btnOk->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Érvénytelen felhasználó, vagy jelszó")});
+    d.edJelszo->setText(QStringLiteral("mirabox"));
+    d.btnOk->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(Beall().rendszergazda);
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT group_concat(sikeres, '') FROM naplo"), {}), QStringLiteral("NI"));
+
+    Tfrm_Login cancel;
+    cancel.show();
+    cancel.btnMegsem->click();
+    EXPECT_EQ(cancel.result(), QDialog::Rejected);
+}
+
+TEST_F(AdminWindows, UserEditorOpensWithEmptyPasswordsAndKeepsTheStoredOne)
+{
+    ScriptedInteraction user;
+    const QString hash = hashOf(QStringLiteral("rendszergazda"));
+    Tfrm_FelhasznaloSzerkeszt d(QStringLiteral("rendszergazda"));
+    d.show();
+    EXPECT_EQ(d.edFelhasznalo->text(), QStringLiteral("rendszergazda"));
+    EXPECT_TRUE(d.chkRendszergazda->isChecked() && d.chkIras->isChecked() && d.chkNyomtathat->isChecked()
+                && d.chkCikkszerkeszt->isChecked());
+    EXPECT_TRUE(d.edJelszo->text().isEmpty());
+    EXPECT_TRUE(d.edJelszo2->text().isEmpty());
+    d.chkCikkszerkeszt->setChecked(false);
+    d.btnOk->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(hashOf(QStringLiteral("rendszergazda")), hash);
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszerkeszt FROM felhasznalo"), {}), QStringLiteral("N"));
+
+    Tfrm_FelhasznaloSzerkeszt fresh{QString()};
+    fresh.show();
+    fresh.edFelhasznalo->setText(QStringLiteral("Uj"));
+    fresh.btnOk->click();
+    EXPECT_TRUE(fresh.isVisible());
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Hiányos adat megadás")});
+}
+
+TEST_F(AdminWindows, UsersWindowIsGatedAndCountsRows)
+{
+    ScriptedInteraction user;
+    Beall().rendszergazda = false;
+    OpenUsersWindow(nullptr);   // refused before any window opens
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Nincs jogosultság a funkcióhoz.")});
+
+    Tfrm_Felhasznalo w;
+    w.show();
+    EXPECT_EQ(w.rowCount(), 1);
+    EXPECT_EQ(w.currentName(), QStringLiteral("rendszergazda"));
+    EXPECT_EQ(w.status->text(), QStringLiteral("1: 1"));
+    user.answers << false;
+    w.deleteUser();
+    EXPECT_EQ(w.rowCount(), 1);
+}
+
+TEST_F(AdminWindows, DatabaseListWrittenBackInShownOrderOnClose)
+{
+    ScriptedInteraction user;
+    programIni().writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), QStringLiteral("B;/b;"));
+    programIni().writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr4"), QStringLiteral("C;") + folder() + u';');
+    Tfrm_AdatbazisokBDE w;
+    w.show();
+    w.storeEntry(-1, {QStringLiteral("A"), QStringLiteral("/a")});
+    ASSERT_EQ(w.entries().size(), 3);
+    EXPECT_EQ(w.entries().first().name, QStringLiteral("A"));
+
+    w.grid->selectRow(2);
+    w.testEntry();   // C's folder exists
+    w.grid->selectRow(1);
+    w.testEntry();   // B's does not
+    EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Adatbázis mappa elérhető"), QStringLiteral("Nem létező adatbázis mappa")}));
+    user.answers << true;
+    w.deleteEntry();   // B
+    w.reject();
+
+    const IniFile disk(programIni().path());
+    EXPECT_EQ(disk.readString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")), QStringLiteral("A;/a;"));
+    EXPECT_EQ(disk.readString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr2")), QStringLiteral("C;") + folder() + u';');
+    EXPECT_FALSE(disk.valueExists(QStringLiteral("Adatbazis"), QStringLiteral("ConStr3")));
+    EXPECT_FALSE(disk.valueExists(QStringLiteral("Adatbazis"), QStringLiteral("ConStr4")));
+}
