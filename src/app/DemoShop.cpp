@@ -47,7 +47,7 @@ void PopulateDemoShop(const QSqlDatabase &d)
         store::loadTsv(d, QLatin1String(table), dir.filePath(QLatin1String(table) + QStringLiteral(".tsv")));
     ExecSql(d, QStringLiteral("UPDATE tulajdonos SET tulajdonos=?, telefon=?, irsz=?, varos=?, cim=?, adoszam=?"),
             {QStringLiteral("Mirabox Minta Barkácsbolt Kft."), QStringLiteral("06-1-555-0100"), QStringLiteral("1111"),
-             QStringLiteral("Budapest"), QStringLiteral("Minta utca 1."), QStringLiteral("12345678-2-43")});
+             QStringLiteral("Budapest"), QStringLiteral("Minta utca 1."), QStringLiteral("12345678243")});
     ExecSql(d, QStringLiteral("UPDATE beallit SET gyorsugyfel=8"));
 
     // The documents go through the program's own builders and posting, so stock, stock card and
