@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -377,4 +378,8 @@ void ListView::applyColumnWidths()
         if (shares[i] > 0) m_grid->setColumnWidth(i, w[i]);
 }
 
-void ListView::applyFontSize() { ::applyFontSize(this); }
+void ListView::applyFontSize()
+{
+    ::applyFontSize(this);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+}

@@ -79,6 +79,7 @@ public:
     static QString counterText(CounterStyle style, int count, int current);
     void applyColumnWidths();
     static QList<int> columnWidths(int width, int margin, const QList<double> &shares);
+    // The program font size (Screen/FontSize); call again after the size changes.
     void applyFontSize();
 
 signals:

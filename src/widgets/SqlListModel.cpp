@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 QVariant SqlListModel::Row::value(const QString &field) const
 {
@@ -76,11 +78,11 @@ static QString collated(const QString &expr, bool nocase)
     return nocase ? expr + QStringLiteral(" COLLATE NOCASE") : expr;
 }
 
-QString SqlListModel::orderBy() const
+QString SqlListModel::orderBy(bool reversed) const
 {
     QStringList out;
     for (const OrderPart &p : orderParts())
-        out << collated(p.expr, p.text) + (m_sortDesc ? QStringLiteral(" DESC") : QString());
+        out << collated(p.expr, p.text) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString());
     return out.join(QStringLiteral(", "));
 }
 
@@ -96,6 +98,7 @@ void SqlListModel::reset()
 {
     beginResetModel();
     m_blocks.clear();
+    m_middle.clear();
     endResetModel();
 }
 
@@ -106,6 +109,7 @@ void SqlListModel::refresh()
     beginResetModel();
     m_count = n;
     m_blocks.clear();
+    m_middle.clear();
     endResetModel();
 }
 
@@ -193,11 +197,15 @@ const SqlListModel::Row *SqlListModel::fetchRow(int row) const
                 if (b->used < oldest->used) oldest = b;
             m_blocks.erase(oldest);
         }
+        // A block in the back half is read from the end, so no read skips more than half the list.
+        const int start = blockNo * m_blockSize;
+        const int size = std::min(m_blockSize, m_count - start);
+        const bool fromEnd = start > m_count / 2;
         QVariantList binds = m_source.binds;
-        binds << m_blockSize << blockNo * m_blockSize;
+        binds << size << (fromEnd ? m_count - start - size : start);
         QSqlQuery q = store::run(m_db,
                                  QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
-                                     .arg(m_selectList, m_source.from, whereClause({}), orderBy()),
+                                     .arg(m_selectList, m_source.from, whereClause({}), orderBy(fromEnd)),
                                  binds);
         ++m_blockReads;
         Block b;
@@ -210,6 +218,7 @@ const SqlListModel::Row *SqlListModel::fetchRow(int row) const
             if (m_colourRule) r.m_colours = m_colourRule(r);
             b.rows.append(std::move(r));
         }
+        if (fromEnd) std::reverse(b.rows.begin(), b.rows.end());
         it = m_blocks.insert(blockNo, std::move(b));
     }
     it->used = ++m_useClock;
@@ -235,9 +244,46 @@ QVariant SqlListModel::keyOfRow(int row) const
     return key;
 }
 
-// Rows that come before a row with these order values: for each order part, the rows equal on
-// the parts before it and before it on this part. Each count is one range of an index.
-int SqlListModel::countBefore(const QVariantList &values) const
+// SQLite's order of two values: nulls first, numbers before texts, texts by their UTF-8 bytes,
+// NOCASE folding ASCII capitals only.
+static int compareValues(const QVariant &a, const QVariant &b, bool nocase)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const auto isNumber = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong
+               || t == QMetaType::Double;
+    };
+    if (isNumber(a) && isNumber(b)) {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double)
+            return a.toLongLong() < b.toLongLong() ? -1 : a.toLongLong() > b.toLongLong();
+        return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble();
+    }
+    if (isNumber(a) != isNumber(b)) return isNumber(a) ? -1 : 1;
+    QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+    if (nocase) {
+        for (char &c : x) if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        for (char &c : y) if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    }
+    const int n = std::min(x.size(), y.size());
+    const int c = n ? std::memcmp(x.constData(), y.constData(), size_t(n)) : 0;
+    if (c) return c < 0 ? -1 : 1;
+    return x.size() < y.size() ? -1 : x.size() > y.size();
+}
+
+int SqlListModel::compareOrder(const QVariantList &a, const QVariantList &b) const
+{
+    const QList<OrderPart> parts = orderParts();
+    for (int i = 0; i < parts.size(); ++i) {
+        const int c = compareValues(a.value(i), b.value(i), parts[i].text);
+        if (c) return m_sortDesc ? -c : c;
+    }
+    return 0;
+}
+
+// Rows on one side of a row with these order values: for each order part, the rows equal on the
+// parts before it and on that side of it on this part. Each count is one range of an index.
+int SqlListModel::countSide(const QVariantList &values, bool after) const
 {
     const QList<OrderPart> parts = orderParts();
     QStringList equal;
@@ -247,15 +293,16 @@ int SqlListModel::countBefore(const QVariantList &values) const
         const OrderPart &p = parts[i];
         const QVariant v = values.value(i);
         const QString col = collated(p.expr, p.text);
-        // Nulls come first ascending and last descending.
-        QList<QPair<QString, bool>> before; // condition, binds v
-        if (!m_sortDesc) {
-            if (!v.isNull()) before << qMakePair(p.expr + QStringLiteral(" IS NULL"), false) << qMakePair(col + QStringLiteral(" < ?"), true);
+        // Nulls are the smallest values: first ascending, last descending.
+        const bool towardsSmaller = after == m_sortDesc;
+        QList<QPair<QString, bool>> side; // condition, binds v
+        if (towardsSmaller) {
+            if (!v.isNull()) side << qMakePair(p.expr + QStringLiteral(" IS NULL"), false) << qMakePair(col + QStringLiteral(" < ?"), true);
         } else {
-            if (v.isNull()) before << qMakePair(p.expr + QStringLiteral(" IS NOT NULL"), false);
-            else before << qMakePair(col + QStringLiteral(" > ?"), true);
+            if (v.isNull()) side << qMakePair(p.expr + QStringLiteral(" IS NOT NULL"), false);
+            else side << qMakePair(col + QStringLiteral(" > ?"), true);
         }
-        for (const auto &[cond, bindsV] : before) {
+        for (const auto &[cond, bindsV] : side) {
             QVariantList binds = m_source.binds + equalBinds;
             if (bindsV) binds << v;
             total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause(equal + QStringList{cond})),
@@ -271,19 +318,58 @@ int SqlListModel::countBefore(const QVariantList &values) const
     return total;
 }
 
-int SqlListModel::rowOfOrderValues(const QString &condition, const QVariantList &binds) const
+// The position of a listed row. Counting costs a step per row counted, so rows in the back half
+// are counted from the end.
+int SqlListModel::rowOfValues(const QVariantList &values) const
+{
+    if (values.isEmpty()) return -1;
+    if (m_count > 2 * m_blockSize) {
+        if (m_middle.isEmpty()) m_middle = orderValuesAt(m_count / 2);
+        if (!m_middle.isEmpty() && compareOrder(values, m_middle) > 0)
+            return std::max(0, m_count - 1 - countSide(values, true));
+    }
+    return countSide(values, false);
+}
+
+QVariantList SqlListModel::orderValuesAt(int row) const
 {
     QStringList cols;
     const QList<OrderPart> parts = orderParts();
     for (const OrderPart &p : parts) cols << p.expr;
     QSqlQuery q = store::run(m_db,
-                             QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
-                                 .arg(cols.join(QStringLiteral(", ")), m_source.from, whereClause({condition}), orderBy()),
-                             m_source.binds + binds);
-    if (!q.next()) return -1;
+                             QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1 OFFSET ?")
+                                 .arg(cols.join(QStringLiteral(", ")), m_source.from, whereClause({}), orderBy()),
+                             m_source.binds + QVariantList{row});
     QVariantList values;
-    for (int i = 0; i < parts.size(); ++i) values << q.value(i);
-    return countBefore(values);
+    if (q.next())
+        for (int i = 0; i < parts.size(); ++i) values << q.value(i);
+    return values;
+}
+
+// Order values of the first row, in the current order, meeting the condition; empty when none.
+// A condition that names one row (a key) is read without ordering, so the key's index serves it.
+QVariantList SqlListModel::firstValues(const QString &condition, const QVariantList &binds, bool unique) const
+{
+    QStringList cols;
+    const QList<OrderPart> parts = orderParts();
+    for (const OrderPart &p : parts) cols << p.expr;
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(QStringLiteral(", ")), m_source.from, whereClause({condition}));
+    if (!unique) sql += QStringLiteral(" ORDER BY ") + orderBy();
+    sql += QStringLiteral(" LIMIT 1");
+    QSqlQuery q = store::run(m_db, sql, m_source.binds + binds);
+    QVariantList values;
+    if (q.next())
+        for (int i = 0; i < parts.size(); ++i) values << q.value(i);
+    return values;
+}
+
+// Of several candidate rows, the one that comes first; only its position is counted.
+int SqlListModel::rowOfFirst(const QList<QVariantList> &candidates) const
+{
+    const QVariantList *best = nullptr;
+    for (const QVariantList &c : candidates)
+        if (!c.isEmpty() && (!best || compareOrder(c, *best) < 0)) best = &c;
+    return best ? rowOfValues(*best) : -1;
 }
 
 int SqlListModel::rowOfKey(const QVariant &key) const
@@ -292,22 +378,22 @@ int SqlListModel::rowOfKey(const QVariant &key) const
     if (keyValues.size() != m_keys.size() || keyValues.contains(QVariant())) return -1;
     QStringList conds;
     for (const QString &k : m_keys) conds << qualified(k) + QStringLiteral(" = ?");
-    return rowOfOrderValues(conds.join(QStringLiteral(" AND ")), keyValues);
+    return rowOfValues(firstValues(conds.join(QStringLiteral(" AND ")), keyValues, true));
 }
 
 int SqlListModel::locateExact(const QString &field, const QVariant &value) const
 {
     if (!store::isField(m_db, m_source.table, field)) return -1;
-    return rowOfOrderValues(qualified(field) + QStringLiteral(" = ?"), {value});
+    const bool unique = m_keys.size() == 1 && m_keys[0].compare(field, Qt::CaseInsensitive) == 0;
+    return rowOfValues(firstValues(qualified(field) + QStringLiteral(" = ?"), {value}, unique));
 }
 
 // The rows whose sort field lies in [lower, upper) form one stretch of the order; its first row
-// in the current direction is the answer.
-int SqlListModel::locateRange(const QString &lower, const QString &upper) const
+// in the current direction is the candidate.
+QVariantList SqlListModel::firstInRange(const QVariant &lower, const QVariant &upper) const
 {
-    const bool text = sortKind() == SortKind::Text;
-    const QString col = collated(qualified(m_sortField), text);
-    return rowOfOrderValues(col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?"), {lower, upper});
+    const QString col = collated(qualified(m_sortField), sortKind() == SortKind::Text);
+    return firstValues(col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?"), {lower, upper}, false);
 }
 
 static bool isAscii(const QString &s)
@@ -320,35 +406,50 @@ int SqlListModel::locatePrefix(const QString &text) const
     if (text.isEmpty() || m_sortField.isEmpty() || m_count == 0) return -1;
     // Past every character that can follow the prefix.
     static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    QList<QVariantList> candidates;
     switch (sortKind()) {
     case SortKind::Text: {
         // The engine folds the case of ASCII letters only; accented capitals are tried as typed,
-        // in lower case, in capitals and capitalised, and the earliest row wins.
+        // in lower case, in capitals and capitalised.
         QStringList variants{text};
-        if (!isAscii(text)) {
+        if (!isAscii(text))
             for (const QString &v : {text.toLower(), text.toUpper(), text.left(1).toUpper() + text.mid(1).toLower()})
                 if (!variants.contains(v)) variants << v;
-        }
-        int best = -1;
-        for (const QString &v : variants) {
-            const int r = locateRange(v, v + top);
-            if (r >= 0 && (best < 0 || r < best)) best = r;
-        }
-        return best;
+        for (const QString &v : variants) candidates << firstInRange(v, v + top);
+        break;
     }
     case SortKind::Date: {
         QString v = text;
         v.replace(u'.', u'-');
-        return locateRange(v, v + top);
+        candidates << firstInRange(v, v + top);
+        break;
     }
     case SortKind::Other: {
-        QString v = text;
-        v.replace(u',', u'.');
-        return rowOfOrderValues(QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(qualified(m_sortField)),
-                                {store::likeEscape(v) + u'%'});
+        const store::TableDef *t = store::tableDef(m_source.table);
+        const store::FieldDef *f = t ? t->field(m_sortField) : nullptr;
+        const bool integer = f && (f->type == store::FieldType::Integer || f->type == store::FieldType::AutoIncrement);
+        const bool digits = !text.isEmpty() && text.size() <= 18
+                      && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (integer && digits) {
+            // Whole numbers beginning with the digits p are p, p0..p9, p00..p99, ...: one index
+            // range per length.
+            const qint64 p = text.toLongLong();
+            if (text.startsWith(u'0')) {
+                if (text == QLatin1String("0")) candidates << firstInRange(0, 1);
+                break;
+            }
+            for (qint64 scale = 1; p <= std::numeric_limits<qint64>::max() / scale / 10; scale *= 10)
+                candidates << firstInRange(p * scale, (p + 1) * scale);
+        } else {
+            QString v = text;
+            v.replace(u',', u'.');
+            candidates << firstValues(QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(qualified(m_sortField)),
+                                      {store::likeEscape(v) + u'%'}, false);
+        }
+        break;
     }
     }
-    return -1;
+    return rowOfFirst(candidates);
 }
 
 int SqlListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }

@@ -128,11 +128,15 @@ private:
     QString qualified(const QString &field) const;
     SortKind sortKind() const;
     QList<OrderPart> orderParts() const;
-    QString orderBy() const;
+    QString orderBy(bool reversed = false) const;
     QString whereClause(const QStringList &extra) const;
-    int countBefore(const QVariantList &orderValues) const;
-    int rowOfOrderValues(const QString &condition, const QVariantList &binds) const;
-    int locateRange(const QString &lower, const QString &upper) const;
+    int compareOrder(const QVariantList &a, const QVariantList &b) const;
+    int countSide(const QVariantList &orderValues, bool after) const;
+    int rowOfValues(const QVariantList &orderValues) const;
+    QVariantList orderValuesAt(int row) const;
+    QVariantList firstValues(const QString &condition, const QVariantList &binds, bool unique) const;
+    QVariantList firstInRange(const QVariant &lower, const QVariant &upper) const;
+    int rowOfFirst(const QList<QVariantList> &candidates) const;
     const Row *fetchRow(int row) const;
     void reset();
 
@@ -153,6 +157,7 @@ private:
 
     struct Block { QVector<Row> rows; quint64 used = 0; };
     mutable QHash<int, Block> m_blocks;
+    mutable QVariantList m_middle;      // order values of the middle row, once asked for
     mutable quint64 m_useClock = 0;
     mutable int m_blockReads = 0;
     static constexpr int kMaxBlocks = 8;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <tuple>
 
 namespace {
 
@@ -151,6 +152,27 @@ TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
         m.refresh();
         const int row = m.locatePrefix(c.text);
         EXPECT_EQ(row < 0 ? QString() : m.value(row, "cikkszam_nev").toString(), c.expected);
+    }
+}
+
+TEST_F(ListTest, NumbersAndDatesAreSearchedByTheirText)
+{
+    for (const auto &[id, datum, ar] : QList<std::tuple<int, QString, double>>{
+             {5, "2021-02-28", 15}, {7, "2021-03-01", 1.5}, {8, "2020-12-31", 2}, {70, "2021-03-15", 150}, {712, "2022-01-01", 7}})
+        ExecSql("INSERT INTO mozgas (mozgas, prntip, datum, ar) VALUES (?, 'S', ?, ?)", {id, datum, ar});
+    SqlListModel m({.table = "mozgas"}, {{.field = "mozgas", .kind = ColumnKind::Integer}, {.field = "datum", .kind = ColumnKind::Date}});
+    struct Case { QString field; bool desc; QString text; int expectedId; };
+    const QList<Case> cases{
+        {"mozgas", true, "7", 712}, {"mozgas", false, "7", 7},     {"mozgas", false, "71", 712}, {"mozgas", false, "0", -1},
+        {"mozgas", true, "9", -1},  {"datum", false, "2021.03", 7}, {"datum", true, "2021.03", 70}, {"datum", false, "2021.04", -1},
+        {"ar", false, "1,5", 7},    {"ar", false, "15", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.field + (c.desc ? " desc " : " ") + c.text).toStdString());
+        ASSERT_TRUE(m.setOrder(c.field, c.desc));
+        m.refresh();
+        const int row = m.locatePrefix(c.text);
+        EXPECT_EQ(row < 0 ? -1 : m.keyOfRow(row).toInt(), c.expectedId);
     }
 }
 
