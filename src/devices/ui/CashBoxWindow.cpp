@@ -1,0 +1,207 @@
+#include "devices/ui/CashBoxWindow.h"
+
+#include "admin/Rights.h"
+#include "app/Interaction.h"
+#include "app/ui/LanguageHook.h"
+#include "app/ui/MenuStyle.h"
+#include "devices/CashBox.h"
+#include "masterdata/ui/CodeTableWindows.h"
+#include "reports/ui/DateDialogs.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAmount = QStringLiteral("### ### ##0");
+
+} // namespace
+
+ListConfig CashBoxListConfig()
+{
+    ListConfig c;
+    c.source.table = QStringLiteral("cassa");
+    // Entries whose cash type was deleted drop out of the list, as the join leaves them.
+    c.source.from = QStringLiteral("cassa INNER JOIN cassatip ON (cassa.cassatip = cassatip.cassatip)");
+    c.columns = {
+        {.field = QStringLiteral("datum"), .heading = QStringLiteral("dátum"), .share = 15, .kind = ColumnKind::Date},
+        {.field = QStringLiteral("cassatip_nev"), .heading = QStringLiteral("pénzmozgás"), .share = 25,
+         .expr = QStringLiteral("cassatip.cassatip_nev")},
+        {.field = QStringLiteral("nyito"), .heading = QStringLiteral("nyitó"), .share = 12, .kind = ColumnKind::Picture,
+         .picture = kAmount, .expr = QStringLiteral("cassa.penzvan - cassa.osszeg")},
+        {.field = QStringLiteral("osszeg"), .heading = QStringLiteral("változás"), .share = 12, .kind = ColumnKind::Picture,
+         .picture = kAmount},
+        {.field = QStringLiteral("penzvan"), .heading = QStringLiteral("záró"), .share = 12, .kind = ColumnKind::Picture,
+         .picture = kAmount},
+        {.field = QStringLiteral("mozgaz"), .heading = QStringLiteral("mozgás"), .share = 12, .kind = ColumnKind::Picture,
+         .picture = QStringLiteral("00000")},
+        {.field = QStringLiteral("prntip"), .heading = QStringLiteral("mozg.típus"), .share = 12},
+    };
+    c.margin = 44;
+    c.titleClickSorts = false;  // a ledger stays in entry order
+    c.focusBoxAfterSort = false;
+    return c;
+}
+
+RowColours CashBoxRowColours(const SqlListModel::Row &row)
+{
+    RowColours c;
+    if (row.value(QStringLiteral("osszeg")).toDouble() < 0) {
+        c.foreground = QColor(Qt::red);
+        c.selectedForeground = QColor(Qt::yellow);
+    }
+    return c;
+}
+
+Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa"), parent, PlacementMode::Full)
+{
+    setWindowTitle(QStringLiteral("Kassza"));
+
+    list = new ListView(CashBoxListConfig(), this);
+    // The ledger has no search: the box stays hidden and disabled, typing in the grid does nothing.
+    list->setSearchMode(SearchMode::Off);
+    list->searchBox()->setEnabled(false);
+    list->searchBox()->hide();
+    list->model()->setKeyColumn(0);
+    list->model()->setColourRule(CashBoxRowColours);
+    list->setCurrentRow(0);
+
+    auto action = [this](const char *name, const QString &caption, const QKeySequence &key, Qt::ShortcutContext context) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        a->setShortcutContext(context);
+        if (context == Qt::WindowShortcut) addAction(a);
+        return a;
+    };
+    // Insert and Esc reach the window through the list's keyboard scheme; the others are
+    // shortcuts of the window.
+    aUj = action("aUj", QStringLiteral("Új sor"), QKeySequence(Qt::Key_Insert), Qt::WidgetShortcut);
+    aSzur = action("aSzur", QStringLiteral("Dátum szűrés"), QKeySequence(Qt::Key_F9), Qt::WindowShortcut);
+    aSzur->setCheckable(true);
+    aNyomtat = action("aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P), Qt::WindowShortcut);
+    aNyomtatKep = action("aNyomtatKep", QStringLiteral("Nyomtatási kép"), QKeySequence(Qt::CTRL | Qt::Key_K), Qt::WindowShortcut);
+    aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WindowShortcut);
+    aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WindowShortcut);
+    aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
+    // Printing and export of the ledger come with the reports.
+    for (QAction *a : {aNyomtat, aNyomtatKep, aExcelbe, aHtml}) a->setEnabled(false);
+
+    connect(aUj, &QAction::triggered, this, &Tfrm_Cassa::newEntry);
+    connect(aSzur, &QAction::triggered, this, &Tfrm_Cassa::setDayFilter);
+    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    connect(list, &ListView::newRequested, aUj, &QAction::trigger);
+    connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(aUj);
+    bar->addAction(aSzur);
+    auto *printMenu = new QMenu(this);
+    printMenu->addAction(aNyomtat);
+    printMenu->addAction(aNyomtatKep);
+    btnNyomtat = new QToolButton(bar);
+    btnNyomtat->setDefaultAction(aNyomtat);
+    btnNyomtat->setMenu(printMenu);
+    btnNyomtat->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(btnNyomtat);
+    bar->addAction(aBezar);
+
+    popup = new QMenu(this);
+    popup->addActions({aUj, aSzur});
+    popup->addSeparator();
+    popup->addActions({aNyomtat, aNyomtatKep, aExcelbe, aHtml});
+    popup->addSeparator();
+    popup->addAction(aBezar);
+    QTableView *grid = list->grid();
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    counterPanel = new QLabel(status);
+    status->addWidget(counterPanel, 1);
+    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
+    counterPanel->setText(list->counterText());
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 0);
+    lay->addWidget(bar);
+    lay->addWidget(list, 1);
+    lay->addWidget(status);
+
+    pickType = [this] {
+        int sign = 0;   // the entry takes the sign from the type itself
+        return PickCashBoxTypeAndSign(this, QString(), true, sign);
+    };
+    askDay = [this](QDate &day) { return Datumbe(this, day); };
+
+    resize(720, 420);
+    LanguageHook(this);
+}
+
+void Tfrm_Cassa::showEvent(QShowEvent *e)
+{
+    MiraDialog::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        SetOwnerDrawMenus(this);
+        list->applyColumnWidths();
+    }
+    list->grid()->setFocus();
+}
+
+void Tfrm_Cassa::newEntry()
+{
+    if (!admin::CheckRight(QStringLiteral("aUj@cassa"))) return;
+    try {
+        if (!devices::NewManualCashEntry(store::db(), Beall(), pickType)) return;
+        list->refresh();
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiányos, vagy hibás adatmegadás") + QStringLiteral("\r\n") + e.message());
+        return;
+    }
+    list->setCurrentRow(list->model()->rowCount() - 1);
+}
+
+void Tfrm_Cassa::setDayFilter(bool on)
+{
+    try {
+        if (on) {
+            QDate day = QDate::currentDate();
+            if (!askDay || !askDay(day)) {
+                aSzur->setChecked(false);
+                return;
+            }
+            list->setFilter(QStringLiteral("cassa.datum = ?"), {day.toString(Qt::ISODate)});
+            m_day = day;
+        } else {
+            list->setFilter(QString());
+            m_day = QDate();
+        }
+        aSzur->setChecked(on);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        aSzur->setChecked(!m_day.isNull());
+    }
+}
+
+void OpenCashBox(QWidget *parent)
+{
+    try {
+        Tfrm_Cassa w(parent);
+        w.exec();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// "Kassza": the cash box ledger with its manual entry and day filter.
+#include "widgets/Dialog.h"
+#include "widgets/ListView.h"
+
+#include <QDate>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// The main window's "Kassza" (F12): the window, modally. The caller checks the right
+// (admin::CheckRight("aKassa")) before calling.
+void OpenCashBox(QWidget *parent);
+
+// The ledger as the window lists it: entries whose cash type exists, in entry order, with the
+// opening balance derived from the closing one and the change.
+ListConfig CashBoxListConfig();
+// A negative change in red, yellow while the row is selected.
+RowColours CashBoxRowColours(const SqlListModel::Row &row);
+
+class Tfrm_Cassa : public MiraDialog {
+    Q_OBJECT
+public:
+    // Throws DbError when the ledger cannot be read.
+    explicit Tfrm_Cassa(QWidget *parent = nullptr);
+
+    // The two dialogs the actions open; tests put their own answers here.
+    std::function<QString()> pickType;          // cash type code, empty when cancelled
+    std::function<bool(QDate &)> askDay;        // false when cancelled
+
+    void newEntry();                            // "Új sor"
+    void setDayFilter(bool on);                 // "Dátum szűrés" turned on (asks the day) or off
+    QDate filterDay() const { return m_day; }   // null while the filter is off
+
+    ListView *list;
+    QLabel *counterPanel;
+    QAction *aUj, *aSzur, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
+    QToolButton *btnNyomtat;
+    QMenu *popup;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QDate m_day;
+    bool m_shown = false;
+};

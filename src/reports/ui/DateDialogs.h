@@ -1,0 +1,28 @@
+#pragma once
+// The small date selection dialogs the reports and the cash box share.
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QPushButton;
+
+// "Dátum megadása": one day, centred on the desktop. Enter in the date box is OK, so the
+// dialog takes the shading and font conventions without Enter moving on.
+class Tfrm_Datumbe : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_Datumbe(const QDate &date, QWidget *parent = nullptr);
+    QDate date() const;
+
+    QDateEdit *dtDatum;
+    QPushButton *btnOk, *btnMegsem;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_shown = false;
+};
+
+// Asks for one day starting at date; true with the picked day written back on OK.
+bool Datumbe(QWidget *parent, QDate &date);
