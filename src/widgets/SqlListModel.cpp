@@ -104,6 +104,8 @@ void SqlListModel::reset()
 
 void SqlListModel::refresh()
 {
+    // Prepared only, so a column the store does not know fails here rather than in a grid cell.
+    store::run(m_db, QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({})), m_source.binds);
     const int n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), 0,
                          m_source.binds);
     beginResetModel();

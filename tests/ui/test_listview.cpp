@@ -130,6 +130,16 @@ TEST_F(ListTest, PositionsOfKeysMatchTheOrderRead)
     EXPECT_EQ(m.rowOfKey("NINCS"), -1);
     EXPECT_FALSE(m.setOrder("nincs_ilyen"));
     EXPECT_EQ(m.sortField(), "db");
+
+    // A key of two fields (document lines).
+    ExecSql("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "SELECT i % 7, i, 'C' || (i % 13) FROM n");
+    SqlListModel lines({.table = "mozgas_sorok"}, {{.field = "cikkszam"}});
+    lines.setBlockSize(32);
+    ASSERT_TRUE(lines.setOrder("cikkszam", true));
+    lines.refresh();
+    for (int r = 0; r < lines.rowCount(); ++r) ASSERT_EQ(lines.rowOfKey(lines.keyOfRow(r)), r);
+    EXPECT_EQ(lines.rowOfKey(QVariantList{3, 999}), -1);
 }
 
 TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
@@ -201,7 +211,9 @@ TEST_F(ListTest, FilterAndSearchTakeQuotesAndWildcardsLiterally)
     EXPECT_EQ(m.keyOfRow(m.locateExact("cikkszam_nev", "O'Brien")), "1");
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM cikkszam", 0), 6);
 
-    // A filter the store refuses keeps the list as it was.
+    // A filter or a column the store refuses fails at once; the list stays as it was.
+    SqlListModel wrong({.table = "cikkszam"}, {{.field = "nincs_ilyen"}});
+    EXPECT_THROW(wrong.refresh(), DbError);
     EXPECT_THROW(m.setFilter("nincs_ilyen = ?", {1}), DbError);
     EXPECT_EQ(m.rowCount(), 6);
 }
