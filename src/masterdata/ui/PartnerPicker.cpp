@@ -1,0 +1,223 @@
+#include "masterdata/ui/PartnerPicker.h"
+
+#include "app/Interaction.h"
+#include "app/Session.h"
+#include "masterdata/Partners.h"
+#include "masterdata/ui/ListWindowActions.h"
+#include "masterdata/ui/PartnerEditor.h"
+#include "masterdata/ui/PartnerWindows.h"
+#include "store/Settings.h"
+#include "widgets/Dialog.h"
+#include "widgets/ListView.h"
+#include "widgets/QtInteraction.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSearchHint = QStringLiteral("Kereső mód, a sorrend szerint keres");
+const QString kFilterHint = QStringLiteral("Szűrés mód: a névben, kapcsolatban, telefonban keres tetszőleges szövegrészletet");
+
+ListConfig pickerConfig(bool customers)
+{
+    const masterdata::PartnerFilter f = masterdata::partnerFilter(customers);
+    ListConfig c;
+    c.source.table = QStringLiteral("ugyfel");
+    c.source.filter = f.where;
+    c.source.binds = f.binds;
+    c.columns = {{.field = QStringLiteral("ugyfel_nev"), .heading = QStringLiteral("ügyfél"), .share = 25},
+                 {.field = QStringLiteral("kapcsolat"), .heading = QStringLiteral("kapcsolattartó"), .share = 15},
+                 {.field = QStringLiteral("telefon"), .heading = QStringLiteral("telefon"), .share = 15},
+                 {.field = QStringLiteral("cim_irsz"), .heading = QStringLiteral("irsz"), .share = 10},
+                 {.field = QStringLiteral("cim_varos"), .heading = QStringLiteral("város"), .share = 15},
+                 {.field = QStringLiteral("cim_cim"), .heading = QStringLiteral("cím"), .share = 20}};
+    c.margin = 44;
+    c.sortField = QStringLiteral("ugyfel_nev");
+    return c;
+}
+
+} // namespace
+
+Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : QDialog(parent), m_customers(customers)
+{
+    setObjectName(QStringLiteral("frm_UgyfelValaszt"));
+    setWindowTitle(QStringLiteral("Ügyfél választása"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    list = new ListView(pickerConfig(customers), this);
+    ListWindowActions acts(this, list->grid());
+    aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új ügyfél"), QKeySequence(Qt::Key_Insert), [this] { newPartner(); });
+    aSzerkeszt = acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Ügyfél szerkesztése"), QKeySequence(Qt::Key_F2),
+                          [this] { editPartner(); });
+    aTorol = acts.add(QStringLiteral("aTorol"), QStringLiteral("Ügyfél törlése"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                      [this] { deletePartner(); });
+    aKereso = acts.add(QStringLiteral("aKereso"), QStringLiteral("Kereső"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                       [this] { list->focusSearch(); });
+    aKereso->setShortcutContext(Qt::WindowShortcut);
+    addAction(aKereso);
+    aElfogad = acts.add(QStringLiteral("aElfogad"), QStringLiteral("Elfogad"), QKeySequence(Qt::Key_Return),
+                        [this] { acceptCurrent(); });
+    aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
+
+    rbKereso = new QRadioButton(QStringLiteral("Keresés"), this);
+    rbSzuro = new QRadioButton(QStringLiteral("Szűrés"), this);
+    for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
+    list->searchRow()->insertWidget(1, rbKereso);
+    list->searchRow()->insertWidget(2, rbSzuro);
+    list->searchBox()->setMinimumWidth(220);
+
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    counterPanel = new QLabel(list->counterText(), status);
+    hintPanel = new QLabel(status);
+    counterPanel->setMinimumWidth(90);
+    status->addWidget(counterPanel);
+    status->addWidget(hintPanel, 1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 0);
+    lay->addWidget(acts.bar);
+    lay->addWidget(list, 1);
+    lay->addWidget(status);
+
+    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
+    connect(list, &ListView::newRequested, aUj, &QAction::trigger);
+    connect(list, &ListView::editRequested, aSzerkeszt, &QAction::trigger);
+    connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);
+    connect(list, &ListView::acceptRequested, aElfogad, &QAction::trigger);
+    connect(list, &ListView::searchEnterPressed, aElfogad, &QAction::trigger);
+    connect(list, &ListView::rowDoubleClicked, aElfogad, &QAction::trigger);
+    connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
+    connect(list, &ListView::searchTextChanged, this, [this](const QString &t) {
+        if (!m_searchMode) applyFilter(t);
+    });
+    connect(rbKereso, &QRadioButton::clicked, this, [this] { setSearchMode(true); });
+    connect(rbSzuro, &QRadioButton::clicked, this, [this] { setSearchMode(false); });
+
+    resize(720, 440);
+    setSearchMode(Beall().uvFindMode);
+}
+
+void Tfrm_UgyfelValaszt::setSearchMode(bool search)
+{
+    m_searchMode = search;
+    rbKereso->setChecked(search);
+    rbSzuro->setChecked(!search);
+    hintPanel->setText(search ? kSearchHint : kFilterHint);
+    list->setSearchMode(search ? SearchMode::Prefix : SearchMode::Off);
+    list->searchBox()->clear();
+    applyFilter(QString());
+    list->focusSearch();
+}
+
+void Tfrm_UgyfelValaszt::applyFilter(const QString &text)
+{
+    const masterdata::PartnerFilter f = masterdata::partnerFilter(m_customers, text);
+    try {
+        list->setFilter(f.where, f.binds);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
+
+int Tfrm_UgyfelValaszt::currentId() const
+{
+    const SqlListModel::Row r = list->currentRecord();
+    return r.isValid() ? r.value(QStringLiteral("ugyfel")).toInt() : -1;
+}
+
+QString Tfrm_UgyfelValaszt::currentName() const
+{
+    const SqlListModel::Row r = list->currentRecord();
+    return r.isValid() ? r.value(QStringLiteral("ugyfel_nev")).toString() : QString();
+}
+
+void Tfrm_UgyfelValaszt::newPartner()
+{
+    list->searchBox()->clear();
+    Tfrm_TorzsUgyfel d(masterdata::newPartner(m_customers, Beall()), false, this);
+    if (d.exec() != QDialog::Accepted) return;
+    try {
+        list->refresh();
+        list->locateKey(d.partner().ugyfel);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
+
+void Tfrm_UgyfelValaszt::editPartner()
+{
+    const int id = currentId();
+    if (id < 0) return;
+    try {
+        Tfrm_TorzsUgyfel d(masterdata::readPartner(store::db(), id), false, this);
+        if (d.exec() != QDialog::Accepted) return;
+        list->refresh();
+        list->locateKey(id);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
+
+void Tfrm_UgyfelValaszt::deletePartner()
+{
+    // The picker deletes without asking; the pages ask.
+    const int id = currentId();
+    if (id < 0) return;
+    try {
+        masterdata::deletePartner(store::db(), id);
+        list->refresh();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
+
+void Tfrm_UgyfelValaszt::acceptCurrent()
+{
+    if (currentId() >= 0) accept();
+}
+
+void Tfrm_UgyfelValaszt::showEvent(QShowEvent *e)
+{
+    if (!m_shown) {
+        m_shown = true;
+        applyFontSize(this);
+        RestoreWindowPlacement(this, programIni());
+        list->applyColumnWidths();
+    }
+    QDialog::showEvent(e);
+    list->focusSearch();
+}
+
+void Tfrm_UgyfelValaszt::done(int r)
+{
+    SaveWindowPlacement(this, programIni());
+    Beall().uvFindMode = m_searchMode;
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int PickCustomer(QWidget *parent, bool customers, QString *name)
+{
+    try {
+        Tfrm_UgyfelValaszt w(customers, parent);
+        if (w.exec() != QDialog::Accepted) return -1;
+        if (name) *name = w.currentName();
+        return w.currentId();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return -1;
+    }
+}
+
+void RegisterPartnerPicker()
+{
+    QtInteraction::customerPicker() = [](bool customers) { return PickCustomer(QApplication::activeWindow(), customers); };
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDialog>
+
+class ListView;
+class QAction;
+class QLabel;
+class QRadioButton;
+
+// "Ügyfél választása": the live partners of one kind. Search mode jumps to the first partner
+// whose sort column begins with the text; filter mode lists those whose name, contact or phone
+// contains it. The mode last left is remembered (UV/FindMode).
+class Tfrm_UgyfelValaszt : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_UgyfelValaszt(bool customers, QWidget *parent = nullptr);
+
+    bool isSearchMode() const { return m_searchMode; }
+    void setSearchMode(bool search);
+    int currentId() const;
+    QString currentName() const;
+
+    void newPartner();
+    void editPartner();
+    void deletePartner();
+    void acceptCurrent();
+
+    ListView *list;
+    QRadioButton *rbKereso, *rbSzuro;
+    QLabel *counterPanel, *hintPanel;
+    QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+
+private:
+    void applyFilter(const QString &text);
+    bool m_customers;
+    bool m_searchMode = false;
+    bool m_shown = false;
+};

@@ -1,0 +1,194 @@
+// The code table lists as pickers and for maintenance, their edit dialog and the right messages.
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+#include "masterdata/ui/CodeTableWindows.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+void onModal(std::function<void(QDialog *)> f, int tries = 200)
+{
+    QTimer::singleShot(10, [f, tries] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (d) f(d);
+        else if (tries > 0) onModal(f, tries - 1);
+        else ADD_FAILURE() << "no modal dialog";
+    });
+}
+
+void press(QWidget *w, int key)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class CodeUiTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_saved = Beall();
+    }
+    void TearDown() override
+    {
+        Beall() = m_saved;
+        DbTest::TearDown();
+    }
+    ScriptedInteraction user;
+    TBeall m_saved;
+};
+
+const CodeTable kAll[] = {CodeTable::Origin, CodeTable::Category, CodeTable::Unit, CodeTable::CashBoxType};
+
+} // namespace
+
+TEST_F(CodeUiTest, WithoutWriteRightEveryEntryAndListActionShowsItsMessage)
+{
+    Beall().iras = false;
+    const QString bang = "Nincs jogosultság a művelethez!";
+    const struct {
+        CodeTable t;
+        QString open, list;
+    } cases[] = {
+        {CodeTable::Origin, bang, bang},
+        {CodeTable::Category, bang, bang},
+        {CodeTable::Unit, bang, bang},
+        {CodeTable::CashBoxType, "Nincs jogosultság a művelethez", "Nincs jogosultság a művelethez."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.t));
+        user.shown.clear();
+        OpenCodeTable(nullptr, c.t); // refused before any window opens
+        CodeTableWindow w(c.t, {}, false);
+        w.aUj->trigger();
+        w.aSzerkeszt->trigger();
+        w.aTorol->trigger();
+        EXPECT_EQ(user.texts(), (QStringList{c.open, c.list, c.list, c.list}));
+    }
+}
+
+TEST_F(CodeUiTest, PickersOpenOnTheCodeAndReturnTheAcceptedRowOrEmpty)
+{
+    ExecSql("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES ('ELEKTRO', 'Elektromos'), ('ELADAS', 'Eladás')");
+    onModal([](QDialog *d) {
+        auto *w = static_cast<CodeTableWindow *>(d);
+        EXPECT_TRUE(w->aElfogad->isVisible());
+        EXPECT_EQ(w->currentCode(), "ELADAS"); // first code beginning with el, any case
+        press(w->list->grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(PickCategory(nullptr, "el"), "ELADAS");
+
+    onModal([](QDialog *d) { press(static_cast<CodeTableWindow *>(d)->list->grid(), Qt::Key_Escape); });
+    EXPECT_EQ(PickOrigin(nullptr, "HU"), "");
+
+    // Cash-box types open on the equal code only, and give its sign.
+    int sign = 42;
+    onModal([](QDialog *d) {
+        auto *w = static_cast<CodeTableWindow *>(d);
+        EXPECT_EQ(w->currentCode(), "V");
+        EXPECT_EQ(w->list->grid(), QApplication::focusWidget()); // this list leaves the focus on the grid
+        press(w->list->grid(), Qt::Key_Return);
+    });
+    EXPECT_EQ(PickCashBoxTypeAndSign(nullptr, "V", true, sign), "V");
+    EXPECT_EQ(sign, -1);
+    onModal([](QDialog *d) { d->reject(); });
+    EXPECT_EQ(PickCashBoxTypeAndSign(nullptr, "K", true, sign), "");
+    EXPECT_EQ(sign, -1);
+
+    // Maintenance mode cannot accept.
+    onModal([](QDialog *d) {
+        auto *w = static_cast<CodeTableWindow *>(d);
+        EXPECT_FALSE(w->aElfogad->isVisible());
+        press(w->list->grid(), Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        w->reject();
+    });
+    EXPECT_EQ(PickUnit(nullptr, "db", false), "");
+}
+
+TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
+{
+    CodeTableWindow w(CodeTable::Origin, {}, false);
+    w.show();
+    onModal([](QDialog *d) {
+        auto *e = static_cast<CodeEditDialog *>(d);
+        e->edKod->setText("müa");
+        e->edNev->setText("Magyar áru");
+        e->btnOk->click();
+    });
+    w.newRow();
+    EXPECT_EQ(SqlText("SELECT szarmazas_nev FROM szarmazas WHERE szarmazas='MUA'", {}), "Magyar áru");
+    EXPECT_EQ(w.currentCode(), "MUA");
+
+    onModal([this](QDialog *d) {
+        auto *e = static_cast<CodeEditDialog *>(d);
+        e->edKod->setText("hu"); // folds to the existing HU
+        e->btnOk->click();
+        EXPECT_TRUE(e->isVisible());
+        ASSERT_EQ(user.texts("error").size(), 1);
+        EXPECT_TRUE(user.texts("error")[0].startsWith("Hiányos, vagy hibás adatmegadás\r\n"));
+        e->edKod->setText("ÜJ");
+        e->btnOk->click();
+    });
+    w.editRow(); // MUA becomes UJ after the refused HU
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM szarmazas WHERE szarmazas IN ('MUA', 'UJ')", 0), 1);
+    EXPECT_EQ(w.currentCode(), "UJ");
+
+    user.answers << false << true;
+    w.deleteRow();
+    EXPECT_EQ(w.currentCode(), "UJ");
+    w.deleteRow();
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM szarmazas WHERE szarmazas='UJ'", 0), 0);
+    EXPECT_EQ(user.texts("question"), (QStringList{"Valóban töröljem a sort?", "Valóban töröljem a sort?"}));
+}
+
+TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
+{
+    CodeTableWindow units(CodeTable::Unit, {}, false);
+    onModal([](QDialog *d) {
+        auto *e = static_cast<CodeEditDialog *>(d);
+        EXPECT_EQ(e->edNev, nullptr);
+        e->edKod->setText("cm");
+        e->btnOk->click();
+    });
+    units.newRow();
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='cm'", 0), 1);
+
+    CodeTableWindow types(CodeTable::CashBoxType, {}, false);
+    onModal([](QDialog *d) {
+        auto *e = static_cast<CodeEditDialog *>(d);
+        e->edKod->setFocus();
+        e->edKod->insert("x");
+        EXPECT_EQ(e->edKod->text(), "X");
+        e->edNev->setText("Kerekítés");
+        e->rbKiadas->setChecked(true);
+        e->btnOk->click();
+    });
+    types.newRow();
+    EXPECT_EQ(SqlInt("SELECT szorzo FROM cassatip WHERE cassatip='X'", 0), -1);
+}
+
+TEST_F(CodeUiTest, OriginTitleClickSearchesNamesWhileUnitTitleClickKeepsTheOrder)
+{
+    CodeTableWindow origins(CodeTable::Origin, {}, false);
+    ExecSql("INSERT INTO szarmazas (szarmazas, szarmazas_nev) VALUES ('AT', 'Ausztria'), ('ZA', 'Dél-Afrika')");
+    origins.list->refresh();
+    ASSERT_TRUE(origins.list->sortByColumn(1));
+    origins.list->searchBox()->setText("dé");
+    EXPECT_EQ(origins.currentCode(), "ZA");
+
+    CodeTableWindow units(CodeTable::Unit, {}, false);
+    EXPECT_FALSE(units.list->sortByColumn(0));
+    EXPECT_EQ(units.list->model()->sortField(), "mert");
+}

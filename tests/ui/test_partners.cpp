@@ -1,0 +1,282 @@
+// The partner editor, the page operations and the partner picker.
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+#include "masterdata/Partners.h"
+#include "masterdata/ui/PartnerEditor.h"
+#include "masterdata/ui/PartnerPicker.h"
+#include "masterdata/ui/PartnerWindows.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+#include "widgets/QtInteraction.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+using masterdata::Partner;
+
+namespace {
+
+// Runs f on the modal dialog that the next exec() shows.
+void onModal(std::function<void(QDialog *)> f, int tries = 200)
+{
+    QTimer::singleShot(10, [f, tries] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (d) f(d);
+        else if (tries > 0) onModal(f, tries - 1);
+        else ADD_FAILURE() << "no modal dialog";
+    });
+}
+
+void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+
+int addPartner(const QString &name, const QString &town, const QString &vevo = "I", const QString &kapcsolat = {},
+               const QString &torolve = "N")
+{
+    Partner p;
+    p.ugyfel_nev = name;
+    p.cim_varos = town;
+    p.vevo = vevo;
+    p.kapcsolat = kapcsolat;
+    p.torolve = torolve;
+    masterdata::savePartner(store::db(), p);
+    return p.ugyfel;
+}
+
+class PartnerUiTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_saved = Beall();
+        Beall().alapvaros = "Budapest";
+        nagy = addPartner("Nagy István", "Budaörs");
+        kovacs = addPartner("Kovács Péter", "Pécs");
+        abel = addPartner("Ábel Bt.", "Szeged");
+        addPartner("Nagy Kft.", "Vác", "I", "Kovácsné");
+        addPartner("50% Akció", "Eger");
+        addPartner("500 Ft-os bolt", "Gyula");
+        addPartner("Kovács Beszállító", "Baja", "N");
+        addPartner("Kovács Törölt", "Baja", "I", {}, "I");
+    }
+    void TearDown() override
+    {
+        Beall() = m_saved;
+        DbTest::TearDown();
+    }
+    ScriptedInteraction user;
+    int nagy = 0, kovacs = 0, abel = 0;
+    TBeall m_saved;
+};
+
+} // namespace
+
+TEST_F(PartnerUiTest, SearchModeJumpsByTheSortColumnAndTitleClickKeepsThePartner)
+{
+    Beall().uvFindMode = true;
+    Tfrm_UgyfelValaszt w(true);
+    w.show();
+    EXPECT_TRUE(w.rbKereso->isChecked());
+    EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres");
+    EXPECT_EQ(w.list->model()->rowCount(), 6);
+    EXPECT_EQ(w.list->currentRow(), 0); // never pre-selects a partner
+
+    w.list->searchBox()->setText("kov");
+    EXPECT_EQ(w.currentId(), kovacs);
+    ASSERT_TRUE(w.list->sortByColumn(4)); // town
+    EXPECT_EQ(w.currentId(), kovacs);
+    EXPECT_EQ(w.list->model()->sortField(), "cim_varos");
+    w.list->searchBox()->setText("bu");
+    EXPECT_EQ(w.currentId(), nagy);
+    EXPECT_EQ(w.list->model()->rowCount(), 6); // searching never narrows the list
+}
+
+TEST_F(PartnerUiTest, FilterModeListsPartnersContainingTheTextLiterally)
+{
+    Beall().uvFindMode = false;
+    Tfrm_UgyfelValaszt w(true);
+    w.show();
+    EXPECT_TRUE(w.rbSzuro->isChecked());
+    EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a névben, kapcsolatban, telefonban keres tetszőleges szövegrészletet");
+
+    w.list->searchBox()->setText("kov");
+    EXPECT_EQ(w.list->model()->rowCount(), 2); // name or contact, customers only, live only
+    EXPECT_EQ(w.counterPanel->text(), "2: 1");
+    w.list->searchBox()->setText("50%");
+    EXPECT_EQ(w.list->model()->rowCount(), 1);
+    EXPECT_EQ(w.currentName(), "50% Akció");
+    w.list->searchBox()->setText("'");
+    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    EXPECT_TRUE(user.texts("error").isEmpty());
+
+    // Switching mode clears the box and lists the whole kind again; the mode is kept at close.
+    w.rbKereso->click();
+    EXPECT_EQ(w.list->searchBox()->text(), "");
+    EXPECT_EQ(w.list->model()->rowCount(), 6);
+    EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres");
+    w.reject();
+    EXPECT_TRUE(Beall().uvFindMode);
+}
+
+TEST_F(PartnerUiTest, PickCustomerReturnsTheAcceptedPartnerOrMinusOne)
+{
+    Beall().uvFindMode = false;
+    QString name = "unchanged";
+    onModal([](QDialog *d) {
+        auto *w = static_cast<Tfrm_UgyfelValaszt *>(d);
+        w->list->searchBox()->setText("kov");
+        press(w->list->grid(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(PickCustomer(nullptr, true, &name), -1);
+    EXPECT_EQ(name, "unchanged");
+
+    onModal([](QDialog *d) {
+        auto *w = static_cast<Tfrm_UgyfelValaszt *>(d);
+        w->list->searchBox()->setText("péter");
+        press(w->list->searchBox(), Qt::Key_Return);
+    });
+    EXPECT_EQ(PickCustomer(nullptr, true, &name), kovacs);
+    EXPECT_EQ(name, "Kovács Péter");
+
+    // Through the interaction seam once registered.
+    RegisterPartnerPicker();
+    onModal([](QDialog *d) { press(static_cast<Tfrm_UgyfelValaszt *>(d)->list->grid(), Qt::Key_Return); });
+    QtInteraction qt;
+    EXPECT_EQ(qt.pickCustomer(false), SqlInt("SELECT ugyfel FROM ugyfel WHERE ugyfel_nev='Kovács Beszállító'", -2));
+}
+
+TEST_F(PartnerUiTest, PickerDeletesWithoutAskingAndAddsOfItsKind)
+{
+    Beall().uvFindMode = true;
+    Tfrm_UgyfelValaszt w(false);
+    w.show();
+    ASSERT_EQ(w.list->model()->rowCount(), 1);
+    const int id = w.currentId();
+    press(w.list->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
+    EXPECT_TRUE(user.shown.isEmpty());
+    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    EXPECT_EQ(SqlText("SELECT torolve FROM ugyfel WHERE ugyfel=?", {}, {id}), "I");
+
+    onModal([](QDialog *d) {
+        auto *e = static_cast<Tfrm_TorzsUgyfel *>(d);
+        EXPECT_EQ(e->edVaros->text(), "Budapest");
+        e->edNev->setText("Új Beszállító");
+        e->edMobil->setText("+36 30 1234567"); // the picker's editor takes free text
+        e->btnOk->click();
+    });
+    w.newPartner();
+    EXPECT_EQ(w.currentName(), "Új Beszállító");
+    const Partner p = masterdata::readPartner(store::db(), w.currentId());
+    EXPECT_EQ(p.vevo, "N");
+    EXPECT_EQ(p.torolve, "N");
+    EXPECT_EQ(p.mobil, "+36 30 1234567");
+}
+
+TEST_F(PartnerUiTest, EditorFillsTheTownWhenThePostcodeBoxIsLeft)
+{
+    Tfrm_TorzsUgyfel d(masterdata::newPartner(true, Beall()), true);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.edIrsz->setFocus();
+    d.edIrsz->setText("6720");
+    d.edVaros->setFocus();
+    EXPECT_EQ(d.edVaros->text(), "Szeged");
+    // A town typed by the user stays; cleared, it is filled again.
+    d.edVaros->setText("Vác");
+    d.edIrsz->setFocus();
+    d.edCim->setFocus();
+    EXPECT_EQ(d.edVaros->text(), "Vác");
+    d.edVaros->clear();
+    d.edIrsz->setFocus();
+    d.edCim->setFocus();
+    EXPECT_EQ(d.edVaros->text(), "Szeged");
+}
+
+TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
+{
+    QList<QUrl> opened;
+    const auto keep = Tfrm_TorzsUgyfel::urlOpener();
+    Tfrm_TorzsUgyfel::urlOpener() = [&opened](const QUrl &u) { opened << u; };
+
+    Tfrm_TorzsUgyfel d(masterdata::newPartner(true, Beall()), true);
+    d.show();
+    d.btnMail->click();
+    EXPECT_EQ(user.texts("error"), QStringList{"Nincs E-Mail cím megadva"});
+    d.edEmil->setText("nagy.istvan@example.hu");
+    d.btnMail->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toString(), "mailto:nagy.istvan@example.hu");
+    Tfrm_TorzsUgyfel::urlOpener() = keep;
+
+    const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
+    d.edNev->setText(QString(51, u'x'));
+    d.btnOk->click();
+    ASSERT_EQ(user.texts("error").size(), 2);
+    EXPECT_TRUE(user.texts("error")[1].startsWith("Hiányos, vagy hibás adatmegadás\r\n"));
+    EXPECT_TRUE(user.texts("error")[1].contains("ugyfel_nev"));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM ugyfel", 0), before);
+
+    // Corrected, the same dialog stores the row.
+    d.edNev->setText("Helyes Név");
+    d.btnOk->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM ugyfel", 0), before + 1);
+}
+
+TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
+{
+    const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
+    onModal([](QDialog *d) {
+        static_cast<Tfrm_TorzsUgyfel *>(d)->edNev->setText("Elvetett");
+        d->reject();
+    });
+    EXPECT_FALSE(NewPartner(nullptr, true));
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM ugyfel", 0), before);
+
+    int id = -1;
+    onModal([](QDialog *d) {
+        auto *e = static_cast<Tfrm_TorzsUgyfel *>(d);
+        e->edNev->setText("Új Vevő");
+        e->edMobil->setCursorPosition(0);
+        e->edMobil->insert("301234567");
+        EXPECT_EQ(e->edMobil->text(), "(30)123-45-67");
+        e->btnOk->click();
+    });
+    ASSERT_TRUE(NewPartner(nullptr, true, &id));
+    Partner p = masterdata::readPartner(store::db(), id);
+    EXPECT_EQ(p.ugyfel_nev, "Új Vevő");
+    EXPECT_EQ(p.vevo, "I");
+    EXPECT_EQ(p.torolve, "N");
+    EXPECT_EQ(p.cim_varos, "Budapest");
+    EXPECT_EQ(p.mobil, "301234567");
+
+    // A stored number comes back into the mask whether or not it carries the literals.
+    ExecSql("UPDATE ugyfel SET mobil='(20)987-65-43' WHERE ugyfel=?", {id});
+    onModal([](QDialog *d) {
+        auto *e = static_cast<Tfrm_TorzsUgyfel *>(d);
+        EXPECT_EQ(e->edMobil->text(), "(20)987-65-43");
+        e->edKapcsolat->setText("Valaki");
+        e->btnMegsem->click();
+    });
+    EXPECT_FALSE(EditPartner(nullptr, id));
+    EXPECT_EQ(masterdata::readPartner(store::db(), id).kapcsolat, "");
+
+    user.answers << false << true;
+    EXPECT_FALSE(DeletePartner(nullptr, id));
+    EXPECT_EQ(masterdata::readPartner(store::db(), id).torolve, "N");
+    EXPECT_TRUE(DeletePartner(nullptr, id));
+    EXPECT_EQ(masterdata::readPartner(store::db(), id).torolve, "I");
+    EXPECT_EQ(user.texts("question"), (QStringList{"Valóban töröljem a sort?", "Valóban töröljem a sort?"}));
+}
