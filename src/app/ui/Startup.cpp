@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "app/ui/DatabaseChooser.h"
 #include "app/ui/MainWindow.h"
+#include "masterdata/ui/PartnerWindows.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -54,6 +55,7 @@ int RunProgram(int argc, char **argv)
     loadTranslations(app);
     static QtInteraction qtUi;
     setUserInteraction(&qtUi);
+    RegisterPartnerPicker();
 
     // 1. Folders and the INI file.
     const Folders folders = findFolders(QCoreApplication::applicationDirPath());
