@@ -1,0 +1,93 @@
+#include "masterdata/ItemSearch.h"
+
+#include "store/Sql.h"
+
+#include <QSqlQuery>
+
+namespace masterdata {
+
+SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
+{
+    if (where.isEmpty()) return other;
+    if (other.where.isEmpty()) return *this;
+    return {u'(' + where + QStringLiteral(") AND (") + other.where + u')', binds + other.binds};
+}
+
+SqlCondition MatchAny(const QSqlDatabase &d, const QStringList &fields, const QString &text, store::TextMatch how)
+{
+    SqlCondition c;
+    QStringList parts;
+    for (const QString &f : fields) parts << store::matchIgnoringCase(d, f, text, how, c.binds);
+    c.where = parts.join(QStringLiteral(" OR "));
+    return c;
+}
+
+SqlCondition PickerFilter(ItemPickKind kind, bool stockFilter, const QString &filterText, const QSqlDatabase &d)
+{
+    SqlCondition c{QStringLiteral("torolve = 'N'"), {}};
+    if (kind != ItemPickKind::PickItem) c.where += QStringLiteral(" AND fiktiv = 'N'");
+    if (stockFilter) c.where += QStringLiteral(" AND db <> 0");
+    if (!filterText.isEmpty())
+        c = c && MatchAny(d, {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}, filterText, store::TextMatch::Contains);
+    return c;
+}
+
+int NumericSearchValue(const QString &text)
+{
+    QString kept;
+    for (QChar ch : text)
+        if (ch.isDigit() || ch == u',' || ch == u'.') kept += ch;
+    bool ok = false;
+    const int v = kept.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+QString PickerSortField(int cikkcikkszam)
+{
+    return cikkcikkszam != 0 ? QStringLiteral("cikkszam_nev") : QStringLiteral("cikkszam");
+}
+
+QString DetailedSearchTable(SearchTarget target)
+{
+    return target == SearchTarget::Items ? QStringLiteral("cikkszam") : QStringLiteral("ugyfel");
+}
+
+QString DetailedSearchKey(SearchTarget target) { return DetailedSearchTable(target); }
+
+SqlCondition DetailedSearchFilter(SearchTarget target, SearchMethod method, const QString &text, const QSqlDatabase &d)
+{
+    SqlCondition live{QStringLiteral("torolve = 'N'"), {}};
+    if (target == SearchTarget::Items) {
+        if (method == SearchMethod::Anywhere)
+            return MatchAny(d, {QStringLiteral("cikkszam_nev"), QStringLiteral("cikkszam"), QStringLiteral("szarmazas"),
+                             QStringLiteral("termekszam"), QStringLiteral("megjegyzes"), QStringLiteral("polc"),
+                             QStringLiteral("kategoria")},
+                            text, store::TextMatch::Contains)
+                && live;
+        return live && MatchAny(d, {QStringLiteral("cikkszam_nev")}, text,
+                                method == SearchMethod::Start ? store::TextMatch::StartsWith : store::TextMatch::Equals);
+    }
+    const SqlCondition kind{QStringLiteral("vevo = ?"), {target == SearchTarget::Customers ? QStringLiteral("I") : QStringLiteral("N")}};
+    if (method == SearchMethod::Anywhere)
+        return MatchAny(d, {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon"),
+                         QStringLiteral("cim_irsz"), QStringLiteral("cim_varos"), QStringLiteral("cim_cim"),
+                         QStringLiteral("emil")},
+                        text, store::TextMatch::Contains)
+            && live && kind;
+    return live && MatchAny(d, {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat")}, text,
+                            method == SearchMethod::Start ? store::TextMatch::StartsWith : store::TextMatch::Equals)
+        && kind;
+}
+
+QVariantList FindDetailed(const QSqlDatabase &d, SearchTarget target, SearchMethod method, const QString &text)
+{
+    const SqlCondition c = DetailedSearchFilter(target, method, text, d);
+    const QString key = DetailedSearchKey(target);
+    QSqlQuery q = store::run(d, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, DetailedSearchTable(target), c.where),
+                             c.binds);
+    QVariantList out;
+    while (q.next()) out << q.value(0);
+    return out;
+}
+
+} // namespace masterdata

@@ -1,0 +1,38 @@
+#include "store/TextMatch.h"
+
+#include "store/Sql.h"
+
+namespace store {
+
+namespace {
+
+QString globPattern(const QString &text, TextMatch how)
+{
+    QString p;
+    if (how == TextMatch::Contains) p += u'*';
+    for (QChar c : text) {
+        const QChar lower = c.toLower(), upper = c.toUpper();
+        if (lower != upper) p += u'[' + QString(lower) + QString(upper) + u']';
+        else if (c == u'*' || c == u'?' || c == u'[') p += u'[' + QString(c) + u']';
+        else p += c;
+    }
+    if (how != TextMatch::Equals) p += u'*';
+    return p;
+}
+
+} // namespace
+
+QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QString &text, TextMatch how, QVariantList &binds)
+{
+    if (d.driverName() == QLatin1String("QSQLITE")) {
+        binds << globPattern(text, how);
+        return field + QStringLiteral(" GLOB ?");
+    }
+    QString p = likeEscape(text.toUpper());
+    if (how == TextMatch::Contains) p = u'%' + p + u'%';
+    else if (how == TextMatch::StartsWith) p += u'%';
+    binds << p;
+    return QStringLiteral("UPPER(%1) LIKE ? ESCAPE '\\'").arg(field);
+}
+
+} // namespace store
