@@ -254,7 +254,7 @@ void Tfrm_Felhasznalo::fitColumns()
 {
     const int w = grid->viewport()->width() + grid->verticalScrollBar()->width();
     grid->setColumnWidth(0, qMax(60, w - 352));
-    for (int c = 1; c < 5; ++c) grid->setColumnWidth(c, 84);
+    for (int c = 1; c < 5; ++c) grid->setColumnWidth(c, 88);
 }
 
 void Tfrm_Felhasznalo::resizeEvent(QResizeEvent *e)
