@@ -2,10 +2,8 @@
 
 #include "admin/Archive.h"
 #include "admin/DatabaseList.h"
-#if __has_include("admin/ui/AdminWindows.h")
+#include "admin/Users.h"
 #include "admin/ui/AdminWindows.h"
-#define HAVE_LOGIN 1
-#endif
 #include "app/DemoShop.h"
 #include "app/Interaction.h"
 #include "app/ProgramSettings.h"
@@ -101,9 +99,11 @@ int RunProgram(int argc, char **argv)
             return 1;
         }
         // 8. Login.
-#ifdef HAVE_LOGIN
-        if (b.vanbelep && !RunLogin(nullptr)) return 0;
-#endif
+        if (b.vanbelep) {
+            if (!RunLogin(nullptr)) return 0;
+        } else {
+            admin::SetLoginOffSession(b);
+        }
         // 9-13.
         w.startSession();
     }

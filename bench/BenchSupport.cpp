@@ -1,0 +1,189 @@
+#include "BenchSupport.h"
+
+#include "app/Interaction.h"
+#include "masterdata/Items.h"
+#include "masterdata/Partners.h"
+#include "movements/Documents.h"
+#include "movements/Posting.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+// The generator answers the reversal's confirmation with yes and shows nothing.
+class SilentYes : public UserInteraction {
+public:
+    void error(const QString &t) override { std::fprintf(stderr, "hiba: %s\n", qPrintable(t)); }
+    void warning(const QString &) override {}
+    void info(const QString &) override {}
+    bool question(const QString &, const QString &) override { return true; }
+    bool askNumber(const QString &, const QString &, double &, double, bool) override { return false; }
+    bool askQuantity(const QString &, const QString &, double &, double, bool) override { return false; }
+    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
+    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
+    int pickCustomer(bool) override { return -1; }
+    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+const char *kTypes = "BBSSSSVEJS"; // receipts and sales dominate, as in a shop
+
+QString itemCode(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+void progress(const char *what, qint64 done, qint64 total, const QElapsedTimer &t)
+{
+    std::fprintf(stderr, "\r%s: %lld / %lld (%.0f s)   ", what, (long long)done, (long long)total, t.elapsed() / 1000.0);
+    if (done == total) std::fprintf(stderr, "\n");
+}
+
+} // namespace
+
+QString ShopFolder(double factor)
+{
+    return QDir(QStringLiteral(MIRABOX_BENCH_OUT)).filePath(QStringLiteral("shop-%1").arg(factor));
+}
+
+QString EnsureShop(double factor)
+{
+    const QString folder = ShopFolder(factor);
+    if (!QFileInfo::exists(store::databaseFile(folder))) {
+        ShopSize size;
+        size.factor = factor;
+        GenerateShop(folder, size);
+    }
+    return folder;
+}
+
+QSqlDatabase OpenShop(const QString &folder)
+{
+    QSqlDatabase d = store::openDatabase(folder, store::defaultConnectionName());
+    LoadSettings(d, Beall());
+    return d;
+}
+
+void CloseShop() { store::closeDatabase(store::defaultConnectionName()); }
+
+void GenerateShop(const QString &folder, const ShopSize &size)
+{
+    SilentYes yes;
+    setUserInteraction(&yes);
+    QDir(folder).removeRecursively();
+    const QString tmp = folder + QStringLiteral(".tmp");
+    QDir(tmp).removeRecursively();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QSqlDatabase d = store::openDatabase(tmp, QStringLiteral("generate"));
+        // Generation only: durability per commit is not what is measured here.
+        ExecSql(d, QStringLiteral("PRAGMA synchronous=OFF"));
+        TBeall s;
+        LoadSettings(d, s);
+        QRandomGenerator rng(20261212);
+
+        {
+            store::Transaction tx(d);
+            for (int c = 0; c < size.categories(); ++c)
+                ExecSql(d, QStringLiteral("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES (?, ?)"),
+                        {QStringLiteral("K%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("Kategória %1").arg(c)});
+            tx.commit();
+        }
+        QList<int> customers, suppliers;
+        {
+            store::Transaction tx(d);
+            for (int p = 0; p < size.partners(); ++p) {
+                masterdata::Partner partner = masterdata::newPartner(p % 5 != 0, s);
+                partner.ugyfel_nev = QStringLiteral("Partner %1 Kft.").arg(p, 5, 10, QLatin1Char('0'));
+                partner.kapcsolat = QStringLiteral("Kapcsolat %1").arg(p);
+                partner.telefon = QStringLiteral("06-1-%1").arg(1000000 + p);
+                masterdata::savePartner(d, partner);
+                (p % 5 != 0 ? customers : suppliers).append(partner.ugyfel);
+            }
+            tx.commit();
+        }
+        progress("partnerek", size.partners(), size.partners(), timer);
+
+        const int items = size.items();
+        QVector<double> kisker(items), nyilv(items);
+        QVector<bool> service(items);
+        for (int i = 0; i < items; i += 5000) {
+            store::Transaction tx(d);
+            for (int k = i; k < qMin(items, i + 5000); ++k) {
+                masterdata::ItemRecord item;
+                item.cikkszam = itemCode(k);
+                item.cikkszam_nev = QStringLiteral("Termék %1 %2").arg(QChar(u'A' + k % 26)).arg(k);
+                item.kategoria = QStringLiteral("K%1").arg(k % size.categories(), 3, 10, QLatin1Char('0'));
+                item.mert = QStringLiteral("db");
+                item.nyilv_ar = 100 + (k % 997);
+                item.kisker_ar = item.nyilv_ar * 1.4;
+                item.minkeszlet = k % 7;
+                service[k] = k % 50 == 0;
+                item.fiktiv = service[k] ? QStringLiteral("I") : QStringLiteral("N");
+                item.termekszam = QStringLiteral("599%1").arg(k, 10, 10, QLatin1Char('0'));
+                item.sorszam = k + 1;
+                item.ugyfel = suppliers.value(k % qMax(1, int(suppliers.size())));
+                masterdata::SaveItem(d, s, item, true);
+                kisker[k] = item.kisker_ar;
+                nyilv[k] = item.nyilv_ar;
+            }
+            tx.commit();
+            progress("cikkek", qMin(items, i + 5000), items, timer);
+        }
+
+        const int docs = size.documents();
+        const QDate start = QDate::currentDate().addDays(-3 * 365);
+        QList<int> reversible;
+        for (int i = 0; i < docs; i += 500) {
+            store::Transaction tx(d);
+            for (int k = i; k < qMin(docs, i + 500); ++k) {
+                const QString type(QChar::fromLatin1(kTypes[k % 10]));
+                const bool supplierDoc = type == QLatin1String("B");
+                const bool noPartner = type == QLatin1String("E") || type == QLatin1String("J");
+                const int partner = noPartner ? 0
+                    : supplierDoc ? suppliers.value(rng.bounded(int(suppliers.size())))
+                                  : customers.value(rng.bounded(int(customers.size())));
+                const QDate date = start.addDays(qint64(k) * 3 * 365 / qMax(1, docs));
+                const int id = CreateDocumentHeader(d, type, s.szallmegj, partner, QString(), date);
+                for (int l = 1; l <= size.linesPerDocument(); ++l) {
+                    const int it = rng.bounded(items);
+                    const double qty = 1 + rng.bounded(20);
+                    const double price = supplierDoc ? nyilv[it] : kisker[it];
+                    AppendDocumentLine(d, id, l, itemCode(it), price, kisker[it], nyilv[it], qty);
+                }
+                const bool cash = type == QLatin1String("S") || type == QLatin1String("V");
+                ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba=?, konyvelve='I' WHERE mozgas=?"),
+                        {cash ? QStringLiteral("I") : QStringLiteral("N"), id});
+                PostDocument(d, s, type, id, false);
+                if (k % qMax(1, docs / size.reversals()) == 0) reversible.append(id);
+            }
+            tx.commit();
+            if ((i / 500) % 20 == 0 || i + 500 >= docs) progress("bizonylatok", qMin(docs, i + 500), docs, timer);
+        }
+        {
+            store::Transaction tx(d);
+            for (int id : reversible) ReverseDocument(d, s, id);
+            tx.commit();
+        }
+        progress("sztornók", reversible.size(), reversible.size(), timer);
+        ExecSql(d, QStringLiteral("PRAGMA synchronous=FULL"));
+        ExecSql(d, QStringLiteral("ANALYZE"));
+        ExecSql(d, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    store::closeDatabase(QStringLiteral("generate"));
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (!QDir().rename(tmp, folder)) std::fprintf(stderr, "cannot move %s\n", qPrintable(tmp));
+    std::fprintf(stderr, "kész: %s (%.0f s)\n", qPrintable(folder), timer.elapsed() / 1000.0);
+    setUserInteraction(nullptr);
+}
+
+} // namespace bench
