@@ -2,7 +2,16 @@
 // The list every list window and main window page is made of: a search box over a read-only grid
 // with the shared keyboard scheme (box keys to the grid, typing in the grid restarts the search,
 // title-click sorting with the key colour, Insert/F2/Ctrl+Del/Enter/Esc as signals), the record
-// counter and the column shares. A window describes its list in a ListConfig and wires signals.
+// counter and the column shares. A window describes its list in a ListConfig and wires signals:
+//
+//   ListConfig c;
+//   c.source = {.table = "szarmazas"};
+//   c.columns = {{.field = "szarmazas", .heading = "kód", .share = 33},
+//                {.field = "szarmazas_nev", .heading = "származás neve", .share = 67}};
+//   c.sortField = "szarmazas";
+//   auto *list = new ListView(c, this);
+//   connect(list, &ListView::counterChanged, statusLabel, &QLabel::setText);
+//   connect(list, &ListView::editRequested, this, &TorzsSzarmazas::edit);
 #include "widgets/SqlListModel.h"
 
 #include <QWidget>
