@@ -140,11 +140,18 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     lay->addWidget(list, 1);
     lay->addWidget(status);
 
+    // Each dialog hands the keyboard back to this window when it closes.
     pickType = [this] {
         int sign = 0;   // the entry takes the sign from the type itself
-        return PickCashBoxTypeAndSign(this, QString(), true, sign);
+        const QString code = PickCashBoxTypeAndSign(this, QString(), true, sign);
+        activateWindow();
+        return code;
     };
-    askDay = [this](QDate &day) { return Datumbe(this, day); };
+    askDay = [this](QDate &day) {
+        const bool ok = Datumbe(this, day);
+        activateWindow();
+        return ok;
+    };
 
     resize(720, 420);
     LanguageHook(this);
