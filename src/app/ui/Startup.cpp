@@ -91,7 +91,7 @@ int RunProgram(int argc, char **argv)
             store::openDatabase(b.databaseFolder, store::defaultConnectionName(),
                                 demo ? store::Populate(PopulateDemoShop) : store::Populate());
             // 5. Rounding noise of stocks.
-            ExecSql(QStringLiteral("UPDATE cikkszam SET db=0 WHERE db BETWEEN -0.0001 AND 0.0001"));
+            CleanStockRounding(store::db());
             // 6. Settings.
             LoadSettings(store::db(), b);
         } catch (const DbError &e) {
