@@ -72,6 +72,10 @@ int RunProgram(int argc, char **argv)
     // 2. The database list and the choice.
     admin::MigrateDatabaseList(ini, folders.work);
     const QList<admin::DatabaseEntry> entries = admin::ReadDatabaseList(ini);
+    // The default live database must be choosable on the first start too (OK checks the folder).
+    const QString liveDefault = QDir(folders.work).filePath(QStringLiteral("Data_eles"));
+    for (const admin::DatabaseEntry &e : entries)
+        if (e.folder == liveDefault) QDir().mkpath(liveDefault);
     QStringList names, dbFolders;
     for (const admin::DatabaseEntry &e : entries) {
         names << e.name;
