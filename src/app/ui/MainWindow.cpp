@@ -1,44 +1,188 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/Interaction.h"
+#include "app/MainPages.h"
+#include "app/ui/ActionIcons.h"
+#include "app/ui/MenuStyle.h"
 #include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/Dialog.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace mainpages;
+
+namespace {
+
+const char *const kPageTitles[] = {"Cikktörzs, és készlet", "Vevők", "Beszállítók", "Mozgások"};
+const QSize kPictureBox(132, 75);
+
+// Every wheel notch becomes Down (towards the user, or no delta) or Up for the focused control,
+// before any control sees the wheel: lists move one row per notch.
+class WheelAsKeys : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel) return false;
+        QWidget *target = QApplication::focusWidget();
+        if (!target) return true;
+        const int key = static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+        return true;
+    }
+};
+
+RowColours toColours(const RowPaint &p) { return {p.text, p.background, p.selectedText}; }
+
+ColumnKind itemFieldKind(const QString &field)
+{
+    if (field == QLatin1String("db") || field == QLatin1String("minkeszlet") || field == QLatin1String("ujdb"))
+        return ColumnKind::Quantity;
+    if (field == QLatin1String("kisker_ar") || field == QLatin1String("nyilv_ar") || field == QLatin1String("ubeszar"))
+        return ColumnKind::Money;
+    if (field == QLatin1String("dat_ubesz")) return ColumnKind::Date;
+    return ColumnKind::Text;
+}
+
+ListConfig itemConfig()
+{
+    const TBeall &b = Beall();
+    ListConfig c;
+    c.source.table = QStringLiteral("cikkszam");
+    const ItemFilter f = ItemPageFilter(false, {}, false);
+    c.source.filter = f.where;
+    c.source.binds = f.binds;
+    c.source.extraFields = {QStringLiteral("db"), QStringLiteral("minkeszlet"), QStringLiteral("fiktiv"),
+                            QStringLiteral("termekszam"), QStringLiteral("ubeszar"), QStringLiteral("dat_ubesz")};
+    c.columns = {{.field = QStringLiteral("cikkszam"), .heading = QStringLiteral("cikkszám"), .share = 20},
+                 {.field = QStringLiteral("cikkszam_nev"), .heading = QStringLiteral("megnevezés"), .share = 30}};
+    const QString m[] = {b.m1, b.m2, b.m3, b.m4, b.m5};
+    for (int i = 0; i < 5; ++i) {
+        const QString field = m[i].trimmed().toLower();
+        if (!field.isEmpty() && store::isField(store::db(), c.source.table, field)) {
+            c.columns.append({.field = field, .heading = ItemFieldLabel(field), .share = 10, .kind = itemFieldKind(field)});
+        } else {
+            // A setting that names no item field gives an empty column under that name.
+            c.columns.append({.field = QStringLiteral("m%1").arg(i + 1), .heading = m[i], .share = 10,
+                              .expr = QStringLiteral("NULL"), .sortable = false});
+        }
+    }
+    c.margin = 40;
+    c.sortField = b.cikkcikkszam != 0 ? QStringLiteral("cikkszam_nev") : QStringLiteral("cikkszam");
+    c.counter = CounterStyle::Main;
+    return c;
+}
+
+ListConfig partnerConfig(bool customers)
+{
+    ListConfig c;
+    c.source.table = QStringLiteral("ugyfel");
+    c.source.filter = customers ? QStringLiteral("(vevo='I') and (torolve='N')") : QStringLiteral("(vevo='N') and (torolve='N')");
+    c.columns = {{.field = QStringLiteral("ugyfel_nev"), .heading = customers ? QStringLiteral("vevő") : QStringLiteral("szállító"), .share = 20},
+                 {.field = QStringLiteral("kapcsolat"), .heading = QStringLiteral("kapcsolattartó"), .share = 15},
+                 {.field = QStringLiteral("telefon"), .heading = QStringLiteral("telefon"), .share = 12},
+                 {.field = QStringLiteral("mobil"), .heading = QStringLiteral("mobil"), .share = 11},
+                 {.field = QStringLiteral("emil"), .heading = QStringLiteral("e-mail"), .share = 11},
+                 {.field = QStringLiteral("cim_irsz"), .heading = QStringLiteral("irsz."), .share = 5},
+                 {.field = QStringLiteral("cim_varos"), .heading = QStringLiteral("város"), .share = 10},
+                 {.field = QStringLiteral("cim_cim"), .heading = QStringLiteral("cím"), .share = 15}};
+    c.margin = 33;
+    c.sortField = QStringLiteral("ugyfel_nev");
+    if (customers) c.boxToGridKeys = {Qt::Key_Down};
+    c.enterInBoxToGrid = true;
+    c.counter = CounterStyle::Main;
+    return c;
+}
+
+ListConfig documentConfig()
+{
+    ListConfig c;
+    c.source.table = QStringLiteral("mozgas");
+    c.source.extraFields = {QStringLiteral("prntip"), QStringLiteral("storno"), QStringLiteral("konyvelve"),
+                            QStringLiteral("ugyfel")};
+    c.columns = {{.field = QStringLiteral("mozgas"), .heading = QStringLiteral("gépi kód"), .share = 10,
+                  .kind = ColumnKind::Integer, .descending = true},
+                 {.field = QStringLiteral("mozgazstr"), .heading = QStringLiteral("bizonylatszám"), .share = 15},
+                 {.field = QStringLiteral("ugyfel_nev"), .heading = QStringLiteral("ügyfél"), .share = 30},
+                 {.field = QStringLiteral("datum"), .heading = QStringLiteral("dátum"), .share = 15, .kind = ColumnKind::Date},
+                 {.field = QStringLiteral("bizonylat"), .heading = QStringLiteral("bizonylat"), .share = 15},
+                 {.field = QStringLiteral("ar"), .heading = QStringLiteral("ár"), .share = 15, .kind = ColumnKind::Money}};
+    c.margin = 44;
+    // Newest first; the box searches nothing until a title is clicked.
+    c.sortField = QStringLiteral("mozgas");
+    c.sortDescending = true;
+    c.searchBeforeFirstSort = false;
+    c.focusBoxAfterSort = false;
+    c.normalizeSearch = [](const QString &t) { return t.toUpper(); };
+    c.counter = CounterStyle::Main;
+    return c;
+}
+
+QFrame *panelFrame(QWidget *parent = nullptr)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setFrameShadow(QFrame::Raised);
+    return f;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QStringLiteral("QTX Mirabox"));
     resize(1000, 650);
+    SetOwnerDrawMenus(this);
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(255, 218, 181));
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+
+    buildActions();
 
     m_pages = new QStackedWidget;
-    const char *titles[] = {"Cikktörzs, és készlet", "Vevők", "Beszállítók", "Mozgások"};
-    for (const char *t : titles) {
-        auto *w = new QWidget;
-        auto *l = new QVBoxLayout(w);
-        auto *title = new QLabel(QString::fromUtf8(t));
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-        l->addWidget(title);
-        l->addStretch();
-        m_pages->addWidget(w);
-    }
+    for (int p = 0; p < 4; ++p) m_pages->addWidget(buildPage(p));
     setCentralWidget(m_pages);
-
-    QMenu *rek = menuBar()->addMenu(QStringLiteral("Rekordok"));
-    rek->addAction(QStringLiteral("Kilépés a programból"), this, &QWidget::close);
+    buildMenus();
+    buildToolbars();
 
     m_counter = new QLabel;
+    m_counter->setObjectName(QStringLiteral("counterPanel"));
     m_counter->setAlignment(Qt::AlignCenter);
     m_counter->setMinimumWidth(100);
     m_hint = new QLabel;
+    m_hint->setObjectName(QStringLiteral("hintPanel"));
     statusBar()->addWidget(m_counter);
     statusBar()->addWidget(m_hint, 1);
     statusBar()->setSizeGripEnabled(false);
@@ -53,20 +197,440 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     QFont small = m_tabs->font();
     small.setPointSize(7);
     m_tabs->setFont(small);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int p) {
-        m_pages->setCurrentIndex(p);
-        emit pageChanged(p);
-    });
+    connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::switchPage);
     placePageSelector();
+
+    m_wheel = new WheelAsKeys(this);
+    qApp->installEventFilter(m_wheel);
+    updateActionStates();
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(m_wheel);
+}
+
+QString MainWindow::pageKey(int page) const
+{
+    static const char *const keys[] = {"items", "customers", "suppliers", "documents"};
+    return page >= 0 && page < 4 ? QLatin1String(keys[page]) : QString();
+}
+
+QWidget *MainWindow::buildPage(int p)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("page%1").arg(p));
+    auto *lay = new QVBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    // Top panel: the search box at its left, the page title in the middle.
+    QFrame *top = panelFrame();
+    top->setObjectName(QStringLiteral("topPanel%1").arg(p));
+    auto *topLay = new QHBoxLayout(top);
+    topLay->setContentsMargins(4, 2, 4, 2);
+    auto *title = new QLabel(QString::fromUtf8(kPageTitles[p]));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    topLay->addStretch(1);
+    topLay->addWidget(title);
+    topLay->addStretch(1);
+    lay->addWidget(top);
+
+    auto *bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("pageToolbar%1").arg(p));
+    lay->addWidget(bar);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+    if (p == ItemsPage) body->addWidget(buildCategoryPanel());
+    auto *slot = new QVBoxLayout;
+    slot->setContentsMargins(0, 0, 0, 0);
+    body->addLayout(slot, 1);
+    lay->addLayout(body, 1);
+    if (p == ItemsPage) lay->addWidget(buildBottomPanel());
+
+    m_page[p].panel = panel;
+    m_page[p].top = top;
+    m_page[p].slot = slot;
+    return panel;
+}
+
+QWidget *MainWindow::buildCategoryPanel()
+{
+    m_catPanel = panelFrame();
+    m_catPanel->setObjectName(QStringLiteral("categoryPanel"));
+    m_catPanel->setFixedWidth(117);
+    auto *lay = new QVBoxLayout(m_catPanel);
+    lay->setContentsMargins(1, 1, 1, 1);
+    lay->setSpacing(1);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(new QLabel(QStringLiteral("  Kategória szűrés")), 1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("categoryClose"));
+    close->setAutoRaise(true);
+    close->setText(QStringLiteral("×"));
+    close->setFixedSize(16, 16);
+    connect(close, &QToolButton::clicked, this, [this] { setCategoryFilter(false); });
+    head->addWidget(close);
+    lay->addLayout(head);
+    m_catList = new QTableView;
+    m_catList->setObjectName(QStringLiteral("categoryList"));
+    m_catList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_catList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_catList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_catList->verticalHeader()->hide();
+    m_catList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_catList->horizontalHeader()->setStretchLastSection(true);
+    lay->addWidget(m_catList, 1);
+    m_catPanel->hide();
+    return m_catPanel;
+}
+
+QWidget *MainWindow::buildBottomPanel()
+{
+    QFrame *bottom = panelFrame();
+    bottom->setObjectName(QStringLiteral("bottomPanel"));
+    auto *lay = new QHBoxLayout(bottom);
+    lay->setContentsMargins(6, 2, 2, 2);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    const QList<QPair<QString, QString>> fields{{QStringLiteral("termekszam"), QStringLiteral("termékszám")},
+                                                {QStringLiteral("minkeszlet"), QStringLiteral("min.klt")},
+                                                {QStringLiteral("ubeszar"), QStringLiteral("ut.besz.ár")},
+                                                {QStringLiteral("dat_ubesz"), QStringLiteral("ut.beszerzés")}};
+    for (int i = 0; i < fields.size(); ++i) {
+        auto *caption = new QLabel(fields[i].second);
+        auto *value = new QLabel;
+        value->setObjectName(QStringLiteral("detail_") + fields[i].first);
+        value->setMinimumWidth(110);
+        value->setFrameShape(QFrame::StyledPanel);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(caption, i % 2, (i / 2) * 2);
+        grid->addWidget(value, i % 2, (i / 2) * 2 + 1);
+        m_details.insert(fields[i].first, value);
+    }
+    lay->addLayout(grid);
+    lay->addStretch(1);
+    m_picture = new QLabel;
+    m_picture->setObjectName(QStringLiteral("itemPicture"));
+    m_picture->setFixedSize(kPictureBox);
+    m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->setPixmap(PicturePlaceholder(kPictureBox));
+    m_picture->setProperty("placeholder", true);
+    m_picture->installEventFilter(this);
+    lay->addWidget(m_picture);
+    return bottom;
+}
+
+ListView *MainWindow::list(int page) const
+{
+    return page >= 0 && page < 4 ? m_page[page].list : nullptr;
+}
+
+QMenu *MainWindow::contextMenu(int page) const
+{
+    return page >= 0 && page < 4 ? m_page[page].context : nullptr;
+}
+
+void MainWindow::installList(int p, ListView *view)
+{
+    PageUi &pg = m_page[p];
+    if (pg.list) {
+        pg.list->searchBox()->deleteLater();
+        delete pg.list;
+    }
+    pg.list = view;
+    view->setObjectName(QStringLiteral("list%1").arg(p));
+    pg.slot->addWidget(view);
+
+    // The box lives in the page's top panel, at its left.
+    QLineEdit *box = view->searchBox();
+    view->searchRow()->removeWidget(box);
+    box->setParent(pg.top);
+    box->setFixedWidth(200);
+    auto *topLay = static_cast<QHBoxLayout *>(pg.top->layout());
+    topLay->insertWidget(0, box);
+    if (p == ItemsPage) {
+        auto *modes = new QToolBar(pg.top);
+        modes->setObjectName(QStringLiteral("searchModes"));
+        modes->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        modes->addAction(action(QStringLiteral("aKeres1")));
+        modes->addAction(action(QStringLiteral("aKeres2")));
+        topLay->insertWidget(1, modes);
+        connect(box, &QObject::destroyed, modes, &QObject::deleteLater);
+    }
+    view->applyFontSize();
+
+    connect(view, &ListView::counterChanged, this, [this, p](const QString &t) {
+        if (page() == p) m_counter->setText(t);
+    });
+    if (p == ItemsPage) connect(view, &ListView::currentRowChanged, this, &MainWindow::updateItemDetails);
+    auto fire = [this](const char *name) {
+        return [this, name] {
+            if (QAction *a = action(QLatin1String(name)); a && a->isEnabled()) a->trigger();
+        };
+    };
+    connect(view, &ListView::newRequested, this, fire("aUj"));
+    connect(view, &ListView::editRequested, this, fire("aSzerkeszt"));
+    connect(view, &ListView::rowDoubleClicked, this, fire("aSzerkeszt"));
+    connect(view, &ListView::deleteRequested, this, fire("aTorol"));
+    connect(view, &ListView::sortChanged, this, [this, p](const QString &field, int column) {
+        const QString caption = list(p)->config().columns.value(column).heading;
+        switch (p) {
+        case ItemsPage: m_sort.s0 = field; m_sort.s0n = caption; break;
+        case CustomersPage: m_sort.s1 = field; m_sort.s1n = caption; break;
+        case SuppliersPage: m_sort.s2 = field; m_sort.s2n = caption; break;
+        default: break;
+        }
+    });
+    view->grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view->grid(), &QWidget::customContextMenuRequested, this, [this, p](const QPoint &pos) {
+        if (QMenu *m = contextMenu(p)) m->popup(list(p)->grid()->viewport()->mapToGlobal(pos));
+    });
+}
+
+void MainWindow::createLists()
+{
+    installList(ItemsPage, new ListView(itemConfig()));
+    installList(CustomersPage, new ListView(partnerConfig(true)));
+    installList(SuppliersPage, new ListView(partnerConfig(false)));
+    installList(DocumentsPage, new ListView(documentConfig()));
+
+    if (!m_catModel) {
+        m_catModel = new SqlListModel({.table = QStringLiteral("kategoria")},
+                                      {{.field = QStringLiteral("kategoria"), .heading = QStringLiteral("kategória")}}, this);
+        m_catList->setModel(m_catModel);
+        connect(m_catList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { applyItemFilter(); });
+    }
+}
+
+void MainWindow::applySettings()
+{
+    const TBeall &b = Beall();
+    createLists();
+    if (b.szinez) {
+        list(ItemsPage)->model()->setColourRule([](const SqlListModel::Row &r) {
+            return toColours(ItemRowPaint(r.value(QStringLiteral("cikkszam")).toString(), r.value(QStringLiteral("db")).toDouble(),
+                                          r.value(QStringLiteral("minkeszlet")).toDouble(),
+                                          r.value(QStringLiteral("fiktiv")).toString()));
+        });
+        list(DocumentsPage)->model()->setColourRule([](const SqlListModel::Row &r) {
+            return toColours(DocumentRowPaint(r.value(QStringLiteral("prntip")).toString(), r.value(QStringLiteral("storno")).toString(),
+                                              r.value(QStringLiteral("konyvelve")).toString()));
+        });
+    }
+    setCategoryFilter(b.katSzur);
+    updateActionStates();
+}
+
+void MainWindow::startSession()
+{
+    setWindowTitle(QStringLiteral("QTX Mirabox: [") + Beall().tulajdonos + QStringLiteral("]"));
+    m_sort = PageSortState();
+    m_stockOnly = false;
+    action(QStringLiteral("aNemNulla"))->setChecked(false);
+    applySettings();
+    m_sessionStarted = true;
+    setItemSearchMode(SearchMode::Prefix);
+    if (page() == ItemsPage) switchPage(ItemsPage);
+    else setPage(ItemsPage);
 }
 
 void MainWindow::setPage(int page) { m_tabs->setCurrentIndex(page); }
 int MainWindow::page() const { return m_tabs->currentIndex(); }
 
-void MainWindow::startSession()
+void MainWindow::switchPage(int p)
 {
-    setWindowTitle(QStringLiteral("QTX Mirabox: [") + Beall().tulajdonos + QStringLiteral("]"));
-    setPage(0);
+    m_pages->setCurrentIndex(p);
+    for (int i = 0; i < 4; ++i) m_page[i].panel->setEnabled(i == p);
+    static const char *const pageActions[] = {"aCikktorzs", "aVevok", "aBeszallito", "aMozgas"};
+    action(QLatin1String(pageActions[p]))->setChecked(true);
+    if (ListView *l = list(p)) {
+        try {
+            // Each switch re-reads the page and applies its sort field again.
+            const QString sortField = p == ItemsPage ? m_sort.s0 : p == CustomersPage ? m_sort.s1 : m_sort.s2;
+            if (p != DocumentsPage && l->model()->sortField() != sortField) l->setSort(sortField);
+            l->refresh();
+        } catch (const DbError &e) {
+            ui().error(e.message());
+        }
+        l->applyColumnWidths();
+        m_counter->setText(l->counterText());
+        if (p == DocumentsPage) l->grid()->setFocus();
+        else l->searchBox()->setFocus();
+        if (p == ItemsPage) updateItemDetails();
+    }
+    updateActionStates();
+    emit pageChanged(p);
+}
+
+void MainWindow::refreshPage()
+{
+    ListView *l = shownList();
+    if (!l) return;
+    try {
+        l->refresh();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+    if (page() == ItemsPage) updateItemDetails();
+}
+
+bool MainWindow::categoryFilter() const { return Beall().katSzur; }
+
+void MainWindow::setCategoryFilter(bool on)
+{
+    Beall().katSzur = on;
+    action(QStringLiteral("aKatSzur"))->setChecked(on);
+    m_catPanel->setVisible(on);
+    ListView *items = list(ItemsPage);
+    if (!items) return;
+    if (on) {
+        try {
+            const QSignalBlocker quiet(m_catList->selectionModel());
+            m_catModel->refresh();
+            if (m_catModel->rowCount() > 0)
+                m_catList->selectionModel()->setCurrentIndex(m_catModel->index(0, 0),
+                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } catch (const DbError &e) {
+            ui().error(e.message());
+        }
+    }
+    applyItemFilter();
+    items->applyColumnWidths();
+}
+
+void MainWindow::setStockFilter(bool on)
+{
+    m_stockOnly = on;
+    action(QStringLiteral("aNemNulla"))->setChecked(on);
+    applyItemFilter();
+}
+
+void MainWindow::applyItemFilter()
+{
+    ListView *items = list(ItemsPage);
+    if (!items) return;
+    QString category;
+    if (categoryFilter() && m_catModel) {
+        const int row = m_catList->selectionModel()->currentIndex().row();
+        try {
+            category = m_catModel->keyOfRow(row).toString();
+        } catch (const DbError &) {
+        }
+    }
+    const ItemFilter f = ItemPageFilter(categoryFilter(), category, m_stockOnly);
+    try {
+        items->setFilter(f.where, f.binds);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+    if (page() == ItemsPage) m_counter->setText(items->counterText());
+    updateItemDetails();
+}
+
+void MainWindow::setItemSearchMode(SearchMode mode)
+{
+    action(mode == SearchMode::Barcode ? QStringLiteral("aKeres2") : QStringLiteral("aKeres1"))->setChecked(true);
+    if (ListView *items = list(ItemsPage)) {
+        items->setSearchMode(mode);
+        items->searchBox()->setFocus();
+    }
+}
+
+void MainWindow::changeFontSize(bool larger)
+{
+    int &size = Beall().fontSize;
+    size = larger ? FontSizeUp(size) : FontSizeDown(size);
+    applyFontSize(this);
+    for (const PageUi &pg : m_page) {
+        if (!pg.list) continue;
+        pg.list->applyFontSize();
+        pg.list->grid()->verticalHeader()->setDefaultSectionSize(pg.list->grid()->fontMetrics().height() + 6);
+    }
+}
+
+QString MainWindow::currentItemCode() const
+{
+    ListView *items = list(ItemsPage);
+    return items ? items->currentRecord().value(QStringLiteral("cikkszam")).toString() : QString();
+}
+
+void MainWindow::updateItemDetails()
+{
+    ListView *items = list(ItemsPage);
+    if (!items) return;
+    const SqlListModel::Row r = items->currentRecord();
+    const QList<QPair<QString, ColumnKind>> kinds{{QStringLiteral("termekszam"), ColumnKind::Text},
+                                                  {QStringLiteral("minkeszlet"), ColumnKind::Quantity},
+                                                  {QStringLiteral("ubeszar"), ColumnKind::Money},
+                                                  {QStringLiteral("dat_ubesz"), ColumnKind::Date}};
+    for (const auto &[field, kind] : kinds)
+        m_details.value(field)->setText(
+            r.isValid() ? SqlListModel::displayText({.field = field, .kind = kind}, r.value(field)) : QString());
+    showItemPicture();
+}
+
+void MainWindow::showItemPicture()
+{
+    const QString path = ItemPicturePath(Beall().workFolder, currentItemCode());
+    QImage image;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        m_picture->setPixmap(PicturePlaceholder(kPictureBox));
+        m_picture->setProperty("placeholder", true);
+        return;
+    }
+    QPixmap canvas(kPictureBox);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(PictureRect(kPictureBox, image.size()), image);
+    p.end();
+    m_picture->setPixmap(canvas);
+    m_picture->setProperty("placeholder", false);
+}
+
+void MainWindow::chooseItemPicture()
+{
+    const QString code = currentItemCode();
+    if (code.isEmpty()) {
+        ui().error(QStringLiteral("Cikkszám megadása nélkül nem lehet képet megadni."));
+    } else {
+        const QString chosen = ui().openFileName(QStringLiteral("Kép választása (max 160*160px)"),
+                                                 QStringLiteral("JPEG kép (*.jpg)"));
+        if (!chosen.isEmpty()) {
+            const QString target = ItemPicturePath(Beall().workFolder, code);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            // Copied beside the target and renamed over it, so a failed copy keeps the old picture.
+            const QString temp = target + QStringLiteral(".uj");
+            QFile::remove(temp);
+            const bool same = QFileInfo(chosen).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
+            if (!same) {
+                QFile source(chosen);
+                bool ok = source.copy(temp);
+                if (ok) {
+                    QFile::remove(target);
+                    ok = QFile::rename(temp, target);
+                }
+                if (!ok) {
+                    QFile::remove(temp);
+                    ui().error(QStringLiteral("A kép nem másolható ide:\r\n") + QDir::toNativeSeparators(target) +
+                               QStringLiteral("\r\n") + source.errorString());
+                }
+            }
+        }
+    }
+    showItemPicture();
 }
 
 void MainWindow::placePageSelector()
@@ -92,4 +656,14 @@ bool MainWindow::event(QEvent *e)
         return true;
     }
     return QMainWindow::event(e);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        chooseItemPicture();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

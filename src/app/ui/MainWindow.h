@@ -1,17 +1,31 @@
 #pragma once
+// The main window frm_Main: four browse pages (items, customers, suppliers, documents) chosen by
+// the page selector on the status bar, the main menu, the toolbars and the action table.
 #include "app/ProgramSettings.h"
+#include "widgets/ListView.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <array>
 
+class QAction;
+class QActionGroup;
+class QFrame;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTabBar;
+class QTableView;
+class QToolBar;
+class QVBoxLayout;
 
-// The main window frm_Main: four browse pages chosen by the page selector on the status bar.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    enum Page { ItemsPage = 0, CustomersPage = 1, SuppliersPage = 2, DocumentsPage = 3 };
+
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The page selector: 0 items, 1 customers, 2 suppliers, 3 documents.
     void setPage(int page);
@@ -20,9 +34,40 @@ public:
     QLabel *counterPanel() const { return m_counter; }
     QLabel *hintPanel() const { return m_hint; }
 
-    // After the database is open and the settings are loaded: caption and pages.
+    // After the database is open and the settings are loaded: caption, lists, the item page.
     void startSession();
+    // Applies the settings record to the pages (formats, item columns m1..m5, colouring, the
+    // cash register actions); the settings dialog calls it after LoadSettings.
+    void applySettings();
     PageSortState sortState() const { return m_sort; }
+
+    // The list of a page; null until the session starts.
+    ListView *list(int page) const;
+    ListView *shownList() const { return list(page()); }
+    // Re-reads the shown page's list (after a change made elsewhere).
+    void refreshPage();
+
+    // Actions by name ("aFrissit"); runAction goes through the rights gate as a click does.
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    bool runAction(const QString &name);
+    // Actions whose windows are not part of the program yet: shown, but disabled. An entry
+    // "name@page" (items, customers, suppliers, documents) disables it on that page only.
+    static const QStringList &waitingActions();
+    QMenu *contextMenu(int page) const;
+
+    // Item page.
+    QWidget *categoryPanel() const { return m_catPanel; }
+    QTableView *categoryList() const { return m_catList; }
+    QLabel *pictureBox() const { return m_picture; }
+    QLabel *detailValue(const QString &field) const { return m_details.value(field); }
+    bool categoryFilter() const;
+    bool stockFilter() const { return m_stockOnly; }
+    void setCategoryFilter(bool on);
+    void setStockFilter(bool on);
+    void setItemSearchMode(SearchMode mode);
+    void changeFontSize(bool larger);
+    void showItemPicture();
+    void chooseItemPicture();
 
 signals:
     void pageChanged(int page);
@@ -30,12 +75,92 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+    // One row of the action table (MainActions.cpp).
+    struct ActionDef {
+        const char *name;
+        const char *caption;
+        const char *hint;       // nullptr: the caption
+        const char *key;        // shortcut; nullptr: none
+        const char *right;      // key of admin::CheckRight; "" none; a trailing '@' adds the shown page
+        void (MainWindow::*run)();
+        unsigned flags;
+    };
+    enum ActionFlag : unsigned {
+        Checkable = 1,
+        MenuKeyOnly = 2,        // the key is shown in menus but belongs to another action
+    };
+    static const QList<ActionDef> &actionTable();
 
 private:
+    struct PageUi {
+        QWidget *panel = nullptr;
+        QFrame *top = nullptr;
+        QVBoxLayout *slot = nullptr;   // where the list goes
+        ListView *list = nullptr;
+        QMenu *context = nullptr;
+    };
+
+    void buildActions();
+    void buildMenus();
+    void buildToolbars();
+    QWidget *buildPage(int page);
+    QWidget *buildCategoryPanel();
+    QWidget *buildBottomPanel();
+    void installList(int page, ListView *view);
+    void createLists();
+    void switchPage(int page);
+    void updateActionStates();
+    void applyItemFilter();
+    void updateItemDetails();
     void placePageSelector();
+    QString pageKey(int page) const;
+    QString currentItemCode() const;
+
+    // Handlers of the action table.
+    void doNew();
+    void doEdit();
+    void doDelete();
+    void doFocusSearch();
+    void doRefresh();
+    void doCategoryFilter();
+    void doStockFilter();
+    void doSearchTyping();
+    void doSearchBarcode();
+    void doQuit();
+    void doItemsPage();
+    void doCustomersPage();
+    void doSuppliersPage();
+    void doDocumentsPage();
+    void doFontLarger();
+    void doFontSmaller();
+    void doPost();
+    void doFindReference();
+    void doCorrectReference();
+    void doJumpToPartner();
+    void doUsers();
+    void doDatabases();
+    void doMaintenance();
+    void doArchive();
+
     QStackedWidget *m_pages;
     QTabBar *m_tabs;
     QLabel *m_counter;
     QLabel *m_hint;
     PageSortState m_sort;
+    std::array<PageUi, 4> m_page;
+    QHash<QString, QAction *> m_actions;
+    QActionGroup *m_pageGroup = nullptr;
+    QActionGroup *m_modeGroup = nullptr;
+
+    QWidget *m_catPanel = nullptr;
+    QTableView *m_catList = nullptr;
+    SqlListModel *m_catModel = nullptr;
+    QLabel *m_picture = nullptr;
+    QHash<QString, QLabel *> m_details;
+    bool m_stockOnly = false;
+    bool m_sessionStarted = false;
+    QObject *m_wheel = nullptr;
 };
