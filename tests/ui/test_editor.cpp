@@ -1,0 +1,254 @@
+// The document editor window driven from the keyboard, as a cashier with a barcode scanner uses it.
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+
+#include "app/Session.h"
+#include "movements/ui/DocumentEditor.h"
+#include "store/NumberFormat.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// The shortcut step of a real key press (exported by QtGui for test drivers).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
+
+namespace {
+
+// A key press as the user makes it: window shortcuts first, then the focused widget.
+void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
+{
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    if (qt_sendShortcutOverrideEvent(w, 0, k, mods, text)) return;
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void typeText(const QString &text)
+{
+    for (QChar c : text) key(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+// Runs body on the modal window the next exec() opens.
+void whenModal(const std::function<void(QWidget *)> &body)
+{
+    QTimer::singleShot(0, [body] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            ADD_FAILURE() << "no modal window";
+            return;
+        }
+        body(w);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the window stayed open";
+            static_cast<QDialog *>(w)->reject();
+        }
+    });
+}
+
+void activate(QWidget *w)
+{
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
+
+class EditorWindow : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_saved = Beall();
+        LoadSettings(db(), Beall());
+        programIni() = IniFile();
+        programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
+    }
+    void TearDown() override
+    {
+        Beall() = m_saved;
+        programIni() = IniFile();
+        documentPrintHooks() = DocumentPrintHooks();
+        DbTest::TearDown();
+    }
+    void addItem(const QString &code, double stock, double kisker, double nyilv)
+    {
+        ExecSql(QStringLiteral("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, "
+                               "nyilv_ar, db, fiktiv, torolve) VALUES (?, ?, 'VAS', 'db', 0, ?, ?, ?, 'N', 'N')"),
+                {code, code + QStringLiteral(" megnevezés"), kisker, nyilv, stock});
+    }
+    int addPartner(const QString &name, bool customer)
+    {
+        return store::run(QStringLiteral("INSERT INTO ugyfel (ugyfel_nev, vevo, torolve) VALUES (?, ?, 'N')"),
+                          {name, customer ? QStringLiteral("I") : QStringLiteral("N")}).lastInsertId().toInt();
+    }
+    QString linesOf(int mozgas)
+    {
+        return SqlText(QStringLiteral("SELECT group_concat(sor || ':' || cikkszam || ':' || db || ':' || ar, ' ') FROM "
+                                      "(SELECT * FROM mozgas_sorok WHERE mozgas = ? ORDER BY sor)"), {}, {mozgas});
+    }
+    QString cardOf(const QString &code)
+    {
+        return SqlText(QStringLiteral("SELECT group_concat(sor || ':' || nyito || ':' || db || ':' || zaro, ' ') FROM "
+                                      "(SELECT * FROM cikkkarton WHERE cikkszam = ? ORDER BY id)"), {}, {code});
+    }
+    TBeall m_saved;
+    QTemporaryDir m_ini;
+};
+
+} // namespace
+
+TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
+{
+    addItem(QStringLiteral("CSAVAR4X40"), 50, 890, 520);
+    addItem(QStringLiteral("TIPLI6"), 20, 590, 330);
+    addItem(QStringLiteral("ANYA M8"), 10, 450, 240);
+    const int customer = addPartner(QStringLiteral("Nagy István"), true);
+    ScriptedInteraction user;
+    user.answers << customer;   // the customer picker of "Új áru kiadás (szállítólevél)"
+
+    whenModal([&](QWidget *modal) {
+        auto *w = qobject_cast<Tfrm_Mozgas *>(modal);
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Általános készletmozgás"));
+        EXPECT_EQ(w->lblCim->text(), QStringLiteral("Szállítólevél"));
+        EXPECT_EQ(w->lblSzam->text(), QStringLiteral("S0000000"));
+        EXPECT_EQ(w->edUgyfel->text(), QStringLiteral("Nagy István"));
+        EXPECT_EQ(QApplication::focusWidget(), w->edCikkszam);
+
+        // one scan per line: code, Enter, the quantity and price prompts; the code stays selected
+        const QList<std::tuple<QString, double, double>> scans{
+            {"CSAVAR4X40", 2, 890}, {"TIPLI6", 5, 590}, {"ANYA M8", 1, 450}};
+        for (const auto &[code, qty, price] : scans) {
+            if (w->edCikkszam->hasSelectedText()) w->edCikkszam->del();
+            typeText(code);
+            user.answers << qty << price;
+            key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            EXPECT_EQ(w->edCikkszam->selectedText(), code);
+            EXPECT_EQ(QApplication::focusWidget(), w->edCikkszam);
+        }
+        EXPECT_EQ(user.texts(), (QStringList{"vevo", "Add meg a mennyiséget", "Ár", "Add meg a mennyiséget", "Ár",
+                                             "Add meg a mennyiséget", "Ár"}));
+        EXPECT_EQ(w->stSorok->text(), QStringLiteral("3: 3"));
+        EXPECT_EQ(w->lblTetel->text(), QStringLiteral("3"));
+
+        // the last line one up, then the first one away
+        w->lines->grid()->setFocus();
+        key(Qt::Key_Up, Qt::AltModifier);
+        EXPECT_EQ(w->currentSor(), 2);
+        EXPECT_EQ(w->lines->currentRecord().value(QStringLiteral("cikkszam")), QStringLiteral("ANYA M8"));
+        w->setCurrentSor(1);
+        user.answers << true;
+        key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(user.texts().last(), QStringLiteral("Valóban töröljem a sort?"));
+        EXPECT_EQ(w->stSorok->text(), QStringLiteral("2: 1"));
+        EXPECT_EQ(w->lblOsszar->text(), FormatFloat(Beall().formatft, 450 + 5 * 590));
+        EXPECT_EQ(w->lines->model()->data(w->lines->model()->index(1, 5)).toString(), QStringLiteral("2 950"));
+
+        key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+    });
+    const int doc = NewDocumentFlow(nullptr, QStringLiteral("S"));
+    ASSERT_GT(doc, 0);
+
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList());
+    EXPECT_EQ(linesOf(doc), QStringLiteral("1:ANYA M8:1.0:450.0 2:TIPLI6:5.0:590.0"));
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT mozgazstr || ' ' || konyvelve || ' ' || ar || ' ' || ugyfel_nev "
+                                     "FROM mozgas WHERE mozgas = ?"), {}, {doc}),
+              QStringLiteral("S0000001 I 3400.0 Nagy István"));
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT nyilv_ar FROM mozgas WHERE mozgas = ?"), 0, {doc}), 240 + 5 * 330);
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'ANYA M8'"), 0), 9);
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'TIPLI6'"), 0), 15);
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'CSAVAR4X40'"), 0), 50);
+    EXPECT_EQ(cardOf(QStringLiteral("ANYA M8")), QStringLiteral("1:10.0:-1.0:9.0"));
+    EXPECT_EQ(cardOf(QStringLiteral("TIPLI6")), QStringLiteral("2:20.0:-5.0:15.0"));
+    EXPECT_EQ(cardOf(QStringLiteral("CSAVAR4X40")), QString());
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM cassa"), -1), 1);
+}
+
+TEST_F(EditorWindow, NewDocumentFlowMakesNothingWhenThePickerIsCancelled)
+{
+    ScriptedInteraction user;
+    user.answers << QVariant();
+    EXPECT_EQ(NewDocumentFlow(nullptr, QStringLiteral("B")), -1);
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("szallito")});
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mozgas"), -1), 0);
+}
+
+TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
+{
+    addItem(QStringLiteral("FESTEK"), 8, 2000, 1500);
+    Beall().kellkassza = true;
+    ScriptedInteraction user;
+    user.items[QStringLiteral("FESTEK")] = movements::ReadItem(db(), QStringLiteral("FESTEK"));
+    Tfrm_Mozgas w(QStringLiteral("E"), -1, -1);
+    w.show();
+    activate(&w);
+    EXPECT_EQ(w.lblCim->text(), QStringLiteral("Selejtezés"));
+    EXPECT_FALSE(w.btnUgyfel->isEnabled()) << "scrapping has no partner";
+    EXPECT_TRUE(w.edDatum->isReadOnly()) << "datmodosit is off";
+    EXPECT_TRUE(w.chkKassza->testAttribute(Qt::WA_TransparentForMouseEvents)) << "kellkassza locks it";
+    EXPECT_TRUE(w.aUj->isVisible() && w.aKonyvel->isVisible());
+    EXPECT_FALSE(w.aNyomtat->isVisible());
+    EXPECT_FALSE(w.aVKod->isEnabled()) << "labels come later";
+    EXPECT_FALSE(w.pnlReszletek->isVisible());
+    key(Qt::Key_F6);
+    EXPECT_TRUE(w.pnlReszletek->isVisible());
+
+    // "Új sor" by Insert: one line from the picker, then the picker is cancelled
+    w.lines->grid()->setFocus();
+    user.answers << QStringLiteral("FESTEK") << 2.0 << QVariant();
+    key(Qt::Key_Insert);
+    EXPECT_EQ(w.stSorok->text(), QStringLiteral("1: 1"));
+    user.answers << QStringLiteral("javítva");
+    key(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(w.stMegjegyzes->text(), QStringLiteral("Megjegyzés: javítva"));
+
+    key(Qt::Key_F9);
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList());
+    EXPECT_EQ(w.lblSzam->text(), QStringLiteral("E0000001"));
+    EXPECT_TRUE(w.chkKonyvelve->isChecked());
+    for (QAction *a : {w.aKonyvel, w.aKonyvelKilep, w.aUj, w.aSzerkeszt, w.aTorol, w.aMegjegyzes, w.aFel, w.aLe})
+        EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(w.aNyomtat->isVisible() && w.aNyomtatKep->isVisible() && w.aCetli->isVisible());
+    EXPECT_FALSE(w.aNyomtat->isEnabled()) << "no printout registered yet";
+    EXPECT_FALSE(w.pnlCikkszam->isVisible());
+    EXPECT_FALSE(w.edMegjegyzes->isVisible());
+    EXPECT_TRUE(w.edBizonylat->isReadOnly());
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'FESTEK'"), 0), 6);
+    w.lines->grid()->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+
+    // reopened posted, with a printout registered: printing stores the header first
+    QStringList printed;
+    documentPrintHooks().print = [&](QWidget *, int id, const QString &type, bool again, bool reversed) {
+        printed << QStringLiteral("%1 %2 %3 %4").arg(id).arg(type).arg(again).arg(reversed);
+    };
+    Tfrm_Mozgas again(QString(), w.document().mozgas(), -1);
+    again.show();
+    activate(&again);
+    EXPECT_FALSE(again.aUj->isVisible());
+    ASSERT_TRUE(again.aNyomtat->isEnabled());
+    again.lines->grid()->setFocus();
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("%1 E 0 0").arg(w.document().mozgas())});
+    again.reject();
+}
