@@ -269,6 +269,27 @@ bool DeleteItemPicture(const QString &workFolder, const QString &cikkszam)
     return !path.isEmpty() && QFile::remove(path);
 }
 
+bool ChooseItemPicture(const QString &workFolder, const QString &cikkszam)
+{
+    if (cikkszam.isEmpty()) {
+        ui().error(QStringLiteral("Cikkszám megadása nélkül nem lehet képet megadni."));
+        return false;
+    }
+    const QString file = ui().openFileName(QStringLiteral("Kép választása (max 160*160px)"), QStringLiteral("JPEG kép (*.jpg)"));
+    return !file.isEmpty() && StoreItemPicture(workFolder, cikkszam, file);
+}
+
+bool AskDeleteItemPicture(const QString &workFolder, const QString &cikkszam)
+{
+    if (cikkszam.isEmpty()) {
+        ui().error(QStringLiteral("Cikkszám megadása nélkül kép törlése nincs értelmezve."));
+        return false;
+    }
+    if (!ItemPictureExists(workFolder, cikkszam)) return false;
+    if (!ui().question(QStringLiteral("Valóban töröljem a képet?"), QStringLiteral("Megerősítés"))) return false;
+    return DeleteItemPicture(workFolder, cikkszam);
+}
+
 QRect PictureRect(const QSize &panel, const QSize &picture)
 {
     if (picture.isEmpty() || panel.isEmpty()) return {};

@@ -88,6 +88,14 @@ bool StoreItemPicture(const QString &workFolder, const QString &cikkszam, const 
 // Removes the item's picture. False when there was none or it could not be removed.
 bool DeleteItemPicture(const QString &workFolder, const QString &cikkszam);
 
+// "Kép választás" (also the main window's picture box): with an empty code the error, else the
+// picture file dialog and the chosen file copied over the item's picture. True when a picture was
+// stored; a failed copy says nothing (the picture stays as it was).
+bool ChooseItemPicture(const QString &workFolder, const QString &cikkszam);
+// "Kép törlése": with an empty code the error, else when there is a picture the question, and on
+// Yes the file removed. True when it was removed.
+bool AskDeleteItemPicture(const QString &workFolder, const QString &cikkszam);
+
 // Where a picture of size picture goes in a panel: its own size when smaller than the panel both
 // ways, else scaled by the smaller of the two ratios (size rounded); centred, offsets truncated.
 QRect PictureRect(const QSize &panel, const QSize &picture);

@@ -1,0 +1,168 @@
+#include "masterdata/ui/DetailedSearch.h"
+
+#include "app/Interaction.h"
+#include "masterdata/ui/ItemWindows.h"
+#include "widgets/Dialog.h"
+#include "widgets/ListView.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using masterdata::SearchMethod;
+using masterdata::SearchTarget;
+
+namespace {
+
+ListConfig resultConfig(SearchTarget target)
+{
+    ListConfig c;
+    c.source.table = masterdata::DetailedSearchTable(target);
+    c.source.filter = QStringLiteral("1 = 0"); // nothing until the first search
+    if (target == SearchTarget::Items)
+        c.columns = {{.field = QStringLiteral("cikkszam"), .heading = QStringLiteral("cikkszám"), .share = 30},
+                     {.field = QStringLiteral("cikkszam_nev"), .heading = QStringLiteral("megnevezés"), .share = 70}};
+    else
+        c.columns = {{.field = QStringLiteral("ugyfel_nev"), .heading = QStringLiteral("ügyfél"), .share = 55},
+                     {.field = QStringLiteral("kapcsolat"), .heading = QStringLiteral("kapcsolattartó"), .share = 45}};
+    c.margin = 40;
+    c.sortField = masterdata::DetailedSearchKey(target);    // the first column of the table
+    c.searchBeforeFirstSort = false;
+    return c;
+}
+
+} // namespace
+
+Tfrm_Keres::Tfrm_Keres(SearchTarget target, QWidget *parent) : QDialog(parent), m_target(target)
+{
+    setObjectName(QStringLiteral("frm_Keres"));
+    setWindowTitle(QStringLiteral("Részletes keresése"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    tabs = new QTabWidget(this);
+
+    auto *page = new QWidget;
+    edSzoveg = new QLineEdit;
+    edSzoveg->setMaxLength(100);
+    auto *group = new QGroupBox(QStringLiteral(" Módszer "));
+    rbBarhol = new QRadioButton(QStringLiteral("Bárhol előforduló (cikkszámban is)"));
+    rbEleje = new QRadioButton(QStringLiteral("A mező elején (csak megnevezésben)"));
+    rbEgyezo = new QRadioButton(QStringLiteral("A mezővel teljesen egyező (csak megnevezésben)"));
+    rbBarhol->setChecked(true);
+    auto *gl = new QVBoxLayout(group);
+    for (QRadioButton *b : {rbBarhol, rbEleje, rbEgyezo}) gl->addWidget(b);
+    btnKeres = new QPushButton(QStringLiteral("Keres"));
+    btnKeres->setDefault(true);
+    btnBezar1 = new QPushButton(QStringLiteral("Bezár"));
+    auto *b1 = new QHBoxLayout;
+    b1->addStretch(1);
+    b1->addWidget(btnKeres);
+    b1->addWidget(btnBezar1);
+    auto *pl = new QVBoxLayout(page);
+    pl->addWidget(new QLabel(QStringLiteral("Keresendő szöveg")));
+    pl->addWidget(edSzoveg);
+    pl->addWidget(group);
+    pl->addStretch(1);
+    pl->addLayout(b1);
+    tabs->addTab(page, QStringLiteral("Keresés"));
+
+    auto *result = new QWidget;
+    list = new ListView(resultConfig(target), result);
+    list->searchBox()->hide();
+    list->setSearchMode(SearchMode::Off);
+    btnMegvan = new QPushButton(QStringLiteral("Megvan"));
+    btnMegvan->setEnabled(false);
+    btnMegvan->setAutoDefault(false);
+    btnBezar2 = new QPushButton(QStringLiteral("Bezár"));
+    btnBezar2->setAutoDefault(false);
+    auto *b2 = new QHBoxLayout;
+    b2->addStretch(1);
+    b2->addWidget(btnMegvan);
+    b2->addWidget(btnBezar2);
+    auto *rl = new QVBoxLayout(result);
+    rl->addWidget(list, 1);
+    rl->addLayout(b2);
+    tabs->addTab(result, QStringLiteral("Eredmény"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(tabs);
+
+    connect(btnKeres, &QPushButton::clicked, this, [this] { search(); });
+    connect(btnBezar1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnBezar2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnMegvan, &QPushButton::clicked, this, [this] {
+        if (foundKey().isValid()) accept();
+    });
+    connect(list, &ListView::rowDoubleClicked, btnMegvan, &QPushButton::click);
+    connect(list, &ListView::acceptRequested, btnMegvan, &QPushButton::click);
+    connect(list, &ListView::closeRequested, this, &QDialog::reject);
+    resize(420, 320);
+}
+
+SearchMethod Tfrm_Keres::method() const
+{
+    if (rbEleje->isChecked()) return SearchMethod::Start;
+    if (rbEgyezo->isChecked()) return SearchMethod::Exact;
+    return SearchMethod::Anywhere;
+}
+
+bool Tfrm_Keres::search()
+{
+    const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(m_target, method(), edSzoveg->text());
+    try {
+        list->setFilter(c.where, c.binds);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return false;
+    }
+    if (list->model()->rowCount() == 0) {
+        btnMegvan->setEnabled(false);
+        ui().error(QStringLiteral("Nincs ilyen sor, keresés sikertelen"));
+        tabs->setCurrentIndex(0);
+        edSzoveg->setFocus();
+        return false;
+    }
+    list->setCurrentRow(0);
+    btnMegvan->setEnabled(true);
+    tabs->setCurrentIndex(1);
+    list->grid()->setFocus();
+    return true;
+}
+
+QVariant Tfrm_Keres::foundKey() const { return list->currentKey(); }
+
+void Tfrm_Keres::showEvent(QShowEvent *e)
+{
+    if (!m_shown) {
+        m_shown = true;
+        applyFontSize(this);
+        // Enter in the text runs "Keres" (the default button) instead of moving on.
+        applyDialogConventions(this, false);
+        // Bottom-right corner on the main window's bottom-right corner.
+        if (QWidget *p = parentWidget()) {
+            const QRect main = p->window()->frameGeometry();
+            const QRect own = frameGeometry();
+            move(main.right() - own.width() + 1, main.bottom() - own.height() + 1);
+        }
+        list->applyColumnWidths();
+    }
+    QDialog::showEvent(e);
+    edSzoveg->setFocus();
+}
+
+QVariant DetailedSearch(QWidget *parent, SearchTarget target)
+{
+    try {
+        Tfrm_Keres d(target, parent);
+        if (d.exec() != QDialog::Accepted) return {};
+        return d.foundKey();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return {};
+    }
+}

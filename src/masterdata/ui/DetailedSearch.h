@@ -1,0 +1,36 @@
+#pragma once
+// The detailed search "Részletes keresése" (frm_Keres) over items, customers or suppliers: a text,
+// one of three methods, and the rows found on the "Eredmény" tab.
+#include "masterdata/ItemSearch.h"
+
+#include <QDialog>
+
+class ListView;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class Tfrm_Keres : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Keres(masterdata::SearchTarget target, QWidget *parent = nullptr);
+
+    masterdata::SearchMethod method() const;
+    // "Keres": false (with the error) when nothing was found.
+    bool search();
+    QVariant foundKey() const;
+
+    QTabWidget *tabs;
+    QLineEdit *edSzoveg;
+    QRadioButton *rbBarhol, *rbEleje, *rbEgyezo;
+    QPushButton *btnKeres, *btnBezar1, *btnMegvan, *btnBezar2;
+    ListView *list;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    masterdata::SearchTarget m_target;
+    bool m_shown = false;
+};

@@ -1,0 +1,450 @@
+#include "masterdata/ui/ItemEditor.h"
+
+#include "app/Interaction.h"
+#include "masterdata/ItemCode.h"
+#include "masterdata/ItemRules.h"
+#include "masterdata/ui/CodeTableWindows.h"
+#include "masterdata/ui/ItemPictureView.h"
+#include "movements/ParseNumber.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using masterdata::ItemField;
+using masterdata::ItemRecord;
+using masterdata::ItemState;
+
+namespace {
+
+QString numberText(double v)
+{
+    QString s = QString::number(v, 'g', 15);
+    s.replace(u'.', u',');
+    return s;
+}
+
+QString intText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
+QVariant intValue(const QLineEdit *e)
+{
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    return ok ? QVariant(v) : QVariant();
+}
+
+QLineEdit *numberEdit(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9 ]*[.,]?[0-9]*")), e));
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QComboBox *freeCombo(QWidget *parent, int maxLength)
+{
+    auto *c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setMaxLength(maxLength);
+    return c;
+}
+
+QPushButton *helperButton(const QString &text, const QString &tip, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedWidth(28);
+    return b;
+}
+
+// Forces the case of what is typed, keeping the caret.
+void forceCase(QLineEdit *e, bool upper)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e, upper](const QString &t) {
+        const QString c = upper ? t.toUpper() : t.toLower();
+        if (c == t) return;
+        const int pos = e->cursorPosition();
+        e->setText(c);
+        e->setCursorPosition(pos);
+    });
+}
+
+void setComboText(QComboBox *c, const QStringList &items, const QString &text)
+{
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(text);
+}
+
+} // namespace
+
+Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, QWidget *parent)
+    : MiraDialog(QStringLiteral("frm_TorzsCikkszam"), parent, PlacementMode::Position), m_item(item), m_state(state)
+{
+    setWindowTitle(QStringLiteral("Cikktörzs"));
+    tabs = new QTabWidget(this);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(tabs);
+
+    // ---- Alapadatok
+    auto *basic = new QWidget;
+    auto *g = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString &label, QWidget *w, QWidget *extra = nullptr, int span = 1) {
+        g->addWidget(new QLabel(label), row, 0);
+        g->addWidget(w, row, 1, 1, span);
+        if (extra) g->addWidget(extra, row, 1 + span);
+        ++row;
+    };
+    edCikkszam = new QLineEdit(item.cikkszam);
+    edCikkszam->setMaxLength(15);
+    btnTermekszam = helperButton(QStringLiteral("→"), QStringLiteral("Cikkszám másolása a termékszámba"), basic);
+    addRow(QStringLiteral("Cikkszám"), edCikkszam, btnTermekszam);
+    edNev = new QLineEdit(item.cikkszam_nev);
+    edNev->setMaxLength(50);
+    addRow(QStringLiteral("Megnevezés"), edNev);
+    edTermekszam = new QLineEdit(item.termekszam);
+    edTermekszam->setMaxLength(15);
+    forceCase(edTermekszam, true);
+    addRow(QStringLiteral("Termékszám"), edTermekszam);
+    cbSzarmazas = freeCombo(basic, 10);
+    btnSzarmazas = helperButton(QStringLiteral("..."), QStringLiteral("Származás választása"), basic);
+    addRow(QStringLiteral("Származás"), cbSzarmazas, btnSzarmazas);
+    cbKategoria = freeCombo(basic, 10);
+    btnKategoria = helperButton(QStringLiteral("..."), QStringLiteral("Kategória választása"), basic);
+    addRow(QStringLiteral("Kategória"), cbKategoria, btnKategoria);
+    cbMert = freeCombo(basic, 7);
+    btnMert = helperButton(QStringLiteral("..."), QStringLiteral("Mértékegység választása"), basic);
+    addRow(QStringLiteral("Mértékegység"), cbMert, btnMert);
+    edMinkeszlet = numberEdit(basic);
+    addRow(QStringLiteral("Minimum készlet"), edMinkeszlet);
+    edNyilvAr = numberEdit(basic);
+    addRow(QStringLiteral("Nyilvántartási ár"), edNyilvAr);
+    edKiskerAr = numberEdit(basic);
+    addRow(QStringLiteral("Kisker. ár"), edKiskerAr);
+    edDb = numberEdit(basic);
+    addRow(QStringLiteral("szabad készlet"), edDb);
+    chFiktiv = new QCheckBox(QStringLiteral("nincs készlet követés (szolgáltatás)"));
+    g->addWidget(chFiktiv, row++, 1, 1, 2);
+    chArlistaba = new QCheckBox(QStringLiteral("árlistában szerepel"));
+    g->addWidget(chArlistaba, row++, 1, 1, 2);
+    cbPolc = freeCombo(basic, 15);
+    forceCase(cbPolc->lineEdit(), false);
+    addRow(QStringLiteral("Polc"), cbPolc);
+    lbSzallito = new QLabel;
+    lbSzallito->setFrameShape(QFrame::StyledPanel);
+    btnSzallito = helperButton(QStringLiteral("..."), QStringLiteral("Szállító választása"), basic);
+    addRow(QStringLiteral("Alapért. szállító"), lbSzallito, btnSzallito);
+    edUbeszar = new QLineEdit;
+    edDatUbesz = new QLineEdit;
+    for (QLineEdit *e : {edUbeszar, edDatUbesz}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    edUbeszar->setAlignment(Qt::AlignRight);
+    addRow(QStringLiteral("Utolsó beszerzési ár"), edUbeszar);
+    addRow(QStringLiteral("Utolsó beszerzés"), edDatUbesz);
+    g->setColumnStretch(1, 1);
+    auto *basicLay = new QVBoxLayout(basic);
+    basicLay->addLayout(g);
+    basicLay->addStretch(1);
+    basicLay->addWidget(buttonRow(basic));
+    tabs->addTab(basic, QStringLiteral("Alapadatok"));
+
+    // ---- Kép
+    auto *pic = new QWidget;
+    auto *pg = new QGridLayout;
+    lbKepCikkszam = new QLabel;
+    lbKepNev = new QLabel;
+    lbKepTermekszam = new QLabel;
+    pg->addWidget(new QLabel(QStringLiteral("Cikkszám")), 0, 0);
+    pg->addWidget(lbKepCikkszam, 0, 1);
+    pg->addWidget(new QLabel(QStringLiteral("Megnevezés")), 1, 0);
+    pg->addWidget(lbKepNev, 1, 1);
+    pg->addWidget(new QLabel(QStringLiteral("Termékszám")), 2, 0);
+    pg->addWidget(lbKepTermekszam, 2, 1);
+    pg->setColumnStretch(1, 1);
+    kepPanel = new QFrame;
+    static_cast<QFrame *>(kepPanel)->setFrameShape(QFrame::StyledPanel);
+    kepPanel->setFixedSize(260, 200);
+    kep = new ItemPictureView(kepPanel);
+    kep->setGeometry(kepPanel->rect());
+    btnKepValaszt = new QPushButton(QStringLiteral("Kép választás"));
+    btnKepTorol = new QPushButton(QStringLiteral("Kép törlése"));
+    auto *picButtons = new QVBoxLayout;
+    picButtons->addWidget(btnKepValaszt);
+    picButtons->addWidget(btnKepTorol);
+    picButtons->addStretch(1);
+    auto *picRow = new QHBoxLayout;
+    picRow->addWidget(kepPanel);
+    picRow->addLayout(picButtons);
+    picRow->addStretch(1);
+    auto *picLay = new QVBoxLayout(pic);
+    picLay->addLayout(pg);
+    picLay->addLayout(picRow);
+    picLay->addStretch(1);
+    picLay->addWidget(buttonRow(pic));
+    tabs->addTab(pic, QStringLiteral("Kép"));
+
+    // ---- Pénztárgép
+    auto *pos = new QWidget;
+    auto *tg = new QGridLayout;
+    lbPgCikkszam = new QLabel;
+    lbPgNev = new QLabel;
+    lbPgTermekszam = new QLabel;
+    lbPgSorszam = new QLabel;
+    edPgepafa = new QLineEdit(intText(item.pgepafa));
+    edPgepgyujto = new QLineEdit(intText(item.pgepgyujto));
+    for (QLineEdit *e : {edPgepafa, edPgepgyujto}) e->setValidator(new QIntValidator(e));
+    edPgepnev = new QLineEdit(item.pgepnev);
+    edPgepnev->setMaxLength(masterdata::kShortNameLength);
+    forceCase(edPgepnev, true);
+    btnPgepnev = helperButton(QStringLiteral("..."), QStringLiteral("Rövid név a megnevezésből"), pos);
+    int r = 0;
+    for (auto [label, w] : {std::pair<QString, QWidget *>{QStringLiteral("Cikkszám"), lbPgCikkszam},
+                            {QStringLiteral("Megnevezés"), lbPgNev},
+                            {QStringLiteral("Termékszám"), lbPgTermekszam},
+                            {QStringLiteral("PLU"), lbPgSorszam},
+                            {QStringLiteral("áfakulcs"), edPgepafa},
+                            {QStringLiteral("gyűjtő"), edPgepgyujto},
+                            {QStringLiteral("rövid név"), edPgepnev}}) {
+        tg->addWidget(new QLabel(label), r, 0);
+        tg->addWidget(w, r++, 1);
+    }
+    tg->addWidget(btnPgepnev, r - 1, 2);
+    tg->setColumnStretch(1, 1);
+    auto *posLay = new QVBoxLayout(pos);
+    posLay->addLayout(tg);
+    posLay->addStretch(1);
+    posLay->addWidget(buttonRow(pos));
+    tabs->addTab(pos, QStringLiteral("Pénztárgép"));
+    tabs->setTabVisible(2, Beall().vanpenztargep);
+
+    // ---- values
+    edMinkeszlet->setText(numberText(item.minkeszlet));
+    edNyilvAr->setText(numberText(item.nyilv_ar));
+    edKiskerAr->setText(numberText(item.kisker_ar));
+    edDb->setText(numberText(item.db));
+    edUbeszar->setText(numberText(item.ubeszar));
+    edDatUbesz->setText(item.dat_ubesz.toString().left(10).replace(u'-', u'.'));
+    chFiktiv->setChecked(item.fiktiv == QLatin1String("I"));
+    chArlistaba->setChecked(item.arlistaba == QLatin1String("I"));
+    try {
+        lbSzallito->setText(masterdata::SupplierName(store::db(), item.ugyfel));
+    } catch (const DbError &) {
+        lbSzallito->setText(QStringLiteral("<nincs megadva>"));
+    }
+    edKiskerAr->setEnabled(!Beall().aregyezo);
+    // The stock is typed only while the item is new; otherwise it is shown and skipped by Tab.
+    const bool inserting = state == ItemState::Insert;
+    edDb->setReadOnly(!inserting);
+    edDb->setFocusPolicy(inserting ? Qt::StrongFocus : Qt::NoFocus);
+    edCikkszam->setEnabled(state != ItemState::Edit);
+    btnTermekszam->setEnabled(true);
+
+    connect(edCikkszam, &QLineEdit::editingFinished, this, &Tfrm_TorzsCikkszam::codeLeft);
+    connect(btnTermekszam, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::copyCodeToProductNumber);
+    connect(btnSzarmazas, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickOrigin);
+    connect(btnKategoria, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickCategory);
+    connect(btnMert, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickUnit);
+    connect(btnSzallito, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickSupplier);
+    connect(btnPgepnev, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::copyShortName);
+    connect(btnKepValaszt, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::choosePicture);
+    connect(btnKepTorol, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::deletePicture);
+    connect(kep, &ItemPictureView::clicked, this, &Tfrm_TorzsCikkszam::choosePicture);
+    for (QLineEdit *e : {edCikkszam, edNev, edTermekszam}) connect(e, &QLineEdit::textChanged, this, &Tfrm_TorzsCikkszam::refreshReadOnly);
+    connect(tabs, &QTabWidget::currentChanged, this, [this] { refreshReadOnly(); });
+
+    // The drop-downs keep the row's values until their suggestions are read on show.
+    setComboText(cbSzarmazas, {}, item.szarmazas);
+    setComboText(cbKategoria, {}, item.kategoria);
+    setComboText(cbMert, {}, item.mert);
+    setComboText(cbPolc, {}, item.polc);
+    refreshReadOnly();
+    showPicture();
+    resize(520, sizeHint().height());
+}
+
+QWidget *Tfrm_TorzsCikkszam::buttonRow(QWidget *tab)
+{
+    auto *w = new QWidget(tab);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), w);
+    auto *cancel = new QPushButton(QStringLiteral("Mégsem"), w);
+    for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
+    h->addWidget(ok);
+    h->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    okButtons << ok;
+    cancelButtons << cancel;
+    return w;
+}
+
+void Tfrm_TorzsCikkszam::showEvent(QShowEvent *e)
+{
+    MiraDialog::showEvent(e);
+    if (m_filled) return;
+    m_filled = true;
+    // Suggestions only: the boxes keep what the row holds.
+    try {
+        const QSqlDatabase d = store::db();
+        setComboText(cbPolc, masterdata::DistinctShelves(d), cbPolc->currentText());
+        setComboText(cbSzarmazas, masterdata::CodeTableValues(d, QStringLiteral("szarmazas")), cbSzarmazas->currentText());
+        setComboText(cbKategoria, masterdata::CodeTableValues(d, QStringLiteral("kategoria")), cbKategoria->currentText());
+        setComboText(cbMert, masterdata::CodeTableValues(d, QStringLiteral("mert")), cbMert->currentText());
+    } catch (const DbError &) {
+        // Without suggestions the boxes still take typed values.
+    }
+    tabs->setCurrentIndex(0);
+    if (edCikkszam->isEnabled()) edCikkszam->setFocus();
+    else edNev->setFocus();
+}
+
+void Tfrm_TorzsCikkszam::codeLeft()
+{
+    const QString n = NormalizeItemCode(edCikkszam->text());
+    if (n != edCikkszam->text()) edCikkszam->setText(n);
+    showPicture();
+}
+
+void Tfrm_TorzsCikkszam::copyCodeToProductNumber()
+{
+    codeLeft();
+    edTermekszam->setText(edCikkszam->text().left(edTermekszam->maxLength()));
+    tabs->setCurrentIndex(0);
+    edTermekszam->setFocus();
+}
+
+void Tfrm_TorzsCikkszam::pickCode(QComboBox *box, QWidget *next, QString (*picker)(QWidget *, const QString &, bool))
+{
+    QString code;
+    try {
+        code = picker(this, box->currentText(), true);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return;
+    }
+    if (code.isEmpty()) return;
+    box->setEditText(code);
+    if (next) next->setFocus();
+}
+
+void Tfrm_TorzsCikkszam::pickOrigin() { pickCode(cbSzarmazas, cbKategoria, &PickOrigin); }
+void Tfrm_TorzsCikkszam::pickCategory() { pickCode(cbKategoria, cbMert, &PickCategory); }
+void Tfrm_TorzsCikkszam::pickUnit() { pickCode(cbMert, edMinkeszlet, &PickUnit); }
+
+void Tfrm_TorzsCikkszam::pickSupplier()
+{
+    const int id = ui().pickCustomer(false);
+    if (id > 0) {
+        m_item.ugyfel = id;
+        try {
+            lbSzallito->setText(masterdata::SupplierName(store::db(), id));
+        } catch (const DbError &e) {
+            ui().error(e.message());
+        }
+    }
+    okButtons.value(tabs->currentIndex(), okButtons.first())->setFocus();
+}
+
+void Tfrm_TorzsCikkszam::copyShortName()
+{
+    edPgepnev->setText(edNev->text().left(masterdata::kShortNameLength).toUpper());
+    edPgepnev->setFocus();
+}
+
+void Tfrm_TorzsCikkszam::refreshReadOnly()
+{
+    for (QLabel *l : {lbKepCikkszam, lbPgCikkszam}) l->setText(edCikkszam->text());
+    for (QLabel *l : {lbKepNev, lbPgNev}) l->setText(edNev->text());
+    for (QLabel *l : {lbKepTermekszam, lbPgTermekszam}) l->setText(edTermekszam->text());
+    lbPgSorszam->setText(intText(m_item.sorszam));
+}
+
+void Tfrm_TorzsCikkszam::showPicture()
+{
+    kep->setVisible(kep->showItem(Beall().workFolder, edCikkszam->text()));
+}
+
+void Tfrm_TorzsCikkszam::choosePicture()
+{
+    codeLeft();
+    masterdata::ChooseItemPicture(Beall().workFolder, edCikkszam->text());
+    showPicture();
+}
+
+void Tfrm_TorzsCikkszam::deletePicture()
+{
+    codeLeft();
+    if (masterdata::AskDeleteItemPicture(Beall().workFolder, edCikkszam->text())) showPicture();
+}
+
+void Tfrm_TorzsCikkszam::readForm()
+{
+    m_item.cikkszam = NormalizeItemCode(edCikkszam->text());
+    edCikkszam->setText(m_item.cikkszam);
+    m_item.cikkszam_nev = edNev->text();
+    m_item.termekszam = edTermekszam->text();
+    m_item.szarmazas = cbSzarmazas->currentText();
+    m_item.kategoria = cbKategoria->currentText();
+    m_item.mert = cbMert->currentText();
+    m_item.polc = cbPolc->currentText();
+    m_item.minkeszlet = ParseNumber(edMinkeszlet->text());
+    m_item.nyilv_ar = ParseNumber(edNyilvAr->text());
+    m_item.kisker_ar = ParseNumber(edKiskerAr->text());
+    if (m_state == ItemState::Insert) m_item.db = ParseNumber(edDb->text());
+    m_item.fiktiv = chFiktiv->isChecked() ? QStringLiteral("I") : QStringLiteral("N");
+    m_item.arlistaba = chArlistaba->isChecked() ? QStringLiteral("I") : QStringLiteral("N");
+    m_item.pgepafa = intValue(edPgepafa);
+    m_item.pgepgyujto = intValue(edPgepgyujto);
+    m_item.pgepnev = edPgepnev->text();
+}
+
+void Tfrm_TorzsCikkszam::okClicked()
+{
+    readForm();
+    ItemRecord stored = m_item;
+    ItemField focus = ItemField::None;
+    if (masterdata::ConfirmItem(store::db(), Beall(), m_state, stored, &focus)) {
+        m_item = stored;
+        accept();
+        return;
+    }
+    QWidget *w = nullptr;
+    switch (focus) {
+    case ItemField::Code: w = edCikkszam; break;
+    case ItemField::Name: w = edNev; break;
+    case ItemField::Category: w = cbKategoria; break;
+    case ItemField::Unit: w = cbMert; break;
+    case ItemField::None: break;
+    }
+    if (w) {
+        tabs->setCurrentIndex(0);
+        w->setFocus();
+    }
+}
+
+bool EditItem(QWidget *parent, ItemRecord &item, ItemState state)
+{
+    Tfrm_TorzsCikkszam w(item, state, parent);
+    if (w.exec() != QDialog::Accepted) return false;
+    item = w.item();
+    return true;
+}

@@ -1,0 +1,354 @@
+#include "masterdata/ui/ItemPicker.h"
+
+#include "app/Session.h"
+#include "masterdata/ItemCode.h"
+#include "masterdata/ItemSearch.h"
+#include "masterdata/Items.h"
+#include "masterdata/ui/ItemEditor.h"
+#include "masterdata/ui/ItemWindows.h"
+#include "masterdata/ui/ListWindowActions.h"
+#include "store/Schema.h"
+#include "store/Settings.h"
+#include "widgets/ListView.h"
+#include "widgets/QtInteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using masterdata::PickerFilter;
+using masterdata::SqlCondition;
+
+namespace {
+
+const QString kSearchHint = QStringLiteral("Kereső mód, a sorrend szerint keres, pl vonalkódolvasó használatakor");
+const QString kFilterHint = QStringLiteral("Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
+
+bool isNumericField(const QString &field)
+{
+    const store::TableDef *t = store::tableDef(QStringLiteral("cikkszam"));
+    const store::FieldDef *f = t ? t->field(field) : nullptr;
+    return f && (f->type == store::FieldType::Float || f->type == store::FieldType::Integer);
+}
+
+ListConfig pickerConfig(ItemPickKind kind)
+{
+    const SqlCondition f = PickerFilter(kind, false);
+    ListConfig c;
+    c.source.table = QStringLiteral("cikkszam");
+    c.source.filter = f.where;
+    c.source.binds = f.binds;
+    c.source.extraFields = {QStringLiteral("fiktiv"), QStringLiteral("ubeszar"), QStringLiteral("mert")};
+    c.columns = {{.field = QStringLiteral("cikkszam"), .heading = QStringLiteral("cikkszám"), .share = 15},
+                 {.field = QStringLiteral("cikkszam_nev"), .heading = QStringLiteral("megnevezés"), .share = 25},
+                 {.field = QStringLiteral("kategoria"), .heading = QStringLiteral("kategória"), .share = 15},
+                 {.field = QStringLiteral("kisker_ar"), .heading = QStringLiteral("kisker.ár"), .share = 15, .kind = ColumnKind::Money},
+                 {.field = QStringLiteral("nyilv_ar"), .heading = QStringLiteral("nyilv.ár"), .share = 15, .kind = ColumnKind::Money},
+                 {.field = QStringLiteral("db"), .heading = QStringLiteral("készlet"), .share = 15, .kind = ColumnKind::Quantity}};
+    c.margin = 40;
+    c.sortField = masterdata::PickerSortField(Beall().cikkcikkszam);
+    // A numeric column is searched by value, a text column by prefix.
+    c.locate = [](const SqlListModel &m, const QString &text) {
+        if (isNumericField(m.sortField())) return m.locateExact(m.sortField(), masterdata::NumericSearchValue(text));
+        return m.locatePrefix(text);
+    };
+    return c;
+}
+
+} // namespace
+
+Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent) : QDialog(parent), m_kind(kind)
+{
+    setObjectName(QStringLiteral("frm_CikkValaszt"));
+    setWindowTitle(QStringLiteral("Cikkszám választás"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    ListConfig config = pickerConfig(kind);
+    // Code order folds what is typed or scanned the way codes are stored.
+    config.normalizeSearch = [this](const QString &t) {
+        return list && list->model()->sortField() == QLatin1String("cikkszam") ? NormalizeItemCode(t) : t;
+    };
+    list = nullptr;
+    list = new ListView(config, this);
+
+    ListWindowActions acts(this, list->grid());
+    aKeres = acts.add(QStringLiteral("aKeres"), QStringLiteral("Kereső"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { detailedSearch(); });
+    aKeres->setToolTip(QStringLiteral("Termék keresés"));
+    aSzures = acts.add(QStringLiteral("aSzures"), QStringLiteral("Szűrés"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { toggleStockFilter(); });
+    aSzures->setCheckable(true);
+    aUjCikk = acts.add(QStringLiteral("aUjCikk"), QStringLiteral("Új cikk"), QKeySequence(Qt::Key_Insert), [this] { newItem(); });
+    aElfogad = acts.add(QStringLiteral("aElfogad"), QStringLiteral("Elfogad"), QKeySequence(Qt::Key_Return), [this] { acceptCurrent(); });
+    aMegsem = acts.add(QStringLiteral("aMegsem"), QStringLiteral("Mégsem"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    // "Kereső" to the search box lives in the pop-up menu only.
+    aKereso = new QAction(QStringLiteral("Kereső"), this);
+    aKereso->setObjectName(QStringLiteral("aKereso"));
+    aKereso->setToolTip(QStringLiteral("Ugrás a keresőmezőbe"));
+    aKereso->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(aKereso, &QAction::triggered, this, [this] { list->focusSearch(); });
+    acts.menu->insertAction(aSzures, aKereso);
+    for (QAction *a : {aKeres, aSzures, aKereso}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    const bool canCreate = kind == ItemPickKind::PickStockItemOrNew;
+    aUjCikk->setVisible(canCreate);
+    aUjCikk->setEnabled(canCreate);
+
+    heading = new QLabel(QStringLiteral("Cikktörzs, és készlet"), this);
+    QFont hf = heading->font();
+    hf.setBold(true);
+    heading->setFont(hf);
+    orderLabel = new QLabel(this);
+    auto *head = new QHBoxLayout;
+    head->addWidget(heading);
+    head->addStretch(1);
+    head->addWidget(orderLabel);
+
+    rbKereso = new QRadioButton(QStringLiteral("Kereső mód"), this);
+    rbSzuro = new QRadioButton(QStringLiteral("Szűrés mód"), this);
+    for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
+    list->searchRow()->insertWidget(1, rbKereso);
+    list->searchRow()->insertWidget(2, rbSzuro);
+    list->searchBox()->setMinimumWidth(220);
+
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    counterPanel = new QLabel(list->counterText(), status);
+    counterPanel->setMinimumWidth(90);
+    hintPanel = new QLabel(status);
+    status->addWidget(counterPanel);
+    status->addWidget(hintPanel, 1);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 0);
+    lay->addWidget(acts.bar);
+    lay->addLayout(head);
+    lay->addWidget(list, 1);
+    lay->addWidget(status);
+
+    m_filterTimer = new QTimer(this);
+    m_filterTimer->setSingleShot(true);
+    m_filterTimer->setInterval(0);
+    connect(m_filterTimer, &QTimer::timeout, this, &Tfrm_CikkValaszt::applyFilter);
+
+    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
+    connect(list, &ListView::newRequested, aUjCikk, &QAction::trigger);
+    connect(list, &ListView::acceptRequested, aElfogad, &QAction::trigger);
+    connect(list, &ListView::rowDoubleClicked, aElfogad, &QAction::trigger);
+    connect(list, &ListView::closeRequested, aMegsem, &QAction::trigger);
+    connect(list, &ListView::searchEnterPressed, this, &Tfrm_CikkValaszt::searchEnter);
+    connect(list, &ListView::searchTextChanged, this, [this](const QString &t) {
+        if (m_searchMode) return;
+        m_pendingText = t;
+        m_filterTimer->start();
+    });
+    connect(list, &ListView::sortChanged, this, [this](const QString &, int column) {
+        orderLabel->setText(QStringLiteral("  Sorrend: ") + list->config().columns.value(column).heading);
+    });
+    connect(rbKereso, &QRadioButton::clicked, this, [this] { setSearchMode(true); });
+    connect(rbSzuro, &QRadioButton::clicked, this, [this] { setSearchMode(false); });
+
+    resize(640, 422);
+    setSearchMode(Beall().cvFindMode);
+
+    // Start on the first item whose code begins with the start code, ignoring case.
+    if (!startCode.isEmpty()) {
+        SqlListModel *m = list->model();
+        int row = m->rowOfKey(startCode);
+        if (row < 0 && m->sortField() == QLatin1String("cikkszam")) row = m->locatePrefix(startCode);
+        if (row < 0) {
+            const SqlCondition f = PickerFilter(kind, false) && masterdata::MatchAny(store::db(), {QStringLiteral("cikkszam")}, startCode,
+                                                                                     store::TextMatch::StartsWith);
+            const QString code = SqlText(QStringLiteral("SELECT MIN(cikkszam) FROM cikkszam WHERE %1").arg(f.where), QString(), f.binds);
+            if (!code.isEmpty()) row = m->rowOfKey(code);
+        }
+        if (row >= 0) list->setCurrentRow(row);
+    }
+}
+
+void Tfrm_CikkValaszt::setSearchMode(bool search)
+{
+    m_searchMode = search;
+    rbKereso->setChecked(search);
+    rbSzuro->setChecked(!search);
+    hintPanel->setText(search ? kSearchHint : kFilterHint);
+    m_filterTimer->stop();
+    list->setSearchMode(search ? SearchMode::Prefix : SearchMode::Off);
+    {
+        const QSignalBlocker block(list->searchBox());
+        list->searchBox()->clear();
+    }
+    m_pendingText.clear();
+    applyFilter();
+    list->focusSearch();
+}
+
+void Tfrm_CikkValaszt::applyFilter()
+{
+    m_filterTimer->stop();
+    const SqlCondition f = PickerFilter(m_kind, m_stockFilter, m_searchMode ? QString() : m_pendingText);
+    try {
+        list->setFilter(f.where, f.binds);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
+
+void Tfrm_CikkValaszt::flushFilter()
+{
+    if (m_filterTimer->isActive()) applyFilter();
+}
+
+QString Tfrm_CikkValaszt::currentCode() const
+{
+    const SqlListModel::Row r = list->currentRecord();
+    return r.isValid() ? r.value(QStringLiteral("cikkszam")).toString() : QString();
+}
+
+TCikk Tfrm_CikkValaszt::currentItem() const
+{
+    const SqlListModel::Row r = list->currentRecord();
+    return r.isValid() ? masterdata::TCikkFromRow(r) : TCikk();
+}
+
+void Tfrm_CikkValaszt::searchEnter()
+{
+    flushFilter();
+    const QString text = list->searchBox()->text();
+    if (!text.isEmpty() && text == currentCode()) acceptCurrent();
+    else list->grid()->setFocus();
+}
+
+void Tfrm_CikkValaszt::toggleStockFilter()
+{
+    if (m_stockFilter) {
+        m_stockFilter = false;
+    } else {
+        m_stockFilter = !AskStockFilter(this).isEmpty();
+    }
+    aSzures->setChecked(m_stockFilter);
+    applyFilter();
+}
+
+void Tfrm_CikkValaszt::newItem()
+{
+    if (m_kind != ItemPickKind::PickStockItemOrNew) return;
+    masterdata::ItemRecord item;
+    try {
+        masterdata::SetNewItemDefaults(store::db(), Beall(), item);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return;
+    }
+    if (!EditItem(this, item, masterdata::ItemState::Insert)) return;
+    try {
+        list->refresh();
+        list->locateKey(item.cikkszam);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
+
+void Tfrm_CikkValaszt::detailedSearch()
+{
+    const QVariant key = DetailedSearch(this, masterdata::SearchTarget::Items);
+    if (!key.isValid()) return;
+    try {
+        list->locateKey(key);
+    } catch (const DbError &) {
+    }
+}
+
+void Tfrm_CikkValaszt::acceptCurrent()
+{
+    flushFilter();
+    if (list->currentRow() >= 0) accept();
+}
+
+void Tfrm_CikkValaszt::showEvent(QShowEvent *e)
+{
+    if (!m_shown) {
+        m_shown = true;
+        applyFontSize(this);
+        RestoreWindowPlacement(this, programIni());
+        list->applyColumnWidths();
+    }
+    QDialog::showEvent(e);
+    list->focusSearch();
+}
+
+void Tfrm_CikkValaszt::done(int r)
+{
+    m_filterTimer->stop();
+    SaveWindowPlacement(this, programIni());
+    Beall().cvFindMode = m_searchMode;
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Tfrm_Szur::Tfrm_Szur(QWidget *parent) : MiraDialog(QStringLiteral("frm_Szur"), parent, PlacementMode::Position)
+{
+    setWindowTitle(QStringLiteral("Szűrés"));
+    chNemNulla = new QCheckBox(QStringLiteral("Csak nem nulla készlet"), this);
+    auto *bb = new QDialogButtonBox(this);
+    bb->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    bb->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
+    connect(bb, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(chNemNulla);
+    lay->addWidget(bb);
+}
+
+QString AskStockFilter(QWidget *parent)
+{
+    Tfrm_Szur d(parent);
+    if (d.exec() == QDialog::Accepted && d.chNemNulla->isChecked()) return QString::fromLatin1(masterdata::kStockFilter);
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, TCikk &item)
+{
+    try {
+        Tfrm_CikkValaszt w(kind, startCode, parent);
+        const bool ok = w.exec() == QDialog::Accepted;
+        item = w.currentItem();
+        return ok ? w.currentCode() : QString();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return {};
+    }
+}
+
+} // namespace
+
+QString PickItem(QWidget *parent, const QString &startCode, TCikk &item) { return pick(ItemPickKind::PickItem, parent, startCode, item); }
+QString PickStockItem(QWidget *parent, const QString &startCode, TCikk &item)
+{
+    return pick(ItemPickKind::PickStockItem, parent, startCode, item);
+}
+QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &item)
+{
+    return pick(ItemPickKind::PickStockItemOrNew, parent, startCode, item);
+}
+
+void RegisterItemPicker()
+{
+    QtInteraction::itemPicker() = [](ItemPickKind kind, const QString &startCode, TCikk &item) {
+        return pick(kind, QApplication::activeWindow(), startCode, item);
+    };
+}

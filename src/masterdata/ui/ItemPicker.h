@@ -1,0 +1,61 @@
+#pragma once
+// The item picker "Cikkszám választás" (frm_CikkValaszt), built for the keyboard and the barcode
+// reader: in search mode the typed or scanned code moves the list and the reader's Enter picks the
+// item at once; filter mode lists the items whose code or name contains the text.
+#include "app/Interaction.h"
+#include "widgets/Dialog.h"
+
+class ListView;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QTimer;
+
+class Tfrm_CikkValaszt : public QDialog {
+    Q_OBJECT
+public:
+    // Throws DbError when the list cannot be read.
+    Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent = nullptr);
+
+    bool isSearchMode() const { return m_searchMode; }
+    void setSearchMode(bool search);
+    bool stockFilterOn() const { return m_stockFilter; }
+    QString currentCode() const;
+    TCikk currentItem() const;
+
+    void toggleStockFilter();
+    void newItem();
+    void detailedSearch();
+    void acceptCurrent();
+    // Applies a filter-mode text still waiting (typing coalesces into one query).
+    void flushFilter();
+
+    ListView *list;
+    QRadioButton *rbKereso, *rbSzuro;
+    QLabel *heading, *orderLabel, *counterPanel, *hintPanel;
+    QAction *aKeres, *aKereso, *aSzures, *aUjCikk, *aElfogad, *aMegsem;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+
+private:
+    void applyFilter();
+    void searchEnter();
+    ItemPickKind m_kind;
+    bool m_searchMode = false;
+    bool m_stockFilter = false;
+    bool m_shown = false;
+    QString m_pendingText;
+    QTimer *m_filterTimer;
+};
+
+// The stock filter dialog "Szűrés": " and (db <> 0)" when "Csak nem nulla készlet" is ticked and
+// OK pressed, otherwise empty.
+class Tfrm_Szur : public MiraDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_Szur(QWidget *parent = nullptr);
+    QCheckBox *chNemNulla;
+};

@@ -1,0 +1,389 @@
+// The item picker with a barcode reader, the item editor and the detailed search.
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+#include "masterdata/Items.h"
+#include "masterdata/ui/DetailedSearch.h"
+#include "masterdata/ui/ItemEditor.h"
+#include "masterdata/ui/ItemPicker.h"
+#include "masterdata/ui/ItemPictureView.h"
+#include "masterdata/ui/ItemWindows.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+#include "widgets/QtInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using masterdata::ItemRecord;
+using masterdata::ItemState;
+using masterdata::SearchTarget;
+
+namespace {
+
+void onModal(std::function<void(QDialog *)> f, int tries = 200)
+{
+    QTimer::singleShot(10, [f, tries] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (d) f(d);
+        else if (tries > 0) onModal(f, tries - 1);
+        else ADD_FAILURE() << "no modal dialog";
+    });
+}
+
+void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+
+// What a barcode reader sends: the characters, then Enter.
+void scan(QWidget *w, const QString &text, bool enter = true)
+{
+    for (QChar c : text) press(w, c.toUpper().unicode(), QString(c));
+    if (enter) press(w, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+class ItemUiTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_saved = Beall();
+        Beall().workFolder = folder();
+        Beall().cikkcikkszam = 0;
+        // code, name, fiktiv, db
+        const QList<QVariantList> items{
+            {"ABC1", "Alma", "N", 5},      {"ABC10", "Barack", "N", 0}, {"ABC2", "Citrom", "N", 12},
+            {"SZ1", "Szállítás", "I", 0},  {"ABC3", "áfonya", "N", 12}, {"X9", "Xilofon", "N", 1},
+        };
+        for (const QVariantList &i : items)
+            ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+                    "VALUES (?, ?, 'ALT', 'db', 0, 100, 80, ?, 'N', ?)",
+                    i);
+        ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+                "VALUES ('ABC0', 'Törölt', 'ALT', 'db', 0, 0, 0, 'N', 'I', 0)");
+    }
+    void TearDown() override
+    {
+        Beall() = m_saved;
+        DbTest::TearDown();
+    }
+    QWidget *focused(QWidget *w) { return w->window()->focusWidget(); }
+    ScriptedInteraction user;
+    TBeall m_saved;
+};
+
+TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
+{
+    Beall().cvFindMode = true;
+    Tfrm_CikkValaszt w(ItemPickKind::PickItem, QString());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(w.isSearchMode());
+    EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres, pl vonalkódolvasó használatakor");
+    EXPECT_EQ(w.list->model()->rowCount(), 6);
+    QLineEdit *box = w.list->searchBox();
+
+    // A prefix of the current row's code: Enter moves to the grid, nothing is picked.
+    scan(box, "abc");
+    EXPECT_EQ(box->text(), "ABC");
+    EXPECT_EQ(w.currentCode(), "ABC1");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(focused(&w), w.list->grid());
+
+    // Typing in the grid restarts the search; a whole code and Enter pick it in one go.
+    press(w.list->grid(), Qt::Key_A, "a");
+    EXPECT_EQ(focused(&w), box);
+    scan(box, "bc10");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.currentCode(), "ABC10");
+    const TCikk c = w.currentItem();
+    EXPECT_EQ(c.cikkszam_nev, "Barack");
+    EXPECT_DOUBLE_EQ(c.kisker_ar, 100);
+    EXPECT_DOUBLE_EQ(c.nyilv_ar, 80);
+    EXPECT_EQ(c.fiktiv, "N");
+    EXPECT_TRUE(Beall().cvFindMode);
+}
+
+TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
+{
+    Beall().cvFindMode = true;
+    Tfrm_CikkValaszt w(ItemPickKind::PickItem, "abc2");
+    w.show();
+    EXPECT_EQ(w.currentCode(), "ABC2");  // starts on the start code
+    QLineEdit *box = w.list->searchBox();
+    box->setText(QString::fromUtf8("áb"));
+    EXPECT_EQ(box->text(), "AB");
+
+    // Name order: the text is no longer folded and searches names; the label tells the order.
+    ASSERT_TRUE(w.list->sortByColumn(1));
+    EXPECT_EQ(w.orderLabel->text(), "  Sorrend: megnevezés");
+    box->setText("ci");
+    EXPECT_EQ(box->text(), "ci");
+    EXPECT_EQ(w.currentCode(), "ABC2");
+
+    // A numeric column is searched by whole value; what cannot be read searches 0.
+    ASSERT_TRUE(w.list->sortByColumn(5));
+    box->setText("12");
+    EXPECT_EQ(w.list->currentRecord().value("db").toDouble(), 12);
+    box->setText("x1,5");
+    EXPECT_EQ(w.list->currentRecord().value("db").toDouble(), 0);
+}
+
+TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock)
+{
+    Beall().cvFindMode = false;
+    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    w.show();
+    EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
+    EXPECT_EQ(w.list->model()->rowCount(), 5);
+    EXPECT_FALSE(w.aUjCikk->isVisible());
+
+    w.list->searchBox()->setText("sz");
+    w.flushFilter();
+    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    w.list->searchBox()->setText("abc");
+    QApplication::processEvents(); // the filter follows typing without a flush too
+    EXPECT_EQ(w.list->model()->rowCount(), 4);
+
+    onModal([](QDialog *d) {
+        auto *s = qobject_cast<Tfrm_Szur *>(d);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->windowTitle(), "Szűrés");
+        s->chNemNulla->setChecked(true);
+        s->accept();
+    });
+    w.aSzures->trigger();
+    EXPECT_TRUE(w.aSzures->isChecked());
+    EXPECT_EQ(w.list->model()->rowCount(), 3); // ABC10 has no stock
+    w.list->searchBox()->setText("");
+    w.flushFilter();
+    EXPECT_EQ(w.list->model()->rowCount(), 4);
+    // Ticked: a second toggle switches it off without asking.
+    w.aSzures->trigger();
+    EXPECT_FALSE(w.aSzures->isChecked());
+    EXPECT_EQ(w.list->model()->rowCount(), 5);
+
+    // Switching to search mode keeps out services too.
+    w.rbKereso->click();
+    w.list->searchBox()->setText("SZ1");
+    EXPECT_NE(w.currentCode(), "SZ1");
+    w.reject();
+    EXPECT_TRUE(Beall().cvFindMode);
+}
+
+TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
+{
+    Beall().cvFindMode = true;
+    RegisterItemPicker();
+    QtInteraction qt;
+    setUserInteraction(&qt);
+    TCikk item;
+    onModal([](QDialog *d) { d->reject(); });
+    EXPECT_EQ(qt.pickItem(ItemPickKind::PickItem, "X9", item), "");
+    EXPECT_EQ(item.cikkszam, "X9");
+    EXPECT_EQ(item.cikkszam_nev, "Xilofon");
+
+    onModal([](QDialog *d) {
+        auto *w = qobject_cast<Tfrm_CikkValaszt *>(d);
+        ASSERT_TRUE(w);
+        scan(w->list->searchBox(), "abc3");
+    });
+    EXPECT_EQ(PickStockItem(nullptr, QString(), item), "ABC3");
+    EXPECT_EQ(item.cikkszam_nev, "áfonya");
+    setUserInteraction(&user);
+    QtInteraction::itemPicker() = nullptr;
+}
+
+TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
+{
+    Beall().cvFindMode = true;
+    Tfrm_CikkValaszt w(ItemPickKind::PickStockItemOrNew, QString());
+    w.show();
+    EXPECT_TRUE(w.aUjCikk->isVisible());
+    onModal([](QDialog *d) {
+        auto *e = qobject_cast<Tfrm_TorzsCikkszam *>(d);
+        ASSERT_TRUE(e);
+        e->edCikkszam->setText(QString::fromUtf8("tükör"));
+        e->codeLeft();
+        e->edNev->setText("Tükör");
+        e->cbKategoria->setEditText("ALT");
+        e->cbMert->setEditText("db");
+        e->edDb->setText("3,5");
+        e->okButtons.first()->click();
+    });
+    press(w.list->grid(), Qt::Key_Insert);
+    EXPECT_EQ(w.currentCode(), "TUKOR");
+    EXPECT_EQ(w.list->model()->rowCount(), 6);
+    EXPECT_DOUBLE_EQ(SqlFloat("SELECT db FROM cikkszam WHERE cikkszam = 'TUKOR'", -1), 3.5);
+}
+
+TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
+{
+    Beall().vanpenztargep = false;
+    Beall().aregyezo = true;
+    ExecSql("INSERT INTO ugyfel (ugyfel, ugyfel_nev, vevo, torolve) VALUES (7, 'Szállító Kft', 'N', 'N')");
+    ItemRecord item;
+    ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
+    {
+        Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+        e.show();
+        EXPECT_EQ(e.windowTitle(), "Cikktörzs");
+        EXPECT_EQ(e.tabs->tabText(0), "Alapadatok");
+        EXPECT_EQ(e.tabs->tabText(1), "Kép");
+        EXPECT_FALSE(e.tabs->isTabVisible(2));
+        EXPECT_FALSE(e.edCikkszam->isEnabled());
+        EXPECT_TRUE(e.edDb->isReadOnly());
+        EXPECT_FALSE(e.edKiskerAr->isEnabled());
+        EXPECT_EQ(e.lbSzallito->text(), "<nincs megadva>");
+        EXPECT_TRUE(e.cbMert->findText("kg") >= 0); // suggestions read on show
+        EXPECT_EQ(e.cbMert->currentText(), "db");
+
+        // Supplier: cancelling changes nothing; choosing shows its name.
+        user.answers << QVariant();
+        e.btnSzallito->click();
+        EXPECT_EQ(e.lbSzallito->text(), "<nincs megadva>");
+        user.answers << 7;
+        e.btnSzallito->click();
+        EXPECT_EQ(e.lbSzallito->text(), "Szállító Kft");
+
+        e.edNev->setText("Alma piros, nagyon szép, friss");
+        e.btnPgepnev->click();
+        EXPECT_EQ(e.edPgepnev->text(), "ALMA PIROS, NAGYON");
+        e.btnTermekszam->click();
+        EXPECT_EQ(e.edTermekszam->text(), "ABC1");
+        e.edNyilvAr->setText("120,5");
+        e.okButtons[1]->click();  // the picture tab's OK stores as well
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+    }
+    ItemRecord stored;
+    ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", stored));
+    EXPECT_EQ(stored.ugyfel.toInt(), 7);
+    EXPECT_EQ(stored.termekszam, "ABC1");
+    EXPECT_DOUBLE_EQ(stored.kisker_ar, 120.5);
+    EXPECT_EQ(stored.pgepnev, "ALMA PIROS, NAGYON");
+    EXPECT_DOUBLE_EQ(stored.db, 5);
+
+    // A new item: the cash-register tab with the setting, the stock editable, a failed check
+    // keeps the window open with the focus on the field.
+    Beall().vanpenztargep = true;
+    ItemRecord fresh;
+    masterdata::SetNewItemDefaults(store::db(), Beall(), fresh);
+    Tfrm_TorzsCikkszam n(fresh, ItemState::Insert);
+    n.show();
+    QApplication::setActiveWindow(&n);
+    EXPECT_TRUE(n.tabs->isTabVisible(2));
+    EXPECT_FALSE(n.edDb->isReadOnly());
+    n.edCikkszam->setText("ABC0");
+    n.edNev->setText("x");
+    n.tabs->setCurrentIndex(2);
+    n.okButtons[2]->click();
+    EXPECT_EQ(user.texts("error").last(), "Ez a cikkszám már használatban van: 'Törölt'");
+    EXPECT_EQ(n.tabs->currentIndex(), 0);
+    EXPECT_EQ(n.focusWidget(), n.edCikkszam);
+    EXPECT_TRUE(n.isVisible());
+    n.cancelButtons[0]->click();
+    EXPECT_EQ(n.result(), QDialog::Rejected);
+}
+
+TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
+{
+    const QString source = folder() + "/kep.jpg";
+    QImage img(400, 200, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(source, "JPG"));
+    ItemRecord item;
+    ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
+    Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+    e.show();
+    EXPECT_TRUE(e.kep->isHidden());
+    user.answers << source;
+    e.btnKepValaszt->click();
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
+    e.tabs->setCurrentIndex(1);
+    EXPECT_TRUE(e.kep->isVisible());
+    EXPECT_TRUE(e.kep->hasPicture());
+    EXPECT_EQ(e.kep->pictureRect(), masterdata::PictureRect(e.kep->size(), {400, 200}));
+    user.answers << false;
+    e.btnKepTorol->click();
+    EXPECT_TRUE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
+    user.answers << true;
+    e.btnKepTorol->click();
+    EXPECT_FALSE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
+    EXPECT_TRUE(e.kep->isHidden());
+    EXPECT_EQ(user.texts("question"), QStringList({"Valóban töröljem a képet?", "Valóban töröljem a képet?"}));
+
+    // Without a code there is nothing to attach a picture to.
+    Tfrm_TorzsCikkszam n(ItemRecord(), ItemState::Insert);
+    n.btnKepValaszt->click();
+    n.btnKepTorol->click();
+    EXPECT_EQ(user.texts("error"), QStringList({"Cikkszám megadása nélkül nem lehet képet megadni.",
+                                                "Cikkszám megadása nélkül kép törlése nincs értelmezve."}));
+}
+
+TEST_F(ItemUiTest, PageOperationsCheckTheRightAndAskBeforeDeleting)
+{
+    Beall().iras = false;
+    EXPECT_FALSE(NewItem(nullptr));
+    EXPECT_FALSE(EditItem(nullptr, QStringLiteral("ABC1")));
+    EXPECT_FALSE(DeleteItem(nullptr, QStringLiteral("ABC1")));
+    EXPECT_EQ(user.texts("error"), QStringList(3, "Nincs jogosultság a művelethez!"));
+    Beall().iras = true;
+    user.answers << false << true;
+    EXPECT_FALSE(DeleteItem(nullptr, QStringLiteral("ABC1")));
+    EXPECT_TRUE(DeleteItem(nullptr, QStringLiteral("ABC1")));
+    EXPECT_EQ(SqlText("SELECT torolve FROM cikkszam WHERE cikkszam = 'ABC1'", {}), "I");
+    EXPECT_EQ(user.texts("question"), QStringList(2, "Valóban töröljem a sort?"));
+    EXPECT_FALSE(EditItem(nullptr, QString()));
+}
+
+TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
+{
+    Tfrm_Keres d(SearchTarget::Items);
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Részletes keresése");
+    EXPECT_TRUE(d.rbBarhol->isChecked());
+    d.edSzoveg->setText("nincs ilyen");
+    d.btnKeres->click();
+    EXPECT_EQ(user.texts("error"), QStringList{"Nincs ilyen sor, keresés sikertelen"});
+    EXPECT_EQ(d.tabs->currentIndex(), 0);
+    EXPECT_FALSE(d.btnMegvan->isEnabled());
+
+    d.edSzoveg->setText("abc");
+    d.btnKeres->click();
+    EXPECT_EQ(d.tabs->currentIndex(), 1);
+    EXPECT_EQ(d.list->model()->rowCount(), 4); // never the deleted ABC0
+    EXPECT_EQ(d.foundKey().toString(), "ABC1");
+    ASSERT_TRUE(d.list->sortByColumn(1));
+    EXPECT_EQ(d.list->model()->sortField(), "cikkszam_nev");
+    d.list->setCurrentRow(3);
+    EXPECT_EQ(d.foundKey().toString(), "ABC3"); // áfonya after the plain letters
+    d.btnMegvan->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+
+    // Partners: the columns change, the key is the id.
+    ExecSql("INSERT INTO ugyfel (ugyfel, ugyfel_nev, kapcsolat, vevo, torolve) VALUES (3, 'Kovács Bt', 'Ödön', 'I', 'N')");
+    Tfrm_Keres p(SearchTarget::Customers);
+    EXPECT_EQ(p.list->model()->headerData(0, Qt::Horizontal).toString(), "ügyfél");
+    EXPECT_EQ(p.list->model()->headerData(1, Qt::Horizontal).toString(), "kapcsolattartó");
+    p.rbEleje->setChecked(true);
+    p.edSzoveg->setText(QString::fromUtf8("ÖDÖN"));
+    ASSERT_TRUE(p.search());
+    EXPECT_EQ(p.foundKey().toInt(), 3);
+}
+
+} // namespace
