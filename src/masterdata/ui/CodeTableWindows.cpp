@@ -96,11 +96,15 @@ CodeEditDialog::CodeEditDialog(CodeTable which, const CodeRow &row, bool isNew, 
     auto *form = new QFormLayout;
     lay->addLayout(form);
 
+    // Created in the order shown, which is the order Enter and Tab follow.
+    const auto addName = [&] {
+        edNev = new QLineEdit(row.name, this);
+        form->addRow(s.nameLabel, edNev);
+    };
+    if (!t.nameField.isEmpty() && s.nameFirst) addName();
     edKod = new QLineEdit(row.code, this);
-    if (!t.nameField.isEmpty()) edNev = new QLineEdit(row.name, this);
-    if (edNev && s.nameFirst) form->addRow(s.nameLabel, edNev);
     form->addRow(s.codeLabel, edKod);
-    if (edNev && !s.nameFirst) form->addRow(s.nameLabel, edNev);
+    if (!t.nameField.isEmpty() && !s.nameFirst) addName();
     if (t.hasSign) {
         auto *box = new QGroupBox(QStringLiteral("irány"), this);
         auto *bl = new QHBoxLayout(box);
@@ -220,7 +224,7 @@ CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool
         if (row >= 0) list->setCurrentRow(row);
     }
     counterPanel->setText(list->counterText());
-    resize(which == CodeTable::Unit ? 300 : 460, 400);
+    resize(which == CodeTable::Unit ? 400 : 480, 400);
 }
 
 QString CodeTableWindow::currentCode() const

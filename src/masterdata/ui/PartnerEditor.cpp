@@ -32,7 +32,6 @@ Tfrm_TorzsUgyfel::Tfrm_TorzsUgyfel(const Partner &p, bool mobileMask, QWidget *p
     edMobil = new QLineEdit(this);
     edEmil = new QLineEdit(this);
     btnMail = new QPushButton(QStringLiteral("E-Mail"), this);
-    btnMail->setAutoDefault(false);
     btnMail->setToolTip(QStringLiteral("Levél írása erre a címre"));
     form->addRow(QStringLiteral("Ügyfél"), edNev);
     form->addRow(QStringLiteral("kapcsolattartó"), edKapcsolat);
