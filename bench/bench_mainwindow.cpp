@@ -97,12 +97,14 @@ int sqlRows(const QString &sql, const QVariantList &binds = {})
     return n;
 }
 
-// Times ours and the SQL baseline in the same iteration; reports ours as the iteration time.
-template <typename Ours, typename Sql>
-void pair(benchmark::State &state, Ours ours, Sql sql)
+// Times ours and the SQL baseline in the same iteration (after an untimed preparation); reports
+// ours as the iteration time.
+template <typename Ours, typename Sql, typename Prepare = void (*)()>
+void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {})
 {
     double oursMs = 0, sqlMs = 0;
     for (auto _ : state) {
+        prepare();
         auto t0 = std::chrono::steady_clock::now();
         ours();
         auto t1 = std::chrono::steady_clock::now();
@@ -128,17 +130,14 @@ void BM_OpenItemPage(benchmark::State &state)
     pair(
         state,
         [&] {
-            w.setPage(MainWindow::DocumentsPage);
             w.setPage(MainWindow::ItemsPage);
             readScreen(w.list(MainWindow::ItemsPage));
         },
         [&] {
-            // The document page's own read, then the item page's count and first screen.
-            sqlRows(QStringLiteral("SELECT COUNT(*) FROM mozgas"));
-            sqlRows(QStringLiteral("SELECT mozgas, mozgazstr, ugyfel_nev, datum, bizonylat, ar FROM mozgas ORDER BY mozgas DESC LIMIT 200"));
             sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE (torolve='N')"));
             sqlRows(kItemSelect + QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200"));
-        });
+        },
+        [&] { w.setPage(MainWindow::DocumentsPage); });
 }
 
 void BM_PageSwitchToDocuments(benchmark::State &state)
@@ -150,14 +149,13 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
         [&] {
             w.setPage(MainWindow::DocumentsPage);
             readScreen(w.list(MainWindow::DocumentsPage));
-            state.PauseTiming();
-            w.setPage(MainWindow::ItemsPage);
-            state.ResumeTiming();
         },
         [&] {
             sqlRows(QStringLiteral("SELECT COUNT(*) FROM mozgas"));
-            sqlRows(QStringLiteral("SELECT mozgas, mozgazstr, ugyfel_nev, datum, bizonylat, ar FROM mozgas ORDER BY mozgas DESC LIMIT 200"));
-        });
+            sqlRows(QStringLiteral("SELECT mozgas, mozgazstr, ugyfel_nev, datum, bizonylat, ar, prntip, storno, konyvelve, ugyfel "
+                                   "FROM mozgas ORDER BY mozgas DESC LIMIT 200"));
+        },
+        [&] { w.setPage(MainWindow::ItemsPage); });
 }
 
 const QStringList kPrefixes{"ba", "Cs", "fe", "ká", "gu", "hA", "Íz", "al", "do", "eg"};
