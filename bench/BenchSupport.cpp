@@ -9,37 +9,24 @@
 #include "store/Settings.h"
 #include "store/Sql.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace bench {
 
 namespace {
 
-// The generator answers the reversal's confirmation with yes and shows nothing.
-class SilentYes : public UserInteraction {
-public:
-    void error(const QString &t) override { std::fprintf(stderr, "hiba: %s\n", qPrintable(t)); }
-    void warning(const QString &) override {}
-    void info(const QString &) override {}
-    bool question(const QString &, const QString &) override { return true; }
-    bool askNumber(const QString &, const QString &, double &, double, bool) override { return false; }
-    bool askQuantity(const QString &, const QString &, double &, double, bool) override { return false; }
-    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
-    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
-    int pickCustomer(bool) override { return -1; }
-    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
 const char *kTypes = "BBSSSSVEJS"; // receipts and sales dominate, as in a shop
 
-QString itemCode(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 void progress(const char *what, qint64 done, qint64 total, const QElapsedTimer &t)
 {
@@ -48,6 +35,68 @@ void progress(const char *what, qint64 done, qint64 total, const QElapsedTimer &
 }
 
 } // namespace
+
+QString ShopItemCode(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+void QuietUser::error(const QString &t) { std::fprintf(stderr, "hiba: %s\n", qPrintable(t)); }
+
+double BenchFactor()
+{
+    bool ok = false;
+    const double f = qEnvironmentVariable("MIRABOX_BENCH_FACTOR").toDouble(&ok);
+    return ok && f > 0 ? f : 0.1;
+}
+
+QString BenchShop() { return EnsureShop(BenchFactor()); }
+
+namespace {
+
+QStringList &workCopies()
+{
+    static QStringList folders;
+    return folders;
+}
+
+void removeWorkCopies()
+{
+    for (const QString &f : workCopies()) QDir(f).removeRecursively();
+}
+
+} // namespace
+
+QString WorkCopy(const QString &shopFolder)
+{
+    const QString copy = QStringLiteral("%1.work-%2").arg(shopFolder).arg(QCoreApplication::applicationPid());
+    QDir(copy).removeRecursively();
+    QDir().mkpath(copy);
+    if (!QFile::copy(store::databaseFile(shopFolder), store::databaseFile(copy)))
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(shopFolder));
+    if (workCopies().isEmpty()) std::atexit(removeWorkCopies);
+    workCopies() << copy;
+    return copy;
+}
+
+int RunBenchmarks(int argc, char **argv)
+{
+    // Windows are measured offscreen unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's remark on every shown window would bury the results.
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.contains(QLatin1String("propagateSizeHints"))) previous(type, context, text);
+        });
+    QApplication app(argc, argv);
+    static QuietUser quiet;
+    setUserInteraction(&quiet);
+    benchmark::AddCustomContext("shop_factor", QString::number(BenchFactor()).toStdString());
+    benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setUserInteraction(nullptr);
+    return 0;
+}
 
 QString ShopFolder(double factor)
 {
@@ -76,7 +125,8 @@ void CloseShop() { store::closeDatabase(store::defaultConnectionName()); }
 
 void GenerateShop(const QString &folder, const ShopSize &size)
 {
-    SilentYes yes;
+    QuietUser yes;
+    UserInteraction *before = &ui();
     setUserInteraction(&yes);
     QDir(folder).removeRecursively();
     const QString tmp = folder + QStringLiteral(".tmp");
@@ -120,7 +170,7 @@ void GenerateShop(const QString &folder, const ShopSize &size)
             store::Transaction tx(d);
             for (int k = i; k < qMin(items, i + 5000); ++k) {
                 masterdata::ItemRecord item;
-                item.cikkszam = itemCode(k);
+                item.cikkszam = ShopItemCode(k);
                 item.cikkszam_nev = QStringLiteral("Termék %1 %2").arg(QChar(u'A' + k % 26)).arg(k);
                 item.kategoria = QStringLiteral("K%1").arg(k % size.categories(), 3, 10, QLatin1Char('0'));
                 item.mert = QStringLiteral("db");
@@ -158,7 +208,7 @@ void GenerateShop(const QString &folder, const ShopSize &size)
                     const int it = rng.bounded(items);
                     const double qty = 1 + rng.bounded(20);
                     const double price = supplierDoc ? nyilv[it] : kisker[it];
-                    AppendDocumentLine(d, id, l, itemCode(it), price, kisker[it], nyilv[it], qty);
+                    AppendDocumentLine(d, id, l, ShopItemCode(it), price, kisker[it], nyilv[it], qty);
                 }
                 const bool cash = type == QLatin1String("S") || type == QLatin1String("V");
                 ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba=?, konyvelve='I' WHERE mozgas=?"),
@@ -183,7 +233,7 @@ void GenerateShop(const QString &folder, const ShopSize &size)
     QDir().mkpath(QFileInfo(folder).absolutePath());
     if (!QDir().rename(tmp, folder)) std::fprintf(stderr, "cannot move %s\n", qPrintable(tmp));
     std::fprintf(stderr, "kész: %s (%.0f s)\n", qPrintable(folder), timer.elapsed() / 1000.0);
-    setUserInteraction(nullptr);
+    setUserInteraction(before);
 }
 
 } // namespace bench
