@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "app/ui/DatabaseChooser.h"
 #include "app/ui/MainWindow.h"
+#include "masterdata/ui/ItemWindows.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -54,6 +55,7 @@ int RunProgram(int argc, char **argv)
     static QtInteraction qtUi;
     setUserInteraction(&qtUi);
     RegisterPartnerPicker();
+    RegisterItemPicker();
 
     // 1. Folders and the INI file.
     const Folders folders = findFolders(QCoreApplication::applicationDirPath());

@@ -1,0 +1,236 @@
+// The item picker on the generated shop: opening it, one keystroke in search mode (the barcode
+// reader's path) and in filter mode, a whole scanned code ending with Enter, and the detailed
+// search. Each is timed beside the single SQL query that reads the same rows, in the same run;
+// the "ratio" counter is ours / SQL. A reader sending 20 codes a second leaves 50 ms per code.
+#include "BenchSupport.h"
+
+#include "masterdata/ItemSearch.h"
+#include "masterdata/ui/ItemPicker.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+struct Shop {
+    QSqlDatabase d;
+    int items = 0;
+};
+
+Shop &shop()
+{
+    static Shop s = [] {
+        Shop s;
+        s.d = bench::OpenShop(bench::BenchShop());
+        s.items = SqlInt(s.d, QStringLiteral("SELECT COUNT(*) FROM cikkszam"), 0);
+        return s;
+    }();
+    return s;
+}
+
+double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+template <typename Ours, typename Sql>
+void pair(benchmark::State &state, Ours ours, Sql sql)
+{
+    double oursMs = 0, sqlMs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ours();
+        auto t1 = std::chrono::steady_clock::now();
+        sql();
+        auto t2 = std::chrono::steady_clock::now();
+        oursMs += ms(t1 - t0);
+        sqlMs += ms(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursMs / n;
+    state.counters["sql_ms"] = sqlMs / n;
+    state.counters["ratio"] = sqlMs > 0 ? oursMs / sqlMs : 0;
+}
+
+int sqlRows(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = store::run(sql, binds);
+    int n = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++n;
+    }
+    return n;
+}
+
+// Reads what the grid shows on its first screen, as painting would.
+void readScreen(ListView *l, int rows = 30)
+{
+    const int n = std::min(rows, l->model()->rowCount());
+    const int first = std::max(0, l->currentRow());
+    for (int r = first; r < std::min(first + n, l->model()->rowCount()); ++r)
+        for (int c = 0; c < l->model()->columnCount(); ++c) benchmark::DoNotOptimize(l->model()->index(r, c).data());
+}
+
+void press(QWidget *w, int key, const QString &text)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+const QString kColumns = QStringLiteral("cikkszam, cikkszam_nev, kategoria, kisker_ar, nyilv_ar, db, fiktiv, ubeszar, mert");
+const QString kStockRows = QStringLiteral("torolve = 'N' AND fiktiv = 'N'");
+
+void BM_PickerOpen(benchmark::State &state)
+{
+    shop();
+    Beall().cvFindMode = true;
+    pair(
+        state,
+        [&] {
+            Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, bench::ShopItemCode(shop().items / 2));
+            readScreen(w.list);
+        },
+        [&] {
+            sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + kStockRows);
+            sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam >= ? ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200")
+                        .arg(kColumns, kStockRows),
+                    {bench::ShopItemCode(shop().items / 2)});
+        });
+}
+
+// One character typed (or scanned) into the search box in search mode: the list moves to the
+// first code beginning with the text.
+void BM_PickerSearchKeystroke(benchmark::State &state)
+{
+    shop();
+    Beall().cvFindMode = true;
+    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    QLineEdit *box = w.list->searchBox();
+    QRandomGenerator rng(11);
+    QString code, typed;
+    pair(
+        state,
+        [&] {
+            if (typed.size() >= code.size()) {
+                code = bench::ShopItemCode(rng.bounded(shop().items));
+                typed.clear();
+                box->clear();
+            }
+            const QChar c = code[typed.size()];
+            typed += c;
+            press(box, c.toUpper().unicode(), QString(c));
+            readScreen(w.list);
+        },
+        [&] {
+            sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam COLLATE NOCASE >= ? AND cikkszam COLLATE NOCASE < ? "
+                                   "ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 30")
+                        .arg(kColumns, kStockRows),
+                    {typed, typed + QString::fromUcs4(U"\U0010FFFF")});
+        });
+}
+
+// A whole code from the reader: its characters, then Enter, which picks the item.
+void BM_PickerScanCode(benchmark::State &state)
+{
+    shop();
+    Beall().cvFindMode = true;
+    QStringList codes;
+    QRandomGenerator rng(13);
+    while (codes.size() < 500) {
+        const QString code = bench::ShopItemCode(rng.bounded(shop().items));
+        if (SqlText(QStringLiteral("SELECT fiktiv FROM cikkszam WHERE cikkszam = ?"), QString(), {code}) == QLatin1String("N")) codes << code;
+    }
+    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    QLineEdit *box = w.list->searchBox();
+    int i = 0, picked = 0;
+    QString code;
+    pair(
+        state,
+        [&] {
+            code = codes[i++ % codes.size()];
+            w.setResult(0);
+            box->clear();
+            for (QChar c : code) press(box, c.toUpper().unicode(), QString(c));
+            press(box, Qt::Key_Return, QStringLiteral("\r"));
+            if (w.result() == QDialog::Accepted && w.currentCode() == code) ++picked;
+        },
+        [&] {
+            sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam = ?").arg(kColumns, kStockRows), {code});
+        });
+    state.counters["picked"] = double(picked) / double(state.iterations());
+}
+
+// One character typed in filter mode: the list is read again with the items whose code or name
+// contains the text.
+void BM_PickerFilterKeystroke(benchmark::State &state)
+{
+    shop();
+    Beall().cvFindMode = false;
+    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    QLineEdit *box = w.list->searchBox();
+    const QStringList words{QStringLiteral("termék b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
+    int i = 0;
+    QString typed;
+    pair(
+        state,
+        [&] {
+            const QString &word = words[i / 16 % words.size()];
+            if (typed.size() >= word.size()) {
+                box->clear();
+                w.flushFilter();
+                typed.clear();
+                ++i;
+            }
+            const QChar c = word[typed.size()];
+            typed += c;
+            press(box, c.toUpper().unicode(), QString(c));
+            w.flushFilter();
+            readScreen(w.list);
+        },
+        [&] {
+            const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed);
+            sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + f.where, f.binds);
+            sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200").arg(kColumns, f.where),
+                    f.binds);
+        });
+}
+
+// The detailed item search, anywhere in seven fields: one scan of the table either way.
+void BM_DetailedSearchItems(benchmark::State &state)
+{
+    shop();
+    const QStringList words{QStringLiteral("599000001"), QStringLiteral("termék z 4"), QStringLiteral("k017")};
+    int i = 0;
+    pair(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(masterdata::FindDetailed(shop().d, masterdata::SearchTarget::Items, masterdata::SearchMethod::Anywhere,
+                                                              words[i % words.size()]));
+        },
+        [&] {
+            const QString x = u'%' + words[i % words.size()].toUpper() + u'%';
+            sqlRows(QStringLiteral("SELECT cikkszam FROM cikkszam WHERE (UPPER(cikkszam_nev) LIKE ? OR UPPER(cikkszam) LIKE ? OR "
+                                   "UPPER(szarmazas) LIKE ? OR UPPER(termekszam) LIKE ? OR UPPER(megjegyzes) LIKE ? OR UPPER(polc) LIKE ? OR "
+                                   "UPPER(kategoria) LIKE ?) AND torolve = 'N' ORDER BY cikkszam"),
+                    {x, x, x, x, x, x, x});
+            ++i;
+        });
+}
+
+} // namespace
+
+BENCHMARK(BM_PickerOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerScanCode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailedSearchItems)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+MIRABOX_BENCH_MAIN()
