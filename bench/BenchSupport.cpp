@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -94,6 +96,12 @@ int RunBenchmarks(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Windows a benchmark kept open for all its runs go before the application and the database.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!w->parentWidget()) windows << w;
+    for (const QPointer<QWidget> &w : windows) delete w.data();
+    if (QSqlDatabase::contains(store::defaultConnectionName())) CloseShop();
     setUserInteraction(nullptr);
     return 0;
 }

@@ -1,7 +1,9 @@
-// The main window's hot paths on a big shop (100 000 items, 10 000 partners, 300 000 documents):
+// The main window's hot paths on the generated shop (bench/run: the 1/10 and the 1x shop):
 // opening the item page, one keystroke of incremental search, a barcode lookup, a title-click
 // sort and a page switch. Each is timed beside the single indexed SQL query that returns the same
 // rows, in the same run; the "ratio" counter is ours / SQL.
+#include "BenchSupport.h"
+
 #include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
 #include "store/Database.h"
@@ -22,59 +24,29 @@
 
 namespace {
 
-constexpr int kItems = 100000, kPartners = 10000, kDocuments = 300000;
-
-// Answers nothing: the timed paths never ask.
-class SilentUser : public UserInteraction {
-public:
-    void error(const QString &t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-    void warning(const QString &) override {}
-    void info(const QString &) override {}
-    bool question(const QString &, const QString &) override { return false; }
-    bool askNumber(const QString &, const QString &, double &, double, bool) override { return false; }
-    bool askQuantity(const QString &, const QString &, double &, double, bool) override { return false; }
-    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
-    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
-    int pickCustomer(bool) override { return -1; }
-    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-// A quick big shop made with plain SQL (the full generator comes with the benchmark harness).
-void generateShop()
+int shopItems()
 {
-    store::Transaction tx;
-    ExecSql(QStringLiteral(
-        "INSERT INTO kategoria (kategoria, kategoria_nev) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
-        "SELECT printf('K%02d', i), 'kategória ' || i FROM n"));
-    ExecSql(QStringLiteral(
-        "INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, fiktiv, torolve, termekszam) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "SELECT printf('C%06d', (i * 7919) % 100003), "
-        "  substr('Alma  BarackCsavarDobozEgérkFestékGumi  Hajó  Ízlés Kábel ', (i % 10) * 6 + 1, 6) || ' ' || "
-        "  substr('fehér piros kék   zöld  fekete', (i / 10 % 5) * 6 + 1, 6) || ' ' || (i % 997), "
-        "  printf('K%02d', i % 20 + 1), 'db', i % 7, 100 + i % 900, 80 + i % 700, (i * 13) % 41 - 5, "
-        "  CASE WHEN i % 50 = 0 THEN 'I' ELSE 'N' END, CASE WHEN i % 100 = 0 THEN 'I' ELSE 'N' END, printf('599%010d', i) FROM n"),
-            {kItems});
-    ExecSql(QStringLiteral(
-        "INSERT INTO ugyfel (ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim, vevo, torolve) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "SELECT char(65 + i % 26) || char(97 + i / 26 % 26) || ' partner ' || i, 'kapcsolat ' || i, '06-1-' || i, "
-        "  printf('%04d', 1000 + i % 9000), 'Város ' || (i % 300), 'Fő utca ' || i, "
-        "  CASE WHEN i % 2 = 0 THEN 'I' ELSE 'N' END, 'N' FROM n"),
-            {kPartners});
-    ExecSql(QStringLiteral(
-        "INSERT INTO mozgas (mozgaz, prntip, ugyfel, ugyfel_nev, datum, bizonylat, konyvelve, storno, mozgazstr, ar, kisker_ar, nyilv_ar) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "SELECT i / 5 + 1, substr('BSVEJ', i % 5 + 1, 1), i % 10000 + 1, 'partner ' || (i % 10000 + 1), "
-        "  date('2015-01-01', '+' || (i / 100) || ' days'), 'R-' || i, 'I', CASE WHEN i % 97 = 0 THEN 'I' ELSE 'N' END, "
-        "  substr('BSVEJ', i % 5 + 1, 1) || printf('%07d', i / 5 + 1), i * 1.5, i * 2.0, i * 1.2 FROM n"),
-            {kDocuments});
-    tx.commit();
+    static const int n = SqlInt(QStringLiteral("SELECT COUNT(*) FROM cikkszam"), 0);
+    return n;
 }
 
-MainWindow *g_window = nullptr;
+// The window on the shop, made once; RunBenchmarks closes it before the application ends.
+MainWindow &window()
+{
+    static MainWindow *w = [] {
+        bench::OpenShop(bench::BenchShop());
+        static QTemporaryDir dir;
+        Beall().workFolder = dir.path();
+        auto *w = new MainWindow;
+        w->resize(1000, 650);
+        QElapsedTimer t;
+        t.start();
+        w->startSession();
+        std::fprintf(stderr, "start of the session (four lists, item page): %lld ms\n", static_cast<long long>(t.elapsed()));
+        return w;
+    }();
+    return *w;
+}
 
 double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -126,7 +98,7 @@ const QString kItemSelect = QStringLiteral(
 
 void BM_OpenItemPage(benchmark::State &state)
 {
-    MainWindow &w = *g_window;
+    MainWindow &w = window();
     pair(
         state,
         [&] {
@@ -142,7 +114,7 @@ void BM_OpenItemPage(benchmark::State &state)
 
 void BM_PageSwitchToDocuments(benchmark::State &state)
 {
-    MainWindow &w = *g_window;
+    MainWindow &w = window();
     w.setPage(MainWindow::ItemsPage);
     pair(
         state,
@@ -158,11 +130,23 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
         [&] { w.setPage(MainWindow::ItemsPage); });
 }
 
-const QStringList kPrefixes{"ba", "Cs", "fe", "ká", "gu", "hA", "Íz", "al", "do", "eg"};
+// What an assistant types: the first letters of item names of the shop, from 1 to 11 characters.
+QStringList namePrefixes()
+{
+    QStringList out;
+    QRandomGenerator rng(5);
+    for (int i = 0; i < 10; ++i) {
+        const QString name = SqlText(QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?"), QString(),
+                                     {bench::ShopItemCode(rng.bounded(shopItems()))});
+        for (int n = 1; n <= qMin(11, int(name.size())); ++n) out << name.left(n);
+    }
+    return out;
+}
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    MainWindow &w = *g_window;
+    MainWindow &w = window();
+    const QStringList kPrefixes = namePrefixes();
     w.setPage(MainWindow::ItemsPage);
     ListView *items = w.list(MainWindow::ItemsPage);
     w.setItemSearchMode(SearchMode::Prefix);
@@ -171,11 +155,11 @@ void BM_SearchKeystroke(benchmark::State &state)
     pair(
         state,
         [&] {
-            const QString text = kPrefixes[i % kPrefixes.size()] + QStringLiteral("a").repeated(i / kPrefixes.size() % 2);
+            const QString text = kPrefixes[i % kPrefixes.size()];
             items->searchBox()->setText(text);
         },
         [&] {
-            const QString text = kPrefixes[i % kPrefixes.size()] + QStringLiteral("a").repeated(i / kPrefixes.size() % 2);
+            const QString text = kPrefixes[i % kPrefixes.size()];
             sqlRows(kItemSelect + QStringLiteral(" AND cikkszam_nev COLLATE NOCASE >= ? AND cikkszam_nev COLLATE NOCASE < ? "
                                                  "ORDER BY cikkszam_nev COLLATE NOCASE, cikkszam LIMIT 1"),
                     {text, text + QString::fromUcs4(U"\U0010FFFF")});
@@ -186,7 +170,7 @@ void BM_SearchKeystroke(benchmark::State &state)
 
 void BM_BarcodeLookup(benchmark::State &state)
 {
-    MainWindow &w = *g_window;
+    MainWindow &w = window();
     w.setPage(MainWindow::ItemsPage);
     ListView *items = w.list(MainWindow::ItemsPage);
     w.setItemSearchMode(SearchMode::Barcode);
@@ -195,7 +179,7 @@ void BM_BarcodeLookup(benchmark::State &state)
     pair(
         state,
         [&] {
-            code = QStringLiteral("C%1").arg((rng.bounded(1, kItems) * 7919) % 100003, 6, 10, QLatin1Char('0'));
+            code = bench::ShopItemCode(rng.bounded(shopItems()));
             items->searchBox()->setText(code);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(items->searchBox(), &enter);
@@ -206,7 +190,7 @@ void BM_BarcodeLookup(benchmark::State &state)
 
 void BM_TitleClickSort(benchmark::State &state)
 {
-    MainWindow &w = *g_window;
+    MainWindow &w = window();
     w.setPage(MainWindow::ItemsPage);
     ListView *items = w.list(MainWindow::ItemsPage);
     items->setCurrentRow(items->model()->rowCount() / 3);
@@ -232,34 +216,4 @@ BENCHMARK(BM_BarcodeLookup)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleClickSort)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageSwitchToDocuments)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    SilentUser user;
-    setUserInteraction(&user);
-    QTemporaryDir dir;
-    store::openDatabase(dir.path(), store::defaultConnectionName());
-    QElapsedTimer t;
-    t.start();
-    generateShop();
-    std::fprintf(stderr, "generated %d items, %d partners, %d documents in %.1f s\n", kItems, kPartners, kDocuments,
-                 t.elapsed() / 1000.0);
-    LoadSettings(store::db(), Beall());
-    Beall().workFolder = dir.path();
-    {
-        MainWindow w;
-        w.resize(1000, 650);
-        t.restart();
-        w.startSession();
-        std::fprintf(stderr, "start of the session (four lists, item page): %lld ms\n", static_cast<long long>(t.elapsed()));
-        g_window = &w;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        g_window = nullptr;
-    }
-    setUserInteraction(nullptr);
-    store::closeDatabase(store::defaultConnectionName());
-    return 0;
-}
+MIRABOX_BENCH_MAIN()

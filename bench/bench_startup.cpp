@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -38,27 +39,45 @@ QString workFolder()
 
 void startUp(benchmark::State &state, const QString &folder)
 {
+    // Where the time goes, per step (ms per start-up).
+    double open = 0, clean = 0, settings = 0, construct = 0, session = 0, shown = 0;
+    QElapsedTimer t;
+    auto lap = [&t](double &into) { into += t.nsecsElapsed() / 1e6; t.restart(); };
     for (auto _ : state) {
+        t.start();
         TBeall &b = Beall();
         b = TBeall();
         b.workFolder = workFolder();
         b.databaseFolder = folder;
         store::openDatabase(folder, store::defaultConnectionName());
+        lap(open);
         CleanStockRounding(store::db());
+        lap(clean);
         LoadSettings(store::db(), b);
         admin::SetLoginOffSession(b);
+        lap(settings);
         auto w = std::make_unique<MainWindow>();
         w->resize(1366, 768);   // a common screen, so the first page shows a screenful of rows
+        lap(construct);
         w->startSession();
+        lap(session);
         w->show();
         QApplication::processEvents();
         w->repaint();   // the first page painted: its visible rows read
+        lap(shown);
         state.PauseTiming();
         w.reset();
         store::closeDatabase(store::defaultConnectionName());
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    const auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["open_ms"] = benchmark::Counter(open, avg);
+    state.counters["clean_ms"] = benchmark::Counter(clean, avg);
+    state.counters["settings_ms"] = benchmark::Counter(settings, avg);
+    state.counters["window_ms"] = benchmark::Counter(construct, avg);
+    state.counters["session_ms"] = benchmark::Counter(session, avg);
+    state.counters["shown_ms"] = benchmark::Counter(shown, avg);
 }
 
 void BM_Startup(benchmark::State &state) { startUp(state, bench::BenchShop()); }
