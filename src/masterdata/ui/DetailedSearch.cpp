@@ -5,7 +5,9 @@
 #include "widgets/Dialog.h"
 #include "widgets/ListView.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QMainWindow>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,9 +145,12 @@ void Tfrm_Keres::showEvent(QShowEvent *e)
         applyFontSize(this);
         // Enter in the text runs "Keres" (the default button) instead of moving on.
         applyDialogConventions(this, false);
-        // Bottom-right corner on the main window's bottom-right corner.
-        if (QWidget *p = parentWidget()) {
-            const QRect main = p->window()->frameGeometry();
+        // Bottom-right corner on the main window's bottom-right corner (also when a picker opened it).
+        QWidget *anchor = parentWidget() ? parentWidget()->window() : nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) && w->isVisible()) anchor = w;
+        if (anchor) {
+            const QRect main = anchor->frameGeometry();
             const QRect own = frameGeometry();
             move(main.right() - own.width() + 1, main.bottom() - own.height() + 1);
         }
