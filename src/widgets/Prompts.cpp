@@ -37,6 +37,16 @@ QHBoxLayout *buttonRow(QPushButton *&ok, QPushButton *&cancel)
     return row;
 }
 
+// Runs a prompt and gives the keyboard back to the window that was active before it, as the
+// message boxes do.
+int runPrompt(QDialog &p)
+{
+    QWidget *active = QApplication::activeWindow();
+    const int r = p.exec();
+    if (active && active != &p) active->activateWindow();
+    return r;
+}
+
 } // namespace
 
 // ---- number and quantity prompt
@@ -115,7 +125,7 @@ bool AskNumber(const QString &caption, const QString &prompt, double &value, dou
     NumberPrompt p(caption, prompt, FormatFloat(Beall().formatft, value));
     if (limit >= 0) p.limit = limit;
     p.wholeOnly = wholeOnly;
-    if (p.exec() != QDialog::Accepted) return false;
+    if (runPrompt(p) != QDialog::Accepted) return false;
     value = p.value;
     return true;
 }
@@ -125,7 +135,7 @@ bool AskQuantity(const QString &caption, const QString &prompt, double &value, d
     NumberPrompt p(caption, prompt, FormatFloat(Beall().formatdb, value), movements::FreeStockLine(Beall(), freeStock));
     p.limit = movements::QuantityLimit(Beall(), freeStock);
     p.wholeOnly = wholeOnly;
-    if (p.exec() != QDialog::Accepted) return false;
+    if (runPrompt(p) != QDialog::Accepted) return false;
     value = p.value;
     return true;
 }
@@ -180,7 +190,7 @@ bool TextPrompt::eventFilter(QObject *o, QEvent *e)
 bool AskText(const QString &caption, const QString &prompt, QString &text, QChar passwordChar, bool keepCase)
 {
     TextPrompt p(caption, prompt, text, passwordChar, keepCase);
-    if (p.exec() != QDialog::Accepted) return false;
+    if (runPrompt(p) != QDialog::Accepted) return false;
     text = p.edit->text();
     return true;
 }
@@ -231,7 +241,7 @@ void LinePrompt::showEvent(QShowEvent *e)
 bool AskLine(const QString &caption, const QString &prompt, const QString &editMask, QString &text)
 {
     LinePrompt p(caption, prompt, editMask, text);
-    if (p.exec() != QDialog::Accepted) return false;
+    if (runPrompt(p) != QDialog::Accepted) return false;
     text = p.edit->text();
     return true;
 }

@@ -131,6 +131,7 @@ TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
         EXPECT_EQ(w->lblSzam->text(), QStringLiteral("S0000000"));
         EXPECT_EQ(w->edUgyfel->text(), QStringLiteral("Nagy István"));
         EXPECT_EQ(QApplication::focusWidget(), w->edCikkszam);
+        EXPECT_TRUE(w->edDatum->isReadOnly()) << "datmodosit is off";
 
         // one scan per line: code, Enter, the quantity and price prompts; the code stays selected
         const QList<std::tuple<QString, double, double>> scans{
@@ -196,6 +197,7 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
 {
     addItem(QStringLiteral("FESTEK"), 8, 2000, 1500);
     Beall().kellkassza = true;
+    Beall().datmodosit = true;
     ScriptedInteraction user;
     user.items[QStringLiteral("FESTEK")] = movements::ReadItem(db(), QStringLiteral("FESTEK"));
     Tfrm_Mozgas w(QStringLiteral("E"), -1, -1);
@@ -203,7 +205,7 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     activate(&w);
     EXPECT_EQ(w.lblCim->text(), QStringLiteral("Selejtezés"));
     EXPECT_FALSE(w.btnUgyfel->isEnabled()) << "scrapping has no partner";
-    EXPECT_TRUE(w.edDatum->isReadOnly()) << "datmodosit is off";
+    EXPECT_FALSE(w.edDatum->isReadOnly()) << "datmodosit is on";
     EXPECT_TRUE(w.chkKassza->testAttribute(Qt::WA_TransparentForMouseEvents)) << "kellkassza locks it";
     EXPECT_TRUE(w.aUj->isVisible() && w.aKonyvel->isVisible());
     EXPECT_FALSE(w.aNyomtat->isVisible());
@@ -232,6 +234,7 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     EXPECT_FALSE(w.pnlCikkszam->isVisible());
     EXPECT_FALSE(w.edMegjegyzes->isVisible());
     EXPECT_TRUE(w.edBizonylat->isReadOnly());
+    EXPECT_TRUE(w.edDatum->isReadOnly());
     EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'FESTEK'"), 0), 6);
     w.lines->grid()->setFocus();
     key(Qt::Key_Escape);

@@ -113,11 +113,6 @@ Tfrm_Mozgas::Tfrm_Mozgas(const QString &type, int mozgas, int partner, QWidget *
     edMegjegyzes->setPlainText(h.megjegyzes);
     edBizonylat->setText(h.bizonylat);
     chkKassza->setChecked(h.cassaba);
-    const bool dateEditable = Beall().datmodosit;
-    edDatum->setReadOnly(!dateEditable);
-    edDatum->setFocusPolicy(dateEditable ? Qt::StrongFocus : Qt::NoFocus);
-    edDatum->setButtonSymbols(dateEditable ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
-
     showHeader();
     applyReadOnly();
     showLineStatus();
@@ -240,8 +235,12 @@ void Tfrm_Mozgas::buildLayout()
     arLay->addWidget(new QLabel(QStringLiteral("tételek száma")), 1, 0);
     arLay->addWidget(lblTetel, 1, 1);
     head->addWidget(grpAr, 1, 2, 2, 1);
-    auto *btnReszletek = new QToolButton;
-    btnReszletek->setDefaultAction(aReszletek);
+    // A push button: a tool button would show the action's icon text, which drops the dots.
+    auto *btnReszletek = new QPushButton(QStringLiteral("..."));
+    btnReszletek->setToolTip(aReszletek->toolTip());
+    btnReszletek->setAutoDefault(false);
+    btnReszletek->setFixedWidth(32);
+    connect(btnReszletek, &QPushButton::clicked, aReszletek, &QAction::trigger);
     head->addWidget(btnReszletek, 1, 3, 2, 1, Qt::AlignTop);
     head->setColumnStretch(1, 1);
     root->addLayout(head);
@@ -297,19 +296,19 @@ void Tfrm_Mozgas::buildLayout()
     lines->searchBox()->hide();
     lines->setSearchMode(SearchMode::Off);
     lines->model()->setKeyColumn(0);
-    auto *moveBar = new QToolBar;
-    moveBar->setOrientation(Qt::Vertical);
-    moveBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    moveBar->addActions({aFel, aLe});
+    m_moveBar = new QToolBar;
+    m_moveBar->setOrientation(Qt::Vertical);
+    m_moveBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_moveBar->addActions({aFel, aLe});
     auto *mid = new QHBoxLayout;
     mid->addWidget(lines, 1);
-    mid->addWidget(moveBar);
+    mid->addWidget(m_moveBar);
     root->addLayout(mid, 1);
 
-    auto *lineBar = new QToolBar;
-    lineBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    lineBar->addActions({aUj, aSzerkeszt, aTorol, aMegjegyzes});
-    root->addWidget(lineBar);
+    m_lineBar = new QToolBar;
+    m_lineBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_lineBar->addActions({aUj, aSzerkeszt, aTorol, aMegjegyzes});
+    root->addWidget(m_lineBar);
 
     pnlCikkszam = new QWidget;
     auto *codeRow = new QHBoxLayout(pnlCikkszam);
@@ -426,6 +425,11 @@ void Tfrm_Mozgas::applyReadOnly()
 {
     const bool ro = m_doc->readOnly();
     edBizonylat->setReadOnly(ro);
+    // A posted document keeps the date its stock card rows carry.
+    const bool dateEditable = Beall().datmodosit && !ro;
+    edDatum->setReadOnly(!dateEditable);
+    edDatum->setFocusPolicy(dateEditable ? Qt::StrongFocus : Qt::NoFocus);
+    edDatum->setButtonSymbols(dateEditable ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
     for (QWidget *w : {static_cast<QWidget *>(btnUgyfel), static_cast<QWidget *>(edMegjegyzes), static_cast<QWidget *>(edSzallhat)}) {
         w->setEnabled(!ro);
         w->setVisible(!ro);
@@ -446,6 +450,8 @@ void Tfrm_Mozgas::applyReadOnly()
     for (QToolButton *b : pnlReszletek->findChildren<QToolButton *>())
         if (b->defaultAction()) b->setVisible(b->defaultAction()->isVisible());
     pnlCikkszam->setVisible(!ro);
+    m_moveBar->setVisible(!ro);   // all their actions are tag 1
+    m_lineBar->setVisible(!ro);
     setCheckReadOnly(chkKassza, Beall().kellkassza || ro);
     if (btnUgyfel->isEnabled()) btnUgyfel->setEnabled(m_doc->type() != QLatin1String("E") && m_doc->type() != QLatin1String("J"));
 }

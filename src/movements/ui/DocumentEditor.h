@@ -99,5 +99,7 @@ private:
     void printing(int which);
 
     std::unique_ptr<movements::DocumentEditing> m_doc;
+    QToolBar *m_moveBar = nullptr;
+    QToolBar *m_lineBar = nullptr;
     bool m_firstShow = true;
 };
