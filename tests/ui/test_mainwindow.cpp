@@ -377,6 +377,30 @@ TEST_F(MainWindowTest, DeletingNeedsTheWriteRightOnTheItemPageOnly)
     EXPECT_EQ(w->counterPanel()->text(), "0 / 0");
 }
 
+TEST_F(MainWindowTest, RegisteredHandlerEnablesAWaitingActionBehindTheRightsGate)
+{
+    insertItem("A", "alma");
+    int calls = 0;
+    MainWindow::setActionHandler("aUj@items", [&](MainWindow &mw) {
+        ++calls;
+        EXPECT_EQ(mw.page(), MainWindow::ItemsPage);
+    });
+    Beall().iras = false;
+    open();
+    EXPECT_TRUE(w->action("aUj")->isEnabled());
+    w->runAction("aUj");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(user.texts("error"), QStringList{"Nincs jogosultság a művelethez!"});
+    Beall().iras = true;
+    w->runAction("aUj");
+    EXPECT_EQ(calls, 1);
+    w->setPage(MainWindow::CustomersPage);
+    EXPECT_FALSE(w->action("aUj")->isEnabled()); // still waiting there
+    MainWindow::setActionHandler("aUj@items", nullptr);
+    w->setPage(MainWindow::ItemsPage);
+    EXPECT_FALSE(w->action("aUj")->isEnabled());
+}
+
 TEST_F(MainWindowTest, ActionTableKeysAndWaitingActions)
 {
     open();

@@ -141,7 +141,8 @@ const QList<MainWindow::ActionDef> &MainWindow::actionTable()
 }
 
 // Actions whose windows come with other parts of the program. They stay in their places,
-// disabled; enabling one is taking it off this list and giving its row a handler.
+// disabled, until that part registers its handler (setActionHandler); its entry then leaves
+// this list.
 const QStringList &MainWindow::waitingActions()
 {
     static const QStringList waiting{
@@ -174,6 +175,20 @@ const QStringList &MainWindow::waitingActions()
     return waiting;
 }
 
+namespace {
+QHash<QString, MainWindow::ActionHandler> &handlers()
+{
+    static QHash<QString, MainWindow::ActionHandler> h;
+    return h;
+}
+} // namespace
+
+void MainWindow::setActionHandler(const QString &key, ActionHandler handler)
+{
+    if (handler) handlers().insert(key, std::move(handler));
+    else handlers().remove(key);
+}
+
 void MainWindow::buildActions()
 {
     m_pageGroup = new QActionGroup(this);
@@ -204,12 +219,15 @@ void MainWindow::buildActions()
         if (name == QLatin1String("aKeres1") || name == QLatin1String("aKeres2")) m_modeGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
             const ActionDef &def = actionTable()[i];
-            if (!def.run) return;
+            const QString name = QLatin1String(def.name);
+            ActionHandler hook = handlers().value(name + u'@' + pageKey(page()), handlers().value(name));
+            if (!def.run && !hook) return;
             QString key = QLatin1String(def.right);
             if (key == QLatin1String("*")) key = QLatin1String(def.name);
             else if (key == QLatin1String("*@")) key = QLatin1String(def.name) + u'@' + pageKey(page());
             if (!key.isEmpty() && !admin::CheckRight(key)) return;
-            (this->*def.run)();
+            if (hook) hook(*this);
+            else (this->*def.run)();
         });
         addAction(a);
         m_actions.insert(name, a);
@@ -234,7 +252,8 @@ void MainWindow::updateActionStates()
     for (const ActionDef &d : actionTable()) {
         const QString name = QLatin1String(d.name);
         QAction *a = m_actions.value(name);
-        bool on = d.run && !waiting.contains(name) && !waiting.contains(name + here);
+        bool on = handlers().contains(name) || handlers().contains(name + here)
+                  || (d.run && !waiting.contains(name) && !waiting.contains(name + here));
         if (name.startsWith(QLatin1String("aPGep"))) {
             a->setVisible(cashRegister);
             on = on && cashRegister;
@@ -382,9 +401,9 @@ void MainWindow::buildToolbars()
                 fillMenu(*this, menu, item.mid(colon + 1));
                 if (head.startsWith(u'#')) {
                     tb->setText(head.mid(1));
-                    tb->setIcon(ActionIcon(head == QLatin1String("#Szűrés") ? QStringLiteral("@Szures")
-                                           : head == QLatin1String("#Elemzések") ? QStringLiteral("@Elemzesek")
-                                                                                  : QStringLiteral("aUjBizonylat")));
+                    tb->setIcon(ActionIcon(head == QStringLiteral("#Szűrés") ? QStringLiteral("@Szures")
+                                           : head == QStringLiteral("#Elemzések") ? QStringLiteral("@Elemzesek")
+                                                                                   : QStringLiteral("aUjBizonylat")));
                     tb->setPopupMode(QToolButton::InstantPopup);
                 } else {
                     tb->setDefaultAction(action(head));

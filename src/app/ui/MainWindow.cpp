@@ -62,6 +62,15 @@ protected:
     }
 };
 
+// The page selector: four equal tabs in 210 pixels, never scrolled.
+class PageTabs : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+protected:
+    QSize tabSizeHint(int) const override { return QSize(210 / 4, 17); }
+    QSize minimumTabSizeHint(int) const override { return QSize(210 / 4, 17); }
+};
+
 RowColours toColours(const RowPaint &p) { return {p.text, p.background, p.selectedText}; }
 
 ColumnKind itemFieldKind(const QString &field)
@@ -187,16 +196,21 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(m_hint, 1);
     statusBar()->setSizeGripEnabled(false);
 
-    m_tabs = new QTabBar(statusBar());
+    m_tabs = new PageTabs(statusBar());
     m_tabs->setObjectName(QStringLiteral("PageSelector"));
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(true);
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setElideMode(Qt::ElideNone);
     for (const char *t : {"Cikktörzs", "Vevő", "Beszállító", "Mozgás"}) m_tabs->addTab(QString::fromUtf8(t));
     m_tabs->setFixedSize(210, 17);
-    QFont small = m_tabs->font();
-    small.setPointSize(7);
-    m_tabs->setFont(small);
+    // Soft-topped tabs without the platform's wide padding, so the four captions fit.
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { width: 50px; height: 15px; padding: 0px; margin: 0px 1px 0px 0px; font-size: 7pt;"
+        " border: 1px solid #a0a0a0; border-top: none; border-bottom-left-radius: 3px; border-bottom-right-radius: 3px;"
+        " background: #e6e6e6; }"
+        "QTabBar::tab:selected { background: white; }"));
     connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::switchPage);
     placePageSelector();
 
@@ -268,12 +282,17 @@ QWidget *MainWindow::buildCategoryPanel()
     lay->setSpacing(1);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
-    head->addWidget(new QLabel(QStringLiteral("  Kategória szűrés")), 1);
+    head->setSpacing(0);
+    auto *heading = new QLabel(QStringLiteral("  Kategória szűrés"));
+    QFont small = heading->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85); // the caption fits the 117-pixel panel beside its button
+    heading->setFont(small);
+    head->addWidget(heading, 1);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("categoryClose"));
     close->setAutoRaise(true);
     close->setText(QStringLiteral("×"));
-    close->setFixedSize(16, 16);
+    close->setFixedSize(14, 14);
     connect(close, &QToolButton::clicked, this, [this] { setCategoryFilter(false); });
     head->addWidget(close);
     lay->addLayout(head);
@@ -404,7 +423,9 @@ void MainWindow::createLists()
     if (!m_catModel) {
         m_catModel = new SqlListModel({.table = QStringLiteral("kategoria")},
                                       {{.field = QStringLiteral("kategoria"), .heading = QStringLiteral("kategória")}}, this);
+        m_catModel->setKeyColumn(-1);
         m_catList->setModel(m_catModel);
+        m_catList->verticalHeader()->setDefaultSectionSize(m_catList->fontMetrics().height() + 6);
         connect(m_catList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { applyItemFilter(); });
     }
 }
@@ -639,6 +660,14 @@ void MainWindow::placePageSelector()
     m_tabs->move(statusBar()->width() - 210 - 20, 2);
     m_tabs->raise();
     m_hint->setMaximumWidth(qMax(0, statusBar()->width() - 330));
+}
+
+void MainWindow::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    // After the database chooser and the login the main window takes the keyboard.
+    activateWindow();
+    raise();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *e)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -53,6 +54,11 @@ public:
     // Actions whose windows are not part of the program yet: shown, but disabled. An entry
     // "name@page" (items, customers, suppliers, documents) disables it on that page only.
     static const QStringList &waitingActions();
+    // Another part of the program takes over an action: key "aKassa", or "aUj@items" for one page
+    // (items, customers, suppliers, documents). The action is enabled from the next page switch
+    // (or at once for windows made later) and runs the handler after its rights check.
+    using ActionHandler = std::function<void(MainWindow &)>;
+    static void setActionHandler(const QString &key, ActionHandler handler);
     QMenu *contextMenu(int page) const;
 
     // Item page.
@@ -74,6 +80,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
