@@ -133,32 +133,39 @@ EditorTotals DocumentEditing::totals() const
     return t;
 }
 
+namespace {
+
+const QString kLineFields = QStringLiteral("SELECT sor, cikkszam, db, ar, kisker_ar, nyilv_ar, vkod, megjegyzes FROM mozgas_sorok ");
+
+EditorLine lineOf(const QSqlQuery &q)
+{
+    EditorLine l;
+    l.sor = q.value(0).toInt();
+    l.cikkszam = q.value(1).toString();
+    l.db = q.value(2).toDouble();
+    l.ar = q.value(3).toDouble();
+    l.kiskerAr = q.value(4).toDouble();
+    l.nyilvAr = q.value(5).toDouble();
+    l.vkod = q.value(6).toInt();
+    l.megjegyzes = q.value(7).toString();
+    return l;
+}
+
+} // namespace
+
 QList<EditorLine> DocumentEditing::lines() const
 {
     QList<EditorLine> out;
-    QSqlQuery q = run(m_db, QStringLiteral("SELECT sor, cikkszam, db, ar, kisker_ar, nyilv_ar, vkod, megjegyzes "
-                                           "FROM mozgas_sorok WHERE mozgas = ? ORDER BY mozgas, sor"), {m_mozgas});
-    while (q.next()) {
-        EditorLine l;
-        l.sor = q.value(0).toInt();
-        l.cikkszam = q.value(1).toString();
-        l.db = q.value(2).toDouble();
-        l.ar = q.value(3).toDouble();
-        l.kiskerAr = q.value(4).toDouble();
-        l.nyilvAr = q.value(5).toDouble();
-        l.vkod = q.value(6).toInt();
-        l.megjegyzes = q.value(7).toString();
-        out << l;
-    }
+    QSqlQuery q = run(m_db, kLineFields + QStringLiteral("WHERE mozgas = ? ORDER BY mozgas, sor"), {m_mozgas});
+    while (q.next()) out << lineOf(q);
     return out;
 }
 
 EditorLine DocumentEditing::line(int sor) const
 {
-    if (sor > 0)
-        for (const EditorLine &l : lines())
-            if (l.sor == sor) return l;
-    return {};
+    if (sor <= 0) return {};
+    QSqlQuery q = run(m_db, kLineFields + QStringLiteral("WHERE mozgas = ? AND sor = ?"), {m_mozgas, sor});
+    return q.next() ? lineOf(q) : EditorLine{};
 }
 
 void DocumentEditing::writeEdits(bool withDeliveryDate)
