@@ -325,6 +325,25 @@ TEST_F(MainWindowTest, CorrectReferenceOnlyOnTheDocumentPageAndThroughTheHeaderH
     EXPECT_EQ(SqlText("SELECT bizonylat FROM mozgas WHERE mozgas=?", {}, {doc}), "R-2");
 }
 
+TEST_F(MainWindowTest, PostAndReverseTheCurrentDocumentFromTheList)
+{
+    const int doc = insertDocument("B", {}, "R-1", "N");
+    open();
+    w->runAction("aMozgKonyvel"); // not on the document page: nothing
+    EXPECT_EQ(SqlText("SELECT konyvelve FROM mozgas WHERE mozgas=?", {}, {doc}), "N");
+
+    w->setPage(MainWindow::DocumentsPage);
+    w->runAction("aMozgKonyvel");
+    EXPECT_EQ(SqlText("SELECT konyvelve FROM mozgas WHERE mozgas=?", {}, {doc}), "I");
+    EXPECT_EQ(docs()->currentRecord().value("konyvelve").toString(), "I"); // the list was read again
+
+    user.answers << true << true; // the list asks, and so does the reversal itself
+    w->runAction("aTorol");
+    EXPECT_EQ(user.texts("question").value(0), "Valóban sztornózzam a bizonylatot?");
+    EXPECT_EQ(SqlText("SELECT storno FROM mozgas WHERE mozgas=?", {}, {doc}), "I");
+    EXPECT_EQ(docs()->currentRecord().value("storno").toString(), "I");
+}
+
 TEST_F(MainWindowTest, JumpToPartnerByDocumentType)
 {
     insertPartner("Aladár", true);
