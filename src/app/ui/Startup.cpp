@@ -8,6 +8,7 @@
 #include "app/Interaction.h"
 #include "app/ProgramSettings.h"
 #include "app/Session.h"
+#include "app/ui/ActionWiring.h"
 #include "app/ui/DatabaseChooser.h"
 #include "app/ui/MainWindow.h"
 #include "masterdata/ui/ItemWindows.h"
@@ -56,6 +57,7 @@ int RunProgram(int argc, char **argv)
     setUserInteraction(&qtUi);
     RegisterPartnerPicker();
     RegisterItemPicker();
+    RegisterMainWindowActions();
 
     // 1. Folders and the INI file.
     const Folders folders = findFolders(QCoreApplication::applicationDirPath());

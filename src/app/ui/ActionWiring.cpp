@@ -1,0 +1,157 @@
+#include "app/ui/ActionWiring.h"
+
+#include "app/Interaction.h"
+#include "app/ui/MainWindow.h"
+#include "devices/ui/CashBoxWindow.h"
+#include "masterdata/ItemSearch.h"
+#include "masterdata/ui/CodeTableWindows.h"
+#include "masterdata/ui/ItemWindows.h"
+#include "masterdata/ui/PartnerWindows.h"
+#include "movements/QuickTrade.h"
+#include "movements/ui/DocumentEditor.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+
+namespace {
+
+using Page = MainWindow::Page;
+
+QVariant currentKey(MainWindow &w, int page)
+{
+    ListView *l = w.list(page);
+    return l && l->model()->rowCount() > 0 ? l->currentKey() : QVariant();
+}
+
+// Re-reads a page and moves it to the key (a new or changed row).
+void showRow(MainWindow &w, int page, const QVariant &key)
+{
+    if (w.page() != page) w.setPage(page);
+    w.refreshPage();
+    if (key.isValid())
+        if (ListView *l = w.list(page)) l->locateKey(key);
+}
+
+void newDocument(MainWindow &w, const QString &type)
+{
+    w.setPage(Page::DocumentsPage);
+    const int id = NewDocumentFlow(&w, type);
+    showRow(w, Page::DocumentsPage, id > 0 ? QVariant(id) : QVariant());
+}
+
+void quickTrade(MainWindow &w, bool purchase, bool fast)
+{
+    if (w.page() != Page::ItemsPage) return;
+    const QString code = currentKey(w, Page::ItemsPage).toString();
+    movements::QuickItem item;
+    if (code.isEmpty() || !movements::ReadQuickItem(store::db(), code, item)) {
+        ui().error(QStringLiteral("Nincs kiválasztva cikkszám."));
+        return;
+    }
+    if (purchase && item.fiktiv == QLatin1String("I")) {
+        ui().error(QStringLiteral("Készlet követés nélküli terméket nem lehet bevételezni."));
+        return;
+    }
+    int id = -1;
+    try {
+        id = purchase ? movements::QuickPurchase(store::db(), Beall(), item)
+                      : movements::QuickSale(store::db(), Beall(), item, fast);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+    if (id < 0) return;
+    if (fast) {
+        // Back on the item list, on the sold item.
+        showRow(w, Page::ItemsPage, code);
+        return;
+    }
+    showRow(w, Page::DocumentsPage, id);
+    OpenDocument(&w, purchase ? QStringLiteral("B") : QStringLiteral("S"), id, -1);
+    showRow(w, Page::DocumentsPage, id);
+}
+
+void detailedSearch(MainWindow &w)
+{
+    const int page = w.page();
+    if (page == Page::DocumentsPage) return; // the document search comes with the reports
+    const masterdata::SearchTarget target = page == Page::ItemsPage ? masterdata::SearchTarget::Items
+        : page == Page::CustomersPage ? masterdata::SearchTarget::Customers
+                                      : masterdata::SearchTarget::Suppliers;
+    const QVariant key = DetailedSearch(&w, target);
+    if (key.isValid()) showRow(w, page, key);
+}
+
+} // namespace
+
+void RegisterMainWindowActions()
+{
+    using W = MainWindow;
+    // Items.
+    W::setActionHandler(QStringLiteral("aUj@items"), [](W &w) {
+        QString code;
+        if (NewItem(&w, &code)) showRow(w, Page::ItemsPage, code);
+        else w.refreshPage();
+    });
+    W::setActionHandler(QStringLiteral("aSzerkeszt@items"), [](W &w) {
+        const QVariant key = currentKey(w, Page::ItemsPage);
+        if (key.isValid() && EditItem(&w, key.toString())) showRow(w, Page::ItemsPage, key);
+    });
+    W::setActionHandler(QStringLiteral("aTorol@items"), [](W &w) {
+        const QVariant key = currentKey(w, Page::ItemsPage);
+        if (key.isValid() && DeleteItem(&w, key.toString())) w.refreshPage();
+    });
+    W::setActionHandler(QStringLiteral("aKereso"), detailedSearch);
+
+    // Customers and suppliers.
+    for (const bool customer : {true, false}) {
+        const int page = customer ? Page::CustomersPage : Page::SuppliersPage;
+        const QString suffix = customer ? QStringLiteral("@customers") : QStringLiteral("@suppliers");
+        W::setActionHandler(QStringLiteral("aUj") + suffix, [customer, page](W &w) {
+            int id = -1;
+            if (NewPartner(&w, customer, &id)) showRow(w, page, id);
+        });
+        W::setActionHandler(QStringLiteral("aSzerkeszt") + suffix, [page](W &w) {
+            const QVariant key = currentKey(w, page);
+            if (key.isValid() && EditPartner(&w, key.toInt())) showRow(w, page, key);
+        });
+        W::setActionHandler(QStringLiteral("aTorol") + suffix, [page](W &w) {
+            const QVariant key = currentKey(w, page);
+            if (key.isValid() && DeletePartner(&w, key.toInt())) w.refreshPage();
+        });
+    }
+
+    // Documents.
+    W::setActionHandler(QStringLiteral("aBevet"), [](W &w) { newDocument(w, QStringLiteral("B")); });
+    W::setActionHandler(QStringLiteral("aVisszavet"), [](W &w) { newDocument(w, QStringLiteral("V")); });
+    W::setActionHandler(QStringLiteral("aSzallito"), [](W &w) { newDocument(w, QStringLiteral("S")); });
+    W::setActionHandler(QStringLiteral("aSelejt"), [](W &w) { newDocument(w, QStringLiteral("E")); });
+    W::setActionHandler(QStringLiteral("aUjSajatFelh"), [](W &w) { newDocument(w, QStringLiteral("J")); });
+    W::setActionHandler(QStringLiteral("aUjBizonylat"), [](W &w) {
+        const int page = w.page();
+        if (page != Page::CustomersPage && page != Page::SuppliersPage) return;
+        const QVariant partner = currentKey(w, page);
+        if (!partner.isValid()) return;
+        w.setPage(Page::DocumentsPage);
+        int id = -1;
+        OpenDocument(&w, page == Page::CustomersPage ? QStringLiteral("S") : QStringLiteral("B"), -1, partner.toInt(), &id);
+        showRow(w, Page::DocumentsPage, id > 0 ? QVariant(id) : QVariant());
+    });
+    W::setActionHandler(QStringLiteral("aSzerkeszt@documents"), [](W &w) {
+        const QVariant key = currentKey(w, Page::DocumentsPage);
+        if (!key.isValid()) return;
+        OpenDocument(&w, QString(), key.toInt(), -1);
+        showRow(w, Page::DocumentsPage, key);
+    });
+
+    // Quick purchase and sale from the item list.
+    W::setActionHandler(QStringLiteral("aVeszek"), [](W &w) { quickTrade(w, true, false); });
+    W::setActionHandler(QStringLiteral("aEladok"), [](W &w) { quickTrade(w, false, false); });
+    W::setActionHandler(QStringLiteral("aGyorsElad"), [](W &w) { quickTrade(w, false, true); });
+
+    // Code tables and the cash box.
+    W::setActionHandler(QStringLiteral("aMe"), [](W &w) { OpenCodeTable(&w, CodeTable::Unit); });
+    W::setActionHandler(QStringLiteral("aSzarmazas"), [](W &w) { OpenCodeTable(&w, CodeTable::Origin); });
+    W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
+    W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
+    W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Hands the main window's actions to the windows that carry them out.
+void RegisterMainWindowActions();
