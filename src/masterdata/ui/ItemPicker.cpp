@@ -159,6 +159,7 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
 
     resize(640, 422);
     setSearchMode(Beall().cvFindMode);
+    m_opened = true;
 
     // Start on the first item whose code begins with the start code, ignoring case.
     if (!startCode.isEmpty()) {
@@ -196,6 +197,8 @@ void Tfrm_CikkValaszt::applyFilter()
 {
     m_filterTimer->stop();
     const SqlCondition f = PickerFilter(m_kind, m_stockFilter, m_searchMode ? QString() : m_pendingText);
+    // Opening reads the list once; the mode set while opening changes nothing.
+    if (!m_opened && f.where == list->model()->source().filter && f.binds == list->model()->source().binds) return;
     try {
         list->setFilter(f.where, f.binds);
     } catch (const DbError &e) {

@@ -47,6 +47,7 @@ private:
     bool m_searchMode = false;
     bool m_stockFilter = false;
     bool m_shown = false;
+    bool m_opened = false;
     QString m_pendingText;
     QTimer *m_filterTimer;
 };
