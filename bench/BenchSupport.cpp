@@ -18,7 +18,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -122,9 +124,29 @@ QString EnsureShop(double factor)
     return folder;
 }
 
+void TraceSlowStatements(const QSqlDatabase &d)
+{
+    bool ok = false;
+    static double minMs = qEnvironmentVariable("MIRABOX_BENCH_TRACE").toDouble(&ok);
+    if (!ok) return;
+    const QVariant handle = d.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data());
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, [](unsigned, void *, void *stmt, void *ns) -> int {
+        const double ms = double(*static_cast<sqlite3_int64 *>(ns)) / 1e6;
+        if (ms >= minMs) {
+            char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+            std::fprintf(stderr, "%8.2f ms  %s\n", ms, sql ? sql : "?");
+            sqlite3_free(sql);
+        }
+        return 0;
+    }, nullptr);
+}
+
 QSqlDatabase OpenShop(const QString &folder)
 {
     QSqlDatabase d = store::openDatabase(folder, store::defaultConnectionName());
+    TraceSlowStatements(d);
     LoadSettings(d, Beall());
     return d;
 }

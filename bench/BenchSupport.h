@@ -29,6 +29,10 @@ QString EnsureShop(double factor);
 QSqlDatabase OpenShop(const QString &folder);
 void CloseShop();
 
+// With MIRABOX_BENCH_TRACE=<ms> set, every statement on the connection that takes at least that
+// long is printed to stderr with its time (to find what a slow path spends its time on).
+void TraceSlowStatements(const QSqlDatabase &d);
+
 // The shop factor a benchmark run measures: MIRABOX_BENCH_FACTOR (bench/run sets it), else 0.1.
 double BenchFactor();
 // The shop of BenchFactor(), generated when missing.

@@ -49,7 +49,7 @@ void startUp(benchmark::State &state, const QString &folder)
         b = TBeall();
         b.workFolder = workFolder();
         b.databaseFolder = folder;
-        store::openDatabase(folder, store::defaultConnectionName());
+        bench::TraceSlowStatements(store::openDatabase(folder, store::defaultConnectionName()));
         lap(open);
         CleanStockRounding(store::db());
         lap(clean);

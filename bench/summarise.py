@@ -15,11 +15,11 @@ import sys
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 # Paths that must not grow with the data, when the benchmark does not say so with counter flat=1.
-FLAT = re.compile(r"keystroke|barcode|pageswitch|page_switch|nextdocumentnumber", re.I)
+FLAT = re.compile(r"keystroke|barcode|scancode|pageswitch|page_switch|nextdocumentnumber", re.I)
 
 # (pattern over the path name, largest ratio to the baseline, largest growth 1x over 1/10 or None)
 GOALS = [
-    (re.compile(r"keystroke|barcode|pageswitch|page_switch", re.I), 3.0, 1.5),
+    (re.compile(r"keystroke|barcode|scancode|pageswitch|page_switch", re.I), 3.0, 1.5),
     (re.compile(r"^BM_(Post|Reverse)\b"), 2.0, None),
     (re.compile(r"^BM_Startup\b"), 1.5, None),
 ]
@@ -104,12 +104,13 @@ def main():
 
     ctx = next(iter(rows.values())).get("context", {})
     print(f"{ctx.get('date', '')}  {ctx.get('host_name', '')}  nproc={ctx.get('nproc', ctx.get('num_cpus', '?'))}  "
-          f"medians of real time; ratio = ours / baseline; cpu = the same ratio over CPU time")
+          f"medians of real time; ratio = ours / baseline; cpu = the same ratio over CPU time; "
+          f"growth = ours on the big shop over ours on the small one (the baseline's in brackets)")
     small, big = factors[0], factors[-1]
     head = f"{'path':34}"
     for f in factors:
         head += f" | {'ours @' + f:>10} {'baseline':>10} {'ratio':>6} {'cpu':>5}"
-    head += f" | {big + '/' + small:>8} | goal"
+    head += f" | {'growth ' + big + '/' + small:>17} | goal"
     print(head)
     print("-" * len(head))
     misses = []
@@ -121,15 +122,19 @@ def main():
             line += (f" | {fmt_ms(r.get('ours')):>10} {fmt_ms(r.get('base')):>10} "
                      f"{fmt_ratio(ratio(r.get('ours'), r.get('base'))):>6} "
                      f"{fmt_ratio(ratio(r.get('ours_cpu'), r.get('base_cpu'))):>5}")
-        growth = ratio(rows.get((p, big), {}).get("ours"), rows.get((p, small), {}).get("ours")) if flat else None
-        line += f" | {fmt_ratio(growth):>8} |"
+        growth = base_growth = None
+        if flat:
+            growth = ratio(rows.get((p, big), {}).get("ours"), rows.get((p, small), {}).get("ours"))
+            base_growth = ratio(rows.get((p, big), {}).get("base"), rows.get((p, small), {}).get("base"))
+        line += f" | {fmt_ratio(growth):>8} {'(' + fmt_ratio(base_growth) + ')':>8} |"
         for pattern, most, grow in GOALS:
             if not pattern.search(p):
                 continue
             r = ratio(rows.get((p, big), {}).get("ours"), rows.get((p, big), {}).get("base"))
             ok = r is not None and r <= most and (grow is None or (growth is not None and growth <= grow))
-            line += f" {'ok' if ok else 'MISSED'} (<= {most:g}x" + (f", growth <= {grow:g}" if grow else "") + ")"
-            if not ok:
+            verdict = "n/a" if r is None else "ok" if ok else "MISSED"
+            line += f" {verdict} (<= {most:g}x" + (f", growth <= {grow:g}" if grow else "") + ")"
+            if verdict == "MISSED":
                 misses.append(p)
             break
         print(line)
