@@ -65,35 +65,6 @@ RowPaint DocumentRowPaint(const QString &prntip, const QString &storno, const QS
 int FontSizeUp(int size) { return size < 10 ? size + 1 : size; }
 int FontSizeDown(int size) { return size > 8 ? size - 1 : size; }
 
-QString ItemPicturePath(const QString &workFolder, const QString &cikkszam)
-{
-    if (cikkszam.isEmpty()) return {};
-    static const QString refused = QStringLiteral("/\\%:*?\"<>|");
-    QString name;
-    for (QChar c : cikkszam) {
-        if (refused.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            for (char b : QString(c).toUtf8())
-                name += QStringLiteral("%%1").arg(static_cast<unsigned char>(b), 2, 16, QLatin1Char('0')).toUpper();
-        } else {
-            name += c;
-        }
-    }
-    // A leading dot would make a hidden file; ".." is harmless once ".jpg" follows, but stays readable.
-    if (name.startsWith(u'.')) name.replace(0, 1, QStringLiteral("%2E"));
-    return QDir(workFolder).filePath(QStringLiteral("Kepek/") + name + QStringLiteral(".jpg"));
-}
-
-QRect PictureRect(const QSize &box, const QSize &picture)
-{
-    if (picture.isEmpty() || box.isEmpty()) return {};
-    QSize size = picture;
-    if (!(picture.width() < box.width() && picture.height() < box.height())) {
-        const double ratio = std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
-        size = QSize(int(std::lround(picture.width() * ratio)), int(std::lround(picture.height() * ratio)));
-    }
-    return QRect(QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
-}
-
 QString ItemFieldLabel(const QString &field)
 {
     static const QHash<QString, QString> labels{

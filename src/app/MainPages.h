@@ -36,15 +36,6 @@ RowPaint DocumentRowPaint(const QString &prntip, const QString &storno, const QS
 int FontSizeUp(int size);
 int FontSizeDown(int size);
 
-// The picture file of an item: <work folder>/Kepek/<code>.jpg. Characters that could lead out of
-// the folder or that file systems refuse are written as %XX, so every code, whatever it holds,
-// names one file inside Kepek. Empty for an empty code.
-QString ItemPicturePath(const QString &workFolder, const QString &cikkszam);
-
-// Where a picture goes in the picture box: unscaled and centred when it is narrower and lower than
-// the box, otherwise scaled by the smaller ratio (rounded to whole pixels) and centred.
-QRect PictureRect(const QSize &box, const QSize &picture);
-
 // Display label of an item field, the heading of the item grid's columns 3 to 7; the field name
 // itself for a field without one.
 QString ItemFieldLabel(const QString &field);

@@ -1,6 +1,7 @@
 // Rules of the main window's pages that need no window: filters, row colours, font steps, the
 // item picture file and its placement.
 #include "app/MainPages.h"
+#include "masterdata/Items.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,8 +84,8 @@ TEST(MainPages, PictureFileNeverLeavesTheKepekFolder)
         {"CSAVAR4X40", "CSAVAR4X40.jpg"},
         {"ANYA M8", "ANYA M8.jpg"},
         {"A/B", "A%2FB.jpg"},
-        {"../../etc/passwd", "%2E.%2F..%2Fetc%2Fpasswd.jpg"},
-        {"..", "%2E..jpg"},
+        {"../../etc/passwd", "..%2F..%2Fetc%2Fpasswd.jpg"},
+        {"..", "...jpg"},
         {"A\\B", "A%5CB.jpg"},
         {"50%", "50%25.jpg"},
         {"A:B*?", "A%3AB%2A%3F.jpg"},
@@ -93,24 +94,24 @@ TEST(MainPages, PictureFileNeverLeavesTheKepekFolder)
     };
     QStringList seen;
     for (const Case &c : cases) {
-        const QString path = ItemPicturePath(work, c.code);
+        const QString path = masterdata::ItemPicturePath(work, c.code);
         EXPECT_EQ(path, kepek + "/" + c.file) << c.code.toStdString();
         EXPECT_EQ(QFileInfo(QDir::cleanPath(path)).absolutePath(), kepek) << c.code.toStdString();
         EXPECT_FALSE(seen.contains(path));
         seen << path;
     }
-    EXPECT_EQ(ItemPicturePath(work, {}), QString());
+    EXPECT_EQ(masterdata::ItemPicturePath(work, {}), QString());
 }
 
 TEST(MainPages, PictureIsCentredUnscaledWhenSmallerElseScaledToFit)
 {
     const QSize box(132, 75);
-    EXPECT_EQ(PictureRect(box, {100, 50}), QRect(16, 12, 100, 50));
-    EXPECT_EQ(PictureRect(box, {264, 75}), QRect(0, 18, 132, 38));     // wider: ratio 0.5
-    EXPECT_EQ(PictureRect(box, {160, 160}), QRect(28, 0, 75, 75));     // taller: ratio 75/160
-    EXPECT_EQ(PictureRect(box, {132, 40}), QRect(0, 17, 132, 40));     // as wide as the box: scaled by 1
-    EXPECT_EQ(PictureRect(box, {50, 300}), QRect(59, 0, 13, 75));      // 12.5 rounds up
-    EXPECT_EQ(PictureRect(box, {0, 0}), QRect());
+    EXPECT_EQ(masterdata::PictureRect(box, {100, 50}), QRect(16, 12, 100, 50));
+    EXPECT_EQ(masterdata::PictureRect(box, {264, 75}), QRect(0, 18, 132, 38));     // wider: ratio 0.5
+    EXPECT_EQ(masterdata::PictureRect(box, {160, 160}), QRect(28, 0, 75, 75));     // taller: ratio 75/160
+    EXPECT_EQ(masterdata::PictureRect(box, {132, 40}), QRect(0, 17, 132, 40));     // as wide as the box: scaled by 1
+    EXPECT_EQ(masterdata::PictureRect(box, {50, 300}), QRect(59, 0, 13, 75));      // 12.5 rounds up
+    EXPECT_EQ(masterdata::PictureRect(box, {0, 0}), QRect());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/ui/MainWindow.h"
 
+#include "masterdata/Items.h"
+
 #include "app/Interaction.h"
 #include "app/MainPages.h"
 #include "app/ui/ActionIcons.h"
@@ -599,9 +601,10 @@ void MainWindow::updateItemDetails()
 
 void MainWindow::showItemPicture()
 {
-    const QString path = ItemPicturePath(Beall().workFolder, currentItemCode());
+    const QString code = currentItemCode();
+    const QString path = masterdata::ItemPicturePath(Beall().workFolder, code);
     QImage image;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    if (masterdata::ItemPictureExists(Beall().workFolder, code)) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         image = reader.read();
@@ -615,7 +618,7 @@ void MainWindow::showItemPicture()
     canvas.fill(Qt::transparent);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(PictureRect(kPictureBox, image.size()), image);
+    p.drawImage(masterdata::PictureRect(kPictureBox, image.size()), image);
     p.end();
     m_picture->setPixmap(canvas);
     m_picture->setProperty("placeholder", false);
@@ -623,34 +626,7 @@ void MainWindow::showItemPicture()
 
 void MainWindow::chooseItemPicture()
 {
-    const QString code = currentItemCode();
-    if (code.isEmpty()) {
-        ui().error(QStringLiteral("Cikkszám megadása nélkül nem lehet képet megadni."));
-    } else {
-        const QString chosen = ui().openFileName(QStringLiteral("Kép választása (max 160*160px)"),
-                                                 QStringLiteral("JPEG kép (*.jpg)"));
-        if (!chosen.isEmpty()) {
-            const QString target = ItemPicturePath(Beall().workFolder, code);
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            // Copied beside the target and renamed over it, so a failed copy keeps the old picture.
-            const QString temp = target + QStringLiteral(".uj");
-            QFile::remove(temp);
-            const bool same = QFileInfo(chosen).canonicalFilePath() == QFileInfo(target).canonicalFilePath();
-            if (!same) {
-                QFile source(chosen);
-                bool ok = source.copy(temp);
-                if (ok) {
-                    QFile::remove(target);
-                    ok = QFile::rename(temp, target);
-                }
-                if (!ok) {
-                    QFile::remove(temp);
-                    ui().error(QStringLiteral("A kép nem másolható ide:\r\n") + QDir::toNativeSeparators(target) +
-                               QStringLiteral("\r\n") + source.errorString());
-                }
-            }
-        }
-    }
+    masterdata::ChooseItemPicture(Beall().workFolder, currentItemCode());
     showItemPicture();
 }
 
