@@ -118,7 +118,8 @@ void applyDialogConventions(QWidget *w, bool enterMovesOn)
     installRecursively(w, f);
 }
 
-MiraDialog::MiraDialog(const QString &name, QWidget *parent, PlacementMode mode) : QDialog(parent), m_mode(mode)
+MiraDialog::MiraDialog(const QString &name, QWidget *parent, PlacementMode mode, bool enterMovesOn)
+    : QDialog(parent), m_mode(mode), m_enterMovesOn(enterMovesOn)
 {
     setObjectName(name);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -129,7 +130,7 @@ void MiraDialog::showEvent(QShowEvent *e)
     if (!m_shown) {
         m_shown = true;
         applyFontSize(this);
-        applyDialogConventions(this);
+        applyDialogConventions(this, m_enterMovesOn);
         if (m_mode == PlacementMode::Position) RestoreWindowPosition(this, programIni());
         else if (m_mode == PlacementMode::Full) RestoreWindowPlacement(this, programIni());
     }

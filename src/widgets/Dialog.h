@@ -22,7 +22,9 @@ class MiraDialog : public QDialog {
     Q_OBJECT
 public:
     // name: the component name ("frm_Login"), used as the INI section of the placement.
-    MiraDialog(const QString &name, QWidget *parent = nullptr, PlacementMode mode = PlacementMode::Position);
+    // enterMovesOn false: Enter keeps its own meaning (a list window's accept, a scanner's Enter).
+    MiraDialog(const QString &name, QWidget *parent = nullptr, PlacementMode mode = PlacementMode::Position,
+               bool enterMovesOn = true);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -30,5 +32,6 @@ protected:
 
 private:
     PlacementMode m_mode;
+    bool m_enterMovesOn;
     bool m_shown = false;
 };

@@ -169,9 +169,8 @@ void CodeEditDialog::okClicked()
 // ---------------------------------------------------------------------------------------------
 
 CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool picking, QWidget *parent)
-    : QDialog(parent), m_s(codeTableSettings(which)), m_picking(picking)
+    : MiraDialog(codeTableSettings(which).listName, parent, PlacementMode::Full, false), m_s(codeTableSettings(which)), m_picking(picking)
 {
-    setObjectName(m_s.listName);
     setWindowTitle(m_s.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -294,21 +293,17 @@ void CodeTableWindow::acceptRow()
 
 void CodeTableWindow::showEvent(QShowEvent *e)
 {
-    if (!m_shown) {
-        m_shown = true;
-        applyFontSize(this);
-        RestoreWindowPlacement(this, programIni());
-        list->applyColumnWidths();
-    }
-    QDialog::showEvent(e);
+    const bool first = !m_shown;
+    m_shown = true;
+    MiraDialog::showEvent(e);
+    if (first) list->applyColumnWidths();
     if (m_s.focusBoxOnShow) list->focusSearch();
     else list->grid()->setFocus();
 }
 
 void CodeTableWindow::done(int r)
 {
-    SaveWindowPlacement(this, programIni());
-    QDialog::done(r);
+    MiraDialog::done(r);
 }
 
 // ---------------------------------------------------------------------------------------------

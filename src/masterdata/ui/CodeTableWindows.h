@@ -78,7 +78,7 @@ private:
     QString m_saved;
 };
 
-class CodeTableWindow : public QDialog {
+class CodeTableWindow : public MiraDialog {
     Q_OBJECT
 public:
     // Throws DbError when the table cannot be read.

@@ -66,9 +66,8 @@ ListConfig pickerConfig(ItemPickKind kind)
 
 } // namespace
 
-Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent) : QDialog(parent), m_kind(kind)
+Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent) : MiraDialog(QStringLiteral("frm_CikkValaszt"), parent, PlacementMode::Full, false), m_kind(kind)
 {
-    setObjectName(QStringLiteral("frm_CikkValaszt"));
     setWindowTitle(QStringLiteral("Cikkszám választás"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -279,22 +278,18 @@ void Tfrm_CikkValaszt::acceptCurrent()
 
 void Tfrm_CikkValaszt::showEvent(QShowEvent *e)
 {
-    if (!m_shown) {
-        m_shown = true;
-        applyFontSize(this);
-        RestoreWindowPlacement(this, programIni());
-        list->applyColumnWidths();
-    }
-    QDialog::showEvent(e);
+    const bool first = !m_shown;
+    m_shown = true;
+    MiraDialog::showEvent(e);
+    if (first) list->applyColumnWidths();
     list->focusSearch();
 }
 
 void Tfrm_CikkValaszt::done(int r)
 {
     m_filterTimer->stop();
-    SaveWindowPlacement(this, programIni());
     Beall().cvFindMode = m_searchMode;
-    QDialog::done(r);
+    MiraDialog::done(r);
 }
 
 // ---------------------------------------------------------------------------------------------

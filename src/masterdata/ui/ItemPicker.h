@@ -12,7 +12,7 @@ class QLabel;
 class QRadioButton;
 class QTimer;
 
-class Tfrm_CikkValaszt : public QDialog {
+class Tfrm_CikkValaszt : public MiraDialog {
     Q_OBJECT
 public:
     // Throws DbError when the list cannot be read.

@@ -44,9 +44,8 @@ ListConfig pickerConfig(bool customers)
 
 } // namespace
 
-Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : QDialog(parent), m_customers(customers)
+Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : MiraDialog(QStringLiteral("frm_UgyfelValaszt"), parent, PlacementMode::Full, false), m_customers(customers)
 {
-    setObjectName(QStringLiteral("frm_UgyfelValaszt"));
     setWindowTitle(QStringLiteral("Ügyfél választása"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -185,21 +184,17 @@ void Tfrm_UgyfelValaszt::acceptCurrent()
 
 void Tfrm_UgyfelValaszt::showEvent(QShowEvent *e)
 {
-    if (!m_shown) {
-        m_shown = true;
-        applyFontSize(this);
-        RestoreWindowPlacement(this, programIni());
-        list->applyColumnWidths();
-    }
-    QDialog::showEvent(e);
+    const bool first = !m_shown;
+    m_shown = true;
+    MiraDialog::showEvent(e);
+    if (first) list->applyColumnWidths();
     list->focusSearch();
 }
 
 void Tfrm_UgyfelValaszt::done(int r)
 {
-    SaveWindowPlacement(this, programIni());
     Beall().uvFindMode = m_searchMode;
-    QDialog::done(r);
+    MiraDialog::done(r);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/Dialog.h"
 #include <QDialog>
 
 class ListView;
@@ -9,7 +10,7 @@ class QRadioButton;
 // "Ügyfél választása": the live partners of one kind. Search mode jumps to the first partner
 // whose sort column begins with the text; filter mode lists those whose name, contact or phone
 // contains it. The mode last left is remembered (UV/FindMode).
-class Tfrm_UgyfelValaszt : public QDialog {
+class Tfrm_UgyfelValaszt : public MiraDialog {
     Q_OBJECT
 public:
     explicit Tfrm_UgyfelValaszt(bool customers, QWidget *parent = nullptr);
