@@ -285,7 +285,8 @@ int SqlListModel::compareOrder(const QVariantList &a, const QVariantList &b) con
 
 // Rows on one side of a row with these order values: for each order part, the rows equal on the
 // parts before it and on that side of it on this part. Each count is one range of an index.
-int SqlListModel::countSide(const QVariantList &values, bool after) const
+// With a cap, counting stops there and -1 says the row lies further in.
+int SqlListModel::countSide(const QVariantList &values, bool after, int cap) const
 {
     const QList<OrderPart> parts = orderParts();
     QStringList equal;
@@ -307,8 +308,14 @@ int SqlListModel::countSide(const QVariantList &values, bool after) const
         for (const auto &[cond, bindsV] : side) {
             QVariantList binds = m_source.binds + equalBinds;
             if (bindsV) binds << v;
-            total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause(equal + QStringList{cond})),
-                            0, binds);
+            const QString rows = QStringLiteral("%1%2").arg(m_source.from, whereClause(equal + QStringList{cond}));
+            if (cap > 0) {
+                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(rows), 0,
+                                binds << cap - total);
+                if (total >= cap) return -1;
+            } else {
+                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, binds);
+            }
         }
         if (v.isNull()) {
             equal << p.expr + QStringLiteral(" IS NULL");
@@ -326,6 +333,12 @@ int SqlListModel::rowOfValues(const QVariantList &values) const
 {
     if (values.isEmpty()) return -1;
     if (m_count > 2 * m_blockSize) {
+        // A row near either end (the current row kept after a refresh, mostly the first) is
+        // counted at once: finding the middle row alone costs a step per row up to it.
+        const int fromStart = countSide(values, false, m_blockSize);
+        if (fromStart >= 0) return fromStart;
+        const int fromEnd = countSide(values, true, m_blockSize);
+        if (fromEnd >= 0) return std::max(0, m_count - 1 - fromEnd);
         if (m_middle.isEmpty()) m_middle = orderValuesAt(m_count / 2);
         if (!m_middle.isEmpty() && compareOrder(values, m_middle) > 0)
             return std::max(0, m_count - 1 - countSide(values, true));

@@ -131,7 +131,7 @@ private:
     QString orderBy(bool reversed = false) const;
     QString whereClause(const QStringList &extra) const;
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
-    int countSide(const QVariantList &orderValues, bool after) const;
+    int countSide(const QVariantList &orderValues, bool after, int cap = 0) const;
     int rowOfValues(const QVariantList &orderValues) const;
     QVariantList orderValuesAt(int row) const;
     QVariantList firstValues(const QString &condition, const QVariantList &binds, bool unique) const;
