@@ -3,6 +3,7 @@
 #include "app/Interaction.h"
 #include "widgets/Dialog.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +32,20 @@ protected:
 };
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A key with Ctrl, Alt or Meta that an enabled action of the window is bound to. Such keys belong
+// to the window: some keyboard schemes give the search box a meaning of its own for them (Ctrl+E
+// goes to the end of the line on X11), which would swallow the window's command.
+bool isWindowActionKey(const QWidget *box, const QKeyEvent *e)
+{
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+    const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    const QWidget *window = box->window();
+    QList<QAction *> actions = window->actions();
+    actions += window->findChildren<QAction *>();
+    return std::any_of(actions.cbegin(), actions.cend(),
+                       [&](const QAction *a) { return a->isEnabled() && a->shortcuts().contains(pressed); });
+}
 
 // The characters that, typed in the grid, restart the search.
 bool restartsSearch(QChar c)
@@ -286,6 +301,11 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_box && event->type() == QEvent::FocusIn && m_config.selectTextOnBoxFocus) {
         QTimer::singleShot(0, m_box, &QLineEdit::selectAll);
         return false;
+    }
+    if (watched == m_box && event->type() == QEvent::ShortcutOverride
+        && isWindowActionKey(m_box, static_cast<QKeyEvent *>(event))) {
+        event->ignore(); // not the box's: the shortcut runs
+        return true;
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto *e = static_cast<QKeyEvent *>(event);

@@ -5,12 +5,17 @@
 #include "store/Sql.h"
 #include "widgets/ListView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <tuple>
+
+// The shortcut step of a real key press (exported by QtGui for test drivers).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -315,6 +320,40 @@ TEST_F(ListTest, KeysLeaveTheBoxForTheGridAndCommandsAreSignalled)
     press(v.grid(), Qt::Key_Return, "\r");
     press(v.grid(), Qt::Key_Escape);
     EXPECT_EQ((QList<int>{news, edits, deletes, accepts, closes}), (QList<int>{1, 1, 1, 1, 1}));
+}
+
+// A window's action keys reach the action from the search box, also those the box would take for
+// its own editing (Ctrl+A selects all in every scheme, Ctrl+E ends the line on X11); a disabled
+// action leaves the key to the box.
+TEST_F(ListTest, WindowActionKeysWinOverTheSearchBoxEditingKeys)
+{
+    QWidget window;
+    auto *v = new ListView(itemConfig(), &window);
+    int fired = 0;
+    for (const char *k : {"Ctrl+A", "Ctrl+E"}) {
+        auto *own = new QAction(&window);
+        own->setShortcut(QKeySequence(QLatin1String(k)));
+        QObject::connect(own, &QAction::triggered, [&] { ++fired; });
+        window.addAction(own);
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    v->searchBox()->setFocus();
+    v->searchBox()->setText("alma");
+    v->searchBox()->setCursorPosition(1);
+
+    auto shortcut = [&](int key) { return qt_sendShortcutOverrideEvent(v->searchBox(), 0, key, Qt::ControlModifier); };
+    EXPECT_TRUE(shortcut(Qt::Key_A));
+    EXPECT_TRUE(shortcut(Qt::Key_E));
+    EXPECT_EQ(fired, 2);
+    EXPECT_FALSE(v->searchBox()->hasSelectedText());
+    EXPECT_EQ(v->searchBox()->cursorPosition(), 1);
+
+    window.actions().first()->setEnabled(false);
+    EXPECT_FALSE(shortcut(Qt::Key_A)); // the box takes it
+    press(v->searchBox(), Qt::Key_A, {}, Qt::ControlModifier);
+    EXPECT_EQ(v->searchBox()->selectedText(), "alma");
+    EXPECT_EQ(fired, 2);
 }
 
 TEST_F(ListTest, TitleClickSortsPaintsTheKeyColourAndRefusesLookups)
