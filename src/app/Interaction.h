@@ -53,6 +53,29 @@ public:
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
 };
 
+// Shows nothing: errors go to stderr, questions get the fixed answer, prompts and pickers are
+// cancelled. Used until a window layer installs its own, and by tools that run without a user.
+class SilentInteraction : public UserInteraction {
+public:
+    explicit SilentInteraction(bool answerYes = false) : m_yes(answerYes) {}
+    bool errorShown = false;
+    void error(const QString &text) override;
+    void warning(const QString &text) override;
+    void info(const QString &) override {}
+    bool question(const QString &, const QString &) override { return m_yes; }
+    bool askNumber(const QString &, const QString &, double &, double, bool) override { return false; }
+    bool askQuantity(const QString &, const QString &, double &, double, bool) override { return false; }
+    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
+    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
+    int pickCustomer(bool) override { return -1; }
+    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+
+private:
+    bool m_yes;
+};
+
 // The installed implementation (the Qt one in the program, a scripted one in tests).
 UserInteraction &ui();
 void setUserInteraction(UserInteraction *impl);

@@ -17,26 +17,6 @@
 #include <QStringList>
 #include <cstdio>
 
-namespace {
-
-class WorkerUser : public UserInteraction {
-public:
-    bool failed = false;
-    void error(const QString &t) override { failed = true; std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
-    void warning(const QString &) override {}
-    void info(const QString &) override {}
-    bool question(const QString &, const QString &) override { return true; }
-    bool askNumber(const QString &, const QString &, double &, double, bool) override { return false; }
-    bool askQuantity(const QString &, const QString &, double &, double, bool) override { return false; }
-    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
-    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
-    int pickCustomer(bool) override { return -1; }
-    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -48,7 +28,8 @@ int main(int argc, char **argv)
     }
     const int count = args.size() > 3 ? args.at(3).toInt() : 0;
     QRandomGenerator rng(args.at(2).toUInt());
-    WorkerUser user;
+    // Answers the reversal's questions with yes; an error marks the run failed.
+    SilentInteraction user(true);
     setUserInteraction(&user);
 
     try {
@@ -85,5 +66,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "DbError: %s\n", qPrintable(e.message()));
         return 3;
     }
-    return user.failed ? 3 : 0;
+    return user.errorShown ? 3 : 0;
 }
