@@ -2,6 +2,7 @@
 
 #include "app/Interaction.h"
 #include "movements/Documents.h"
+#include "movements/Editor.h"
 #include "movements/Posting.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -10,16 +11,15 @@ namespace movements {
 
 bool ReadQuickItem(const QSqlDatabase &d, const QString &cikkszam, QuickItem &item)
 {
-    QSqlQuery q = store::run(d, QStringLiteral("SELECT cikkszam, fiktiv, ugyfel, db, ubeszar, nyilv_ar, kisker_ar "
-                                               "FROM cikkszam WHERE cikkszam=?"), {cikkszam});
-    if (!q.next()) return false;
-    item.cikkszam = q.value(0).toString();
-    item.fiktiv = q.value(1).toString();
-    item.ugyfel = q.value(2).toInt();
-    item.db = q.value(3).toDouble();
-    item.ubeszar = q.value(4).toDouble();
-    item.nyilv_ar = q.value(5).toDouble();
-    item.kisker_ar = q.value(6).toDouble();
+    const TCikk c = ReadItem(d, cikkszam);
+    if (c.cikkszam.isEmpty()) return false;
+    item.cikkszam = c.cikkszam;
+    item.fiktiv = c.fiktiv;
+    item.ugyfel = SqlInt(d, QStringLiteral("SELECT ugyfel FROM cikkszam WHERE cikkszam=?"), 0, {cikkszam});
+    item.db = c.db;
+    item.ubeszar = c.ubeszar;
+    item.nyilv_ar = c.nyilv_ar;
+    item.kisker_ar = c.kisker_ar;
     return true;
 }
 
