@@ -1,3 +1,4 @@
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
@@ -19,27 +20,12 @@
 namespace {
 
 // Windows touch the global session record and program INI file; each test gets them back clean.
-class AdminWindows : public testsupport::DbTest {
+class AdminWindows : public testsupport::WindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        m_saved = Beall();
-        programIni() = IniFile();
-        programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
-    }
-    void TearDown() override
-    {
-        Beall() = m_saved;
-        programIni() = IniFile();
-        DbTest::TearDown();
-    }
     QString hashOf(const QString &name)
     {
         return SqlText(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = ?"), {}, {name});
     }
-    TBeall m_saved;
-    QTemporaryDir m_ini;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // The cash box window: the ledger as listed, the day filter and the manual entry.
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
@@ -21,21 +22,8 @@
 
 namespace {
 
-class CashBoxWindow : public testsupport::DbTest {
+class CashBoxWindow : public testsupport::WindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        m_saved = Beall();
-        programIni() = IniFile();
-        programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
-    }
-    void TearDown() override
-    {
-        Beall() = m_saved;
-        programIni() = IniFile();
-        DbTest::TearDown();
-    }
     static void manual(const char *type, double amount, const QDate &day)
     {
         devices::AddManualCashEntry(store::db(), QString::fromLatin1(type), amount, day);
@@ -51,8 +39,6 @@ protected:
         return out;
     }
     ScriptedInteraction user;
-    TBeall m_saved;
-    QTemporaryDir m_ini;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // The code table lists as pickers and for maintenance, their edit dialog and the right messages.
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "masterdata/ui/CodeTableWindows.h"
@@ -15,23 +16,10 @@
 #include <QTableView>
 #include <QTimer>
 
+using testsupport::onModal;
+using testsupport::press;
+
 namespace {
-
-void onModal(std::function<void(QDialog *)> f, int tries = 200)
-{
-    QTimer::singleShot(10, [f, tries] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (d) f(d);
-        else if (tries > 0) onModal(f, tries - 1);
-        else ADD_FAILURE() << "no modal dialog";
-    });
-}
-
-void press(QWidget *w, int key)
-{
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 class CodeUiTest : public testsupport::DbTest {
 protected:

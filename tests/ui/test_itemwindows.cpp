@@ -1,4 +1,5 @@
 // The item picker with a barcode reader, the item editor and the detailed search.
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "masterdata/Items.h"
@@ -31,23 +32,10 @@ using masterdata::ItemRecord;
 using masterdata::ItemState;
 using masterdata::SearchTarget;
 
+using testsupport::onModal;
+using testsupport::press;
+
 namespace {
-
-void onModal(std::function<void(QDialog *)> f, int tries = 200)
-{
-    QTimer::singleShot(10, [f, tries] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (d) f(d);
-        else if (tries > 0) onModal(f, tries - 1);
-        else ADD_FAILURE() << "no modal dialog";
-    });
-}
-
-void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &e);
-}
 
 // What a barcode reader sends: the characters, then Enter.
 void scan(QWidget *w, const QString &text, bool enter = true)

@@ -1,5 +1,6 @@
 // The shared list: lazy reading, positions in a total order, searching, the keyboard scheme,
 // title-click sorting with the key colour, the record counter and the column shares.
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "store/Sql.h"
@@ -16,6 +17,9 @@
 // The shortcut step of a real key press (exported by QtGui for test drivers).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                const QString &text = QString(), bool autorep = false, ushort count = 1);
+
+using testsupport::onModal;
+using testsupport::press;
 
 namespace {
 
@@ -56,12 +60,6 @@ ListConfig itemConfig(const QString &sortField = "cikkszam_nev")
     c.margin = 40;
     c.sortField = sortField;
     return c;
-}
-
-void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &e);
 }
 
 void type(QWidget *w, const QString &text)

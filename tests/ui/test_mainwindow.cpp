@@ -1,5 +1,6 @@
 // The main window: its pages as a shop assistant drives them, the actions that work on the
 // lists, the rights gate, and the menu drawing.
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
@@ -24,13 +25,10 @@
 #include <QWheelEvent>
 #include <memory>
 
-namespace {
+using testsupport::onModal;
+using testsupport::press;
 
-void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &e);
-}
+namespace {
 
 void type(QWidget *w, const QString &text)
 {

@@ -1,4 +1,5 @@
 // The partner editor, the page operations and the partner picker.
+#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "masterdata/Partners.h"
@@ -22,24 +23,10 @@
 
 using masterdata::Partner;
 
+using testsupport::onModal;
+using testsupport::press;
+
 namespace {
-
-// Runs f on the modal dialog that the next exec() shows.
-void onModal(std::function<void(QDialog *)> f, int tries = 200)
-{
-    QTimer::singleShot(10, [f, tries] {
-        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (d) f(d);
-        else if (tries > 0) onModal(f, tries - 1);
-        else ADD_FAILURE() << "no modal dialog";
-    });
-}
-
-void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &e);
-}
 
 int addPartner(const QString &name, const QString &town, const QString &vevo = "I", const QString &kapcsolat = {},
                const QString &torolve = "N")
