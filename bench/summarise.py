@@ -134,6 +134,8 @@ def main():
             ok = r is not None and r <= most and (grow is None or (growth is not None and growth <= grow))
             verdict = "n/a" if r is None else "ok" if ok else "MISSED"
             line += f" {verdict} (<= {most:g}x" + (f", growth <= {grow:g}" if grow else "") + ")"
+            if not ok and r is not None and r <= most and base_growth is not None and base_growth > grow:
+                line += " ratio ok; the baseline itself grows"
             if verdict == "MISSED":
                 misses.append(p)
             break
