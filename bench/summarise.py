@@ -46,11 +46,14 @@ def load(folder):
             continue
         factor = m.group(2)
         with open(os.path.join(folder, fn), encoding="utf-8") as f:
-            try:
-                data = json.load(f)
-            except json.JSONDecodeError:
-                print(f"{fn}: not a complete result, skipped", file=sys.stderr)
-                continue
+            text = f.read()
+        if not text.strip():
+            continue  # the filter left nothing to run in this executable
+        try:
+            data = json.loads(text)
+        except json.JSONDecodeError:
+            print(f"{fn}: not a complete result, skipped", file=sys.stderr)
+            continue
         for b in data.get("benchmarks", []):
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
