@@ -106,7 +106,7 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
     m_searchEnabled = config.searchBeforeFirstSort;
     applyFontSize();
     if (!config.sortField.isEmpty()) m_model->setOrder(config.sortField, config.sortDescending);
-    m_model->refresh();
+    if (config.readAtOnce) m_model->refresh();
     setCurrentRow(0);
     updateCounter();
 }

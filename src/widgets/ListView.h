@@ -51,12 +51,14 @@ struct ListConfig {
     std::function<QString(const QString &)> normalizeSearch;
     // Replaces the prefix search (e.g. a numeric sort column searched by value); returns a row or -1.
     std::function<int(const SqlListModel &, const QString &)> locate;
+    // false: the list stays unread until its first refresh() (a page read when it is first shown).
+    bool readAtOnce = true;
 };
 
 class ListView : public QWidget {
     Q_OBJECT
 public:
-    // Reads the list at once (count and first block). Throws DbError.
+    // Reads the list at once (count and first block) unless the config says otherwise. Throws DbError.
     explicit ListView(const ListConfig &config, QWidget *parent = nullptr, const QSqlDatabase &db = store::db());
 
     SqlListModel *model() const { return m_model; }

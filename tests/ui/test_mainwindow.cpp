@@ -254,6 +254,7 @@ TEST_F(MainWindowTest, RowColoursReachTheGridWhenColouringIsOn)
     EXPECT_EQ(cell("MIN", 1, SqlListModel::SelectedForegroundRole), QColor(255, 255, 0));
     EXPECT_EQ(cell("SZOLG", 1, Qt::BackgroundRole), QColor(230, 242, 255));
     EXPECT_EQ(cell("SZOLG", 0, Qt::BackgroundRole), QColor(255, 255, 185)); // the key column keeps its colour
+    w->setPage(MainWindow::DocumentsPage); // only the shown page is read
     const SqlListModel *d = docs()->model();
     EXPECT_EQ(d->index(d->rowOfKey(storno), 2).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 236, 236));
 

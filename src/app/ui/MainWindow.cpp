@@ -111,6 +111,7 @@ ListConfig itemConfig()
     c.margin = 40;
     c.sortField = b.cikkcikkszam != 0 ? QStringLiteral("cikkszam_nev") : QStringLiteral("cikkszam");
     c.counter = CounterStyle::Main;
+    c.readAtOnce = false; // read when the page is shown
     return c;
 }
 
@@ -132,6 +133,7 @@ ListConfig partnerConfig(bool customers)
     if (customers) c.boxToGridKeys = {Qt::Key_Down};
     c.enterInBoxToGrid = true;
     c.counter = CounterStyle::Main;
+    c.readAtOnce = false; // read when the page is shown
     return c;
 }
 
@@ -156,6 +158,7 @@ ListConfig documentConfig()
     c.focusBoxAfterSort = false;
     c.normalizeSearch = [](const QString &t) { return t.toUpper(); };
     c.counter = CounterStyle::Main;
+    c.readAtOnce = false; // read when the page is shown
     return c;
 }
 
