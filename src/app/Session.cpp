@@ -3,6 +3,7 @@
 #include "store/Sql.h"
 
 #include <QDir>
+#include <filesystem>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -30,8 +31,13 @@ Folders findFolders(const QString &programFolder, const QString &dataHome)
 static bool makeDir(const QString &path, QString *error)
 {
     if (QFileInfo(path).isDir()) return true;
-    if (QDir().mkpath(path)) return true;
-    if (error) *error = QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(path));
+    std::error_code ec;
+    std::filesystem::create_directories(path.toStdString(), ec);
+    if (!ec && QFileInfo(path).isDir()) return true;
+    // The system's own reason follows the folder, so the user can act on it.
+    if (error)
+        *error = QStringLiteral("A mappa nem hozható létre: %1\r\n%2")
+                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message().c_str()));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "store/Sql.h"
 
 #include <QDir>
+#include <filesystem>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -131,8 +132,11 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
 {
     const QString file = databaseFile(folder);
     if (!QFileInfo::exists(file)) {
-        if (!QDir().mkpath(folder))
-            throw DbError(QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder)));
+        std::error_code ec;
+        std::filesystem::create_directories(folder.toStdString(), ec);
+        if (ec || !QFileInfo(folder).isDir())
+            throw DbError(QStringLiteral("A mappa nem hozható létre: %1\r\n%2")
+                              .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(ec.message().c_str())));
         const QString tmp = file + QStringLiteral(".new");
         QFile::remove(tmp);
         const QString tmpConn = connection + QStringLiteral("-create");

@@ -40,6 +40,7 @@ TEST(Startup, FolderThatCannotBeCreatedGivesTheSystemText)
     QString err;
     EXPECT_FALSE(createFolders(f, &err));
     EXPECT_TRUE(err.startsWith("A mappa nem hozható létre")) << err.toStdString();
+    EXPECT_GT(err.section("\r\n", 1).size(), 3) << "the system's reason follows";
 }
 
 TEST(Startup, FirstStartOffersTheTestAndTheLiveDatabase)
