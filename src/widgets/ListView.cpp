@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -402,4 +404,22 @@ void ListView::applyFontSize()
 {
     ::applyFontSize(this);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+}
+
+QStatusBar *ListView::createStatusBar(QWidget *parent, QLabel **counter, QLabel **hint)
+{
+    auto *status = new QStatusBar(parent);
+    status->setSizeGripEnabled(false);
+    auto *c = new QLabel(counterText(), status);
+    c->setMinimumWidth(90);
+    connect(this, &ListView::counterChanged, c, &QLabel::setText);
+    if (hint) {
+        *hint = new QLabel(status);
+        status->addWidget(c);
+        status->addWidget(*hint, 1);
+    } else {
+        status->addWidget(c, 1);
+    }
+    if (counter) *counter = c;
+    return status;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 
 class QHBoxLayout;
+class QLabel;
+class QStatusBar;
 class QLineEdit;
 class QTableView;
 
@@ -87,6 +89,9 @@ public:
     void focusSearch(bool selectText = true);
 
     QString counterText() const;
+    // The status bar of a list window: the record counter, kept current, and with hint a second,
+    // stretching panel for hints.
+    QStatusBar *createStatusBar(QWidget *parent, QLabel **counter, QLabel **hint = nullptr);
     static QString counterText(CounterStyle style, int count, int current);
     void applyColumnWidths();
     static QList<int> columnWidths(int width, int margin, const QList<double> &shares);

@@ -127,12 +127,7 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
 
-    auto *status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    counterPanel = new QLabel(status);
-    status->addWidget(counterPanel, 1);
-    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
-    counterPanel->setText(list->counterText());
+    QStatusBar *status = list->createStatusBar(this, &counterPanel);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);

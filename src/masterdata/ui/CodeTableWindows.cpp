@@ -196,10 +196,7 @@ CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool
     aElfogad->setVisible(picking);
     aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
 
-    auto *status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    counterPanel = new QLabel(status);
-    status->addWidget(counterPanel, 1);
+    QStatusBar *status = list->createStatusBar(this, &counterPanel);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);
@@ -208,7 +205,6 @@ CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool
     lay->addWidget(list, 1);
     lay->addWidget(status);
 
-    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
     connect(list, &ListView::newRequested, aUj, &QAction::trigger);
     connect(list, &ListView::editRequested, aSzerkeszt, &QAction::trigger);
     connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);

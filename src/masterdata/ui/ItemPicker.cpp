@@ -119,13 +119,7 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
     list->searchRow()->insertWidget(2, rbSzuro);
     list->searchBox()->setMinimumWidth(220);
 
-    auto *status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    counterPanel = new QLabel(list->counterText(), status);
-    counterPanel->setMinimumWidth(90);
-    hintPanel = new QLabel(status);
-    status->addWidget(counterPanel);
-    status->addWidget(hintPanel, 1);
+    QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);
@@ -139,7 +133,6 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
     m_filterTimer->setInterval(0);
     connect(m_filterTimer, &QTimer::timeout, this, &Tfrm_CikkValaszt::applyFilter);
 
-    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
     connect(list, &ListView::newRequested, aUjCikk, &QAction::trigger);
     connect(list, &ListView::acceptRequested, aElfogad, &QAction::trigger);
     connect(list, &ListView::rowDoubleClicked, aElfogad, &QAction::trigger);

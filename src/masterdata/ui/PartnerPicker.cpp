@@ -71,13 +71,7 @@ Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : MiraDi
     list->searchRow()->insertWidget(2, rbSzuro);
     list->searchBox()->setMinimumWidth(220);
 
-    auto *status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    counterPanel = new QLabel(list->counterText(), status);
-    hintPanel = new QLabel(status);
-    counterPanel->setMinimumWidth(90);
-    status->addWidget(counterPanel);
-    status->addWidget(hintPanel, 1);
+    QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);
@@ -85,7 +79,6 @@ Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : MiraDi
     lay->addWidget(list, 1);
     lay->addWidget(status);
 
-    connect(list, &ListView::counterChanged, counterPanel, &QLabel::setText);
     connect(list, &ListView::newRequested, aUj, &QAction::trigger);
     connect(list, &ListView::editRequested, aSzerkeszt, &QAction::trigger);
     connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);
