@@ -7,6 +7,8 @@
 #include "app/Interaction.h"
 #include "app/ui/ActionIcons.h"
 #include "masterdata/ItemCode.h"
+#include "masterdata/Items.h"
+#include "masterdata/Partners.h"
 #include "movements/Documents.h"
 #include "movements/Posting.h"
 #include "store/Numbering.h"
@@ -441,8 +443,8 @@ void MainWindow::doDelete()
             movements::ReverseFromList(store::db(), Beall(), key.toInt());
         } else {
             if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return;
-            if (page() == ItemsPage) ExecSql(QStringLiteral("UPDATE cikkszam SET torolve='I' WHERE cikkszam=?"), {key});
-            else ExecSql(QStringLiteral("UPDATE ugyfel SET torolve='I' WHERE ugyfel=?"), {key});
+            if (page() == ItemsPage) masterdata::SoftDeleteItem(store::db(), Beall(), key.toString());
+            else masterdata::deletePartner(store::db(), key.toInt());
         }
     } catch (const DbError &e) {
         ui().error(e.message());
