@@ -42,7 +42,16 @@ void progress(const char *what, qint64 done, qint64 total, const QElapsedTimer &
 
 QString ShopItemCode(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-void QuietUser::error(const QString &t) { std::fprintf(stderr, "hiba: %s\n", qPrintable(t)); }
+int sqlRows(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = store::run(sql, binds);
+    int n = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0));
+        ++n;
+    }
+    return n;
+}
 
 double BenchFactor()
 {

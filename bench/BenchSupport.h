@@ -3,6 +3,9 @@
 #include "app/Interaction.h"
 
 #include <QSqlDatabase>
+#include <QVariantList>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <QString>
 
 namespace bench {
@@ -44,21 +47,40 @@ QString WorkCopy(const QString &shopFolder);
 
 // A user who confirms every question, keeps every proposed number and sees no box: flows with
 // prompts run through unchanged.
-class QuietUser : public UserInteraction {
+class QuietUser : public SilentInteraction {
 public:
-    void error(const QString &t) override;
-    void warning(const QString &) override {}
-    void info(const QString &) override {}
-    bool question(const QString &, const QString &) override { return true; }
+    QuietUser() : SilentInteraction(true) {}
     bool askNumber(const QString &, const QString &, double &, double, bool) override { return true; }
     bool askQuantity(const QString &, const QString &, double &, double, bool) override { return true; }
-    bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
-    bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
-    int pickCustomer(bool) override { return -1; }
-    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 };
+
+inline double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Reads every row of a query, as a baseline must; returns the row count.
+int sqlRows(const QString &sql, const QVariantList &binds = {});
+
+// Times ours and the SQL baseline in the same iteration (after an untimed preparation); reports
+// ours as the iteration time and both as counters.
+template <typename Ours, typename Sql, typename Prepare = void (*)()>
+void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {})
+{
+    double oursMs = 0, sqlMs = 0;
+    for (auto _ : state) {
+        prepare();
+        auto t0 = std::chrono::steady_clock::now();
+        ours();
+        auto t1 = std::chrono::steady_clock::now();
+        sql();
+        auto t2 = std::chrono::steady_clock::now();
+        oursMs += ms(t1 - t0);
+        sqlMs += ms(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursMs / n;
+    state.counters["sql_ms"] = sqlMs / n;
+    state.counters["ratio"] = sqlMs > 0 ? oursMs / sqlMs : 0;
+}
 
 // Item code of the generated shop's item number i (0-based).
 QString ShopItemCode(int i);

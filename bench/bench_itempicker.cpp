@@ -19,6 +19,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
+using bench::ms;
+using bench::pair;
+using bench::sqlRows;
+
 namespace {
 
 struct Shop {
@@ -37,38 +41,8 @@ Shop &shop()
     return s;
 }
 
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-template <typename Ours, typename Sql>
-void pair(benchmark::State &state, Ours ours, Sql sql)
-{
-    double oursMs = 0, sqlMs = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        ours();
-        auto t1 = std::chrono::steady_clock::now();
-        sql();
-        auto t2 = std::chrono::steady_clock::now();
-        oursMs += ms(t1 - t0);
-        sqlMs += ms(t2 - t1);
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursMs / n;
-    state.counters["sql_ms"] = sqlMs / n;
-    state.counters["ratio"] = sqlMs > 0 ? oursMs / sqlMs : 0;
-}
 
-int sqlRows(const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = store::run(sql, binds);
-    int n = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++n;
-    }
-    return n;
-}
 
 // Reads what the grid shows on its first screen, as painting would.
 void readScreen(ListView *l, int rows = 30)

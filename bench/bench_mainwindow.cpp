@@ -22,6 +22,10 @@
 #include <chrono>
 #include <cstdio>
 
+using bench::ms;
+using bench::pair;
+using bench::sqlRows;
+
 namespace {
 
 int shopItems()
@@ -48,7 +52,6 @@ MainWindow &window()
     return *w;
 }
 
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Reads what the grid shows on its first screen, as painting would.
 void readScreen(ListView *l, int rows = 30)
@@ -58,39 +61,7 @@ void readScreen(ListView *l, int rows = 30)
         for (int c = 0; c < l->model()->columnCount(); ++c) benchmark::DoNotOptimize(l->model()->index(r, c).data());
 }
 
-int sqlRows(const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = store::run(sql, binds);
-    int n = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(0));
-        ++n;
-    }
-    return n;
-}
 
-// Times ours and the SQL baseline in the same iteration (after an untimed preparation); reports
-// ours as the iteration time.
-template <typename Ours, typename Sql, typename Prepare = void (*)()>
-void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {})
-{
-    double oursMs = 0, sqlMs = 0;
-    for (auto _ : state) {
-        prepare();
-        auto t0 = std::chrono::steady_clock::now();
-        ours();
-        auto t1 = std::chrono::steady_clock::now();
-        sql();
-        auto t2 = std::chrono::steady_clock::now();
-        oursMs += ms(t1 - t0);
-        sqlMs += ms(t2 - t1);
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_ms"] = oursMs / n;
-    state.counters["sql_ms"] = sqlMs / n;
-    state.counters["ratio"] = sqlMs > 0 ? oursMs / sqlMs : 0;
-}
 
 const QString kItemSelect = QStringLiteral(
     "SELECT cikkszam, cikkszam_nev, kategoria, mert, nyilv_ar, kisker_ar, db, minkeszlet, fiktiv, termekszam, ubeszar, dat_ubesz "
