@@ -283,6 +283,8 @@ QFont ReportRun::font(const Element &e) const
 {
     QFont f(kFontFamily);
     f.setStyleHint(QFont::SansSerif);
+    // No ligatures: text copied or extracted from the PDF must read as typed ("fi", not one glyph).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setPointSizeF(e.fontSize);
     f.setBold(e.fontBold);
     f.setItalic(e.fontItalic);
