@@ -201,3 +201,26 @@ TEST_F(ReportEngineTest, PdfTargetThatCannotBeWrittenOrFailsMidwayLeavesNoFile)
     EXPECT_THROW(WritePdf(run, pdf), DbError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
+
+#include "reports/Periods.h"
+
+TEST(ReportPeriods, IntervalButtonsAroundWeekAndYearEnds)
+{
+    const struct {
+        QDate today;
+        Period (*fn)(const QDate &);
+        QDate from, to;
+    } cases[] = {
+        {QDate(2024, 3, 17), thisWeek, QDate(2024, 3, 11), QDate(2024, 3, 17)},   // a Sunday
+        {QDate(2024, 3, 11), thisWeek, QDate(2024, 3, 11), QDate(2024, 3, 17)},   // a Monday
+        {QDate(2021, 1, 1), thisWeek, QDate(2020, 12, 28), QDate(2021, 1, 3)},    // a Friday New Year
+        {QDate(2024, 2, 10), thisMonth, QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {QDate(2024, 1, 31), lastMonth, QDate(2023, 12, 1), QDate(2023, 12, 31)},
+        {QDate(2024, 7, 4), thisYear, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+    };
+    for (const auto &c : cases) {
+        const Period p = c.fn(c.today);
+        EXPECT_EQ(p.first, c.from) << c.today.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.second, c.to) << c.today.toString(Qt::ISODate).toStdString();
+    }
+}

@@ -32,7 +32,8 @@ QString ResolvePrinter(const QString &wanted)
 {
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     if (!wanted.isEmpty() && installed.contains(wanted)) return wanted;
-    return QPrinterInfo::defaultPrinterName();
+    const QString def = QPrinterInfo::defaultPrinterName();
+    return def.isEmpty() ? installed.value(0) : def;
 }
 
 void PrintReport(ReportRun &run, const QString &printerName)

@@ -11,8 +11,8 @@ class QWidget;
 
 namespace reports {
 
-// The installed printer of that name, else the system's default printer; empty when there is
-// no printer at all.
+// The installed printer of that name, else the system's default printer (the first installed one
+// when none is marked default); empty when there is no printer at all.
 QString ResolvePrinter(const QString &wanted);
 
 // Prints every page of the run as one job; throws ReportError when the printer cannot start.
