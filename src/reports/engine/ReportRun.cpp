@@ -279,24 +279,46 @@ QString ReportRun::totalText(const Element &e, const State &s, int level) const
     return FormatFloat(resolvePicture(e.numberPicture), v);
 }
 
+namespace {
+struct FontEntry {
+    QFont font;
+    double lineHeight = 0;      // mm
+};
+
+// Fonts and their line heights by size and style: a list of 100 000 rows asks for the same few.
+const FontEntry &fontEntry(double size, bool bold, bool italic, bool underline)
+{
+    static QHash<QString, FontEntry> cache;
+    const QString key = QString::number(size) + u'/' + QChar(u'0' + bold) + QChar(u'0' + italic) + QChar(u'0' + underline);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        FontEntry f;
+        f.font = QFont(kFontFamily);
+        f.font.setStyleHint(QFont::SansSerif);
+        // No ligatures: text copied or extracted from the PDF must read as typed ("fi", not one glyph).
+        f.font.setStyleStrategy(QFont::PreferNoShaping);
+        f.font.setPointSizeF(size);
+        f.font.setBold(bold);
+        f.font.setItalic(italic);
+        f.font.setUnderline(underline);
+        f.lineHeight = QFontMetricsF(f.font, &referenceDevice()).height() / kRefDotsPerMm;
+        it = cache.insert(key, f);
+    }
+    return *it;
+}
+} // namespace
+
 QFont ReportRun::font(const Element &e) const
 {
-    QFont f(kFontFamily);
-    f.setStyleHint(QFont::SansSerif);
-    // No ligatures: text copied or extracted from the PDF must read as typed ("fi", not one glyph).
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    f.setPointSizeF(e.fontSize);
-    f.setBold(e.fontBold);
-    f.setItalic(e.fontItalic);
-    f.setUnderline(e.fontUnderline);
-    return f;
+    return fontEntry(e.fontSize, e.fontBold, e.fontItalic, e.fontUnderline).font;
 }
 
 double ReportRun::textHeight(const Element &e, const QString &text) const
 {
-    const QFontMetricsF fm(font(e), &referenceDevice());
-    if (!e.stretch) return fm.height() / kRefDotsPerMm;
+    const FontEntry &f = fontEntry(e.fontSize, e.fontBold, e.fontItalic, e.fontUnderline);
+    if (!e.stretch) return f.lineHeight;
     if (text.isEmpty()) return 0;
+    const QFontMetricsF fm(f.font, &referenceDevice());
     const QRectF r = fm.boundingRect(QRectF(0, 0, e.w * kRefDotsPerMm, 1e7), Qt::TextWordWrap | qtAlign(e.align), text);
     return r.height() / kRefDotsPerMm;
 }
@@ -539,10 +561,20 @@ void ReportRun::forEachPage(const std::function<bool(const PageContent &)> &f)
     // Straight through from the first page, without keeping pages.
     State s = *m_checkpoints.front();
     PageContent pc;
-    do {
+    int k = 0;
+    bool more = true;
+    while (more) {
         layoutPage(s, &pc);
+        more = nextEvent(s);
+        // Keep what this pass learnt: the pages after the known ones get their checkpoints.
+        if (k == m_frontier) {
+            ++m_frontier;
+            if (more) m_checkpoints.push_back(std::make_unique<State>(s));
+            else m_complete = true;
+        }
+        ++k;
         if (!f(pc)) return;
-    } while (nextEvent(s));
+    }
 }
 
 void ReportRun::paint(QPainter &p, const PageContent &page, double dotsPerMm)
