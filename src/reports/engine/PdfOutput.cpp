@@ -35,8 +35,9 @@ PdfDocument::~PdfDocument()
     // An uncommitted QSaveFile discards its temporary file.
 }
 
-void PdfDocument::add(ReportRun &run)
+void PdfDocument::add(ReportRun &run, const std::function<bool(int page)> &progress)
 {
+    bool stopped = false;
     run.forEachPage([&](const PageContent &page) {
         if (m_first) {
             m_writer->setPageLayout(layoutOf(run));
@@ -48,8 +49,10 @@ void PdfDocument::add(ReportRun &run)
             m_writer->newPage();
         }
         ReportRun::paint(*m_painter, page, kPdfDpi / 25.4);
-        return true;
+        if (progress && !progress(page.number)) stopped = true;
+        return !stopped;
     });
+    if (stopped) throw ReportError(QStringLiteral("Megszakítva"));
 }
 
 void PdfDocument::commit()
@@ -60,10 +63,10 @@ void PdfDocument::commit()
     if (!m_file.commit()) throw ReportError(m_file.errorString());
 }
 
-void WritePdf(ReportRun &run, const QString &path)
+void WritePdf(ReportRun &run, const QString &path, const std::function<bool(int page)> &progress)
 {
     PdfDocument doc(path, run.definition().title);
-    doc.add(run);
+    doc.add(run, progress);
     doc.commit();
 }
 

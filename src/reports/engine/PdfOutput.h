@@ -16,7 +16,9 @@ public:
     explicit PdfDocument(const QString &path, const QString &title = {});
     ~PdfDocument();
     // Appends every page of the run (several runs: the copies of a document, one after the other).
-    void add(ReportRun &run);
+    // progress, when given, hears of every page written (1-based) and stops the file by returning
+    // false (ReportError "Megszakítva"; nothing is left under the name).
+    void add(ReportRun &run, const std::function<bool(int page)> &progress = {});
     // Renames the finished file into place; throws ReportError on failure.
     void commit();
 
@@ -28,7 +30,7 @@ private:
 };
 
 // One run to one PDF file.
-void WritePdf(ReportRun &run, const QString &path);
+void WritePdf(ReportRun &run, const QString &path, const std::function<bool(int page)> &progress = {});
 
 class ReportError : public std::runtime_error {
 public:

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,6 +37,34 @@ QString ResolvePrinter(const QString &wanted)
     return def.isEmpty() ? installed.value(0) : def;
 }
 
+namespace {
+
+// The page count of a long print or PDF, with "Megállít"; the window keeps painting meanwhile.
+class PageProgress {
+public:
+    explicit PageProgress(const QString &what) : m_what(what)
+    {
+        m_dialog.setWindowTitle(QStringLiteral("QTX Mirabox"));
+        m_dialog.setCancelButtonText(QStringLiteral("Megállít"));
+        m_dialog.setRange(0, 0);
+        m_dialog.setMinimumDuration(400);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+    }
+    bool operator()(int page)
+    {
+        m_dialog.setLabelText(QStringLiteral("%1: %2. oldal").arg(m_what).arg(page));
+        m_dialog.setValue(0);
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QString m_what;
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
 void PrintReport(ReportRun &run, const QString &printerName)
 {
     const QString name = ResolvePrinter(printerName);
@@ -52,18 +81,25 @@ void PrintReport(ReportRun &run, const QString &printerName)
     QPainter p;
     if (!p.begin(&printer)) throw ReportError(QStringLiteral("A nyomtató nem érhető el: ") + name);
     const double dotsPerMm = printer.resolution() / 25.4;
-    bool first = true;
+    bool first = true, stopped = false;
+    PageProgress progress(QStringLiteral("Nyomtatás"));
     try {
         run.forEachPage([&](const PageContent &page) {
             if (!first) printer.newPage();
             first = false;
             ReportRun::paint(p, page, dotsPerMm);
-            return true;
+            stopped = !progress(page.number);
+            return !stopped;
         });
     } catch (...) {
         printer.abort();
         p.end();
         throw;
+    }
+    if (stopped) {
+        printer.abort();
+        p.end();
+        throw ReportError(QStringLiteral("Megszakítva"));
     }
     p.end();
 }
@@ -97,7 +133,8 @@ bool SaveReportPdf(QWidget *, ReportRun &run)
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
     try {
-        WritePdf(run, file);
+        PageProgress progress(QStringLiteral("PDF"));
+        WritePdf(run, file, std::ref(progress));
     } catch (const ReportError &e) {
         ui().error(QStringLiteral("Hiba: ") + e.message());
         return false;

@@ -15,7 +15,8 @@ namespace reports {
 // when none is marked default); empty when there is no printer at all.
 QString ResolvePrinter(const QString &wanted);
 
-// Prints every page of the run as one job; throws ReportError when the printer cannot start.
+// Prints every page of the run as one job; throws ReportError when the printer cannot start or
+// the user stops it. A long job shows its page count and a "Megállít" button.
 void PrintReport(ReportRun &run, const QString &printerName);
 
 // The modal preview; its print button prints on printerName (resolved).
