@@ -224,3 +224,36 @@ TEST(ReportPeriods, IntervalButtonsAroundWeekAndYearEnds)
         EXPECT_EQ(p.second, c.to) << c.today.toString(Qt::ISODate).toStdString();
     }
 }
+
+#include "reports/GridReport.h"
+
+TEST_F(ReportEngineTest, GridPrintKeepsTheGridsProportionsAndSumsItsTotalColumn)
+{
+    GridPrint g;
+    g.title = QStringLiteral("Értékesítések időszakra");
+    g.subtitle = QStringLiteral("2024.03.01 - 2024.03.31");
+    g.portrait = false;
+    g.totalField = QStringLiteral("ertek");
+    g.columns = {{QStringLiteral("cikkszam"), QStringLiteral("cikkszám"), 100},
+                 {QStringLiteral("ertek"), QStringLiteral("nettó"), 300, Align::Right, kFormatFt}};
+    ReportDefinition r = GridReport(g);
+    r.source = [] { return items(2); };
+    ReportRun run(r, db(), settings, at);
+    EXPECT_EQ(run.pageSize(), QSizeF(297, 210));
+    PageContent p;
+    ASSERT_TRUE(run.page(0, p));
+    QRectF code, value;
+    for (const PageContent::Text &t : p.texts) {
+        if (t.text == QStringLiteral("cikkszám")) code = t.rect;
+        if (t.text == QStringLiteral("nettó")) value = t.rect;
+    }
+    // 277 mm of band in the grid's 1 : 3, a 4-unit gap between the columns; the last column
+    // ends at the band's edge.
+    EXPECT_NEAR(code.width(), 277 / 4.0, 0.1);
+    EXPECT_NEAR(value.x() - code.right(), 277 * 4 / 838.0, 0.1);
+    EXPECT_NEAR(value.right(), 10 + 277, 0.01);
+    const QStringList t = texts(p);
+    EXPECT_TRUE(t.contains(QStringLiteral("2024.03.01 - 2024.03.31")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Összesen")));
+    EXPECT_TRUE(t.contains(QStringLiteral("2 007,00"))); // 2 × 1000,5 + 3 × 2
+}
