@@ -72,6 +72,14 @@ ReportDefinition stockList()
     return r;
 }
 
+// CPU time of this process, and of its finished children (the sqlite3 shell), in ms.
+double cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double peakRssMb()
 {
     rusage u{};
@@ -84,9 +92,11 @@ void BM_ReportFirstPreviewPage(benchmark::State &state)
 {
     shopFolder();
     int rows = 0;
+    double oursCpu = 0, sqlCpu = 0;
     pair(
         state,
         [&] {
+            const double c0 = cpuMs(RUSAGE_SELF);
             ReportRun run(stockList(), store::db(), Beall());
             PageContent page;
             run.page(0, page);
@@ -96,9 +106,15 @@ void BM_ReportFirstPreviewPage(benchmark::State &state)
             ReportRun::paint(p, page, 794 / 210.0);
             rows = 0;
             for (const PageContent::Text &t : page.texts) rows += t.rect.x() < 11 && t.font.bold() && t.text.startsWith(u'C');
+            oursCpu += cpuMs(RUSAGE_SELF) - c0;
         },
-        [&] { sqlRows(kSql + QStringLiteral(" LIMIT ?"), {std::max(rows, 1)}); });
+        [&] {
+            const double c0 = cpuMs(RUSAGE_SELF);
+            sqlRows(kSql + QStringLiteral(" LIMIT ?"), {std::max(rows, 1)});
+            sqlCpu += cpuMs(RUSAGE_SELF) - c0;
+        });
     state.counters["rows_on_page"] = rows;
+    state.counters["cpu_ratio"] = sqlCpu > 0 ? oursCpu / sqlCpu : 0;
 }
 
 // Every page to a PDF file, beside the sqlite3 shell writing the same rows as CSV.
@@ -108,19 +124,27 @@ void BM_ReportWholeListPdf(benchmark::State &state)
     QTemporaryDir out;
     const double before = peakRssMb();
     int pages = 0;
+    double oursCpu = 0, sqlCpu = 0;
     pair(
         state,
         [&] {
+            const double c0 = cpuMs(RUSAGE_SELF);
             ReportRun run(stockList(), store::db(), Beall());
             WritePdf(run, out.filePath(QStringLiteral("keszlet.pdf")));
             pages = run.pagesKnown();
+            oursCpu += cpuMs(RUSAGE_SELF) - c0;
         },
         [&] {
+            const double c0 = cpuMs(RUSAGE_CHILDREN);
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
             p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), store::databaseFile(folder), kSql});
             p.waitForFinished(-1);
+            sqlCpu += cpuMs(RUSAGE_CHILDREN) - c0;
         });
+    state.counters["cpu_ratio"] = sqlCpu > 0 ? oursCpu / sqlCpu : 0;
+    state.counters["ours_cpu_ms"] = oursCpu / double(state.iterations());
+    state.counters["sql_cpu_ms"] = sqlCpu / double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["rss_before_mb"] = before;
     state.counters["peak_rss_mb"] = peakRssMb();
