@@ -242,3 +242,24 @@ TEST_F(ReportWindows, PrintsThroughARealCupsQueueOneJobPerCopy)
     // The copy numbers themselves are read back from the PDF path (cups-pdf re-renders the text
     // through PostScript, which leaves it unreadable to pdftotext).
 }
+
+TEST_F(ReportWindows, DailyCashReportAsksTheDayThenTheOutputAndWritesThePdf)
+{
+    ExecSql(db(), QStringLiteral("INSERT INTO cassa (datum, cassatip, osszeg, penzvan, id) VALUES ('2024-03-15', 'F', 500, 500, 0)"));
+    QTemporaryDir out;
+    user.answers.enqueue(out.filePath(QStringLiteral("napi.pdf")));
+    onModal([](QDialog *day) {
+        day->findChild<QDateEdit *>(QStringLiteral("dtDatum"))->setDate(QDate(2024, 3, 15));
+        onModal([](QDialog *choice) {
+            EXPECT_EQ(choice->objectName(), QStringLiteral("NyomValaszt"));
+            EXPECT_FALSE(choice->findChild<QComboBox *>(QStringLiteral("cbPrinter"))->isHidden());
+            choice->findChild<QRadioButton *>(QStringLiteral("rbPdf"))->setChecked(true);
+            choice->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        });
+        day->accept();
+    });
+    PrintDailyCash(nullptr);
+    const QString text = testsupport::pdfText(out.filePath(QStringLiteral("napi.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2024.03.15"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Befizetés")));
+}
