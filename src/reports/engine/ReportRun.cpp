@@ -157,13 +157,6 @@ void ReportDefinition::columnHeadings(const QList<ColumnHeading> &headings, doub
     }
 }
 
-bool PageContent::hasText(const QString &t) const
-{
-    for (const Text &x : texts)
-        if (x.text == t) return true;
-    return false;
-}
-
 // ---- owner -------------------------------------------------------------------------------------
 
 OwnerRecord ReadOwner(const QSqlDatabase &db)

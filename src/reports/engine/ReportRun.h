@@ -42,7 +42,6 @@ struct PageContent {
     QVector<Line> lines;
     QVector<QRectF> boxes;
     QVector<Image> images;
-    bool hasText(const QString &t) const;
 };
 
 // The owner record as the page frame prints it (first row of tulajdonos, ordered by tulajdonos).
@@ -65,7 +64,7 @@ public:
 
     // Page k (0-based); false past the last page. Throws DbError.
     bool page(int k, PageContent &out);
-    // Pages laid out so far, and whether that is all of them.
+    // Pages known to exist so far, and whether that is all of them.
     int pagesKnown() const { return int(m_checkpoints.size()); }
     bool complete() const { return m_complete; }
     // Lays out the next unknown page (counting only); false when there is none.

@@ -18,7 +18,7 @@ using reports::Output;
 
 OutputChoiceDialog::OutputChoiceDialog(const QStringList &printers, const QString &preset, bool shortForm,
                                        bool offerHtml, QWidget *parent)
-    : MiraDialog(QStringLiteral("NyomValaszt"), parent)
+    : MiraDialog(QStringLiteral("NyomValaszt"), parent, PlacementMode::Position, false)
 {
     setWindowTitle(QStringLiteral("Nyomtatás típusa"));
     auto *group = new QGroupBox(QStringLiteral("Nyomtatás típusa"), this);

@@ -309,7 +309,7 @@ void OpenMovementsDialog(QWidget *parent)
 
 void OpenPriceListDialog(QWidget *parent)
 {
-    MiraDialog d(QStringLiteral("NyomArlista"), parent);
+    MiraDialog d(QStringLiteral("NyomArlista"), parent, PlacementMode::Position, false);
     d.setWindowTitle(QStringLiteral("Árlista nyomtatás"));
     auto *tabs = new QTabWidget(&d);
     const QString captions[] = {QStringLiteral("Részletes"), QStringLiteral("Csak kisker (2 oszlop)"),
