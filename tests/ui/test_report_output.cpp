@@ -263,3 +263,24 @@ TEST_F(ReportWindows, DailyCashReportAsksTheDayThenTheOutputAndWritesThePdf)
     EXPECT_TRUE(text.contains(QStringLiteral("2024.03.15"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Befizetés")));
 }
+
+#include "movements/ui/DocumentEditor.h"
+
+TEST_F(ReportWindows, DocumentEditorPrintButtonsPreviewThePostedDocument)
+{
+    RegisterMainWindowActions();
+    const int id = document(QStringLiteral("B"), QStringLiteral("I"));
+    Tfrm_Mozgas w(QStringLiteral("B"), id, -1);
+    EXPECT_TRUE(w.aNyomtat->isEnabled());
+    EXPECT_TRUE(w.aNyomtatKep->isEnabled());
+    EXPECT_TRUE(w.aCetli->isEnabled());
+    bool previewed = false;
+    onModal([&previewed](QDialog *d) {
+        auto *p = qobject_cast<ReportPreview *>(d);
+        previewed = p && p->pageText().startsWith(QStringLiteral("1 / 1"));
+        d->reject();
+    });
+    w.aNyomtatKep->trigger();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT pld FROM mozgas WHERE mozgas=?"), -1, {id}), 0);
+}
