@@ -1,9 +1,9 @@
 #include "app/ReportCommand.h"
 
 #include "admin/DatabaseList.h"
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "app/ProgramSettings.h"
-#include "app/Session.h"
+#include "base/Session.h"
 #include "reports/ReportCatalog.h"
 #include "reports/engine/PdfOutput.h"
 #include "reports/engine/ReportRun.h"

@@ -1,6 +1,6 @@
 #include "reports/engine/ReportRun.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

@@ -1,6 +1,6 @@
 #include "reports/ui/OutputChoice.h"
 
-#include "app/ui/LanguageHook.h"
+#include "widgets/LanguageHook.h"
 
 #include <QApplication>
 #include <QButtonGroup>

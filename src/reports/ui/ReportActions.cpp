@@ -1,6 +1,6 @@
 #include "reports/ui/ReportActions.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "reports/CashReport.h"
 #include "reports/DocumentReports.h"
 #include "reports/GridReport.h"

@@ -1,7 +1,7 @@
 #include "reports/ui/ReportOutput.h"
 
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "reports/engine/PdfOutput.h"
 #include "reports/ui/OutputChoice.h"
 #include "reports/ui/ReportPreview.h"

@@ -1,6 +1,6 @@
 #include "reports/ui/ReportPreview.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "reports/engine/PdfOutput.h"
 #include "reports/ui/ReportOutput.h"
 #include "store/Sql.h"

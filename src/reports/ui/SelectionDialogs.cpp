@@ -1,7 +1,7 @@
 #include "reports/ui/SelectionDialogs.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
 #include "reports/Periods.h"
 #include "reports/ui/DateDialogs.h"
 #include "store/Sql.h"
@@ -263,8 +263,7 @@ void OpenItemMovesDialog(QWidget *parent, bool stockCard, const QString &code)
     pick->setObjectName(QStringLiteral("btnCikk"));
     pick->setAutoDefault(false);
     QObject::connect(pick, &QPushButton::clicked, &d, [items] {
-        TCikk item;
-        const QString picked = ui().pickItem(ItemPickKind::PickItem, items->currentText(), item);
+        const QString picked = ui().pickItem(ItemPickKind::PickItem, items->currentText());
         if (!picked.isEmpty()) items->setCurrentText(picked);
     });
     auto *row = new QHBoxLayout;
