@@ -2,6 +2,8 @@
 
 #include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
+#include "comm/Help.h"
+#include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
@@ -9,6 +11,7 @@
 #include "masterdata/ui/PartnerWindows.h"
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
+#include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -154,4 +157,14 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+
+    // Free SQL and the help menu.
+    W::setActionHandler(QStringLiteral("aSQL"), [](W &w) { OpenSqlWindow(&w); });
+    W::setActionHandler(QStringLiteral("aSugo"), [](W &) { comm::OpenHelp(); });
+    W::setActionHandler(QStringLiteral("aDoksi"), [](W &) { comm::OpenDocumentation(); });
+    W::setActionHandler(QStringLiteral("aFontos"), [](W &w) { ShowReadme(&w); });
+    W::setActionHandler(QStringLiteral("aLevel"), [](W &) { comm::MailToMaker(); });
+    W::setActionHandler(QStringLiteral("aHonlap"), [](W &) { comm::OpenMakerSite(); });
+    W::setActionHandler(QStringLiteral("aUjdonsag"), [](W &) { comm::StartNews(); });
+    W::setActionHandler(QStringLiteral("aNevjegy"), [](W &w) { ShowAbout(&w); });
 }

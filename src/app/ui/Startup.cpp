@@ -10,7 +10,9 @@
 #include "app/Session.h"
 #include "app/ui/ActionWiring.h"
 #include "app/ui/DatabaseChooser.h"
+#include "app/ui/LanguageHook.h"
 #include "app/ui/MainWindow.h"
+#include "comm/ui/HelpWindows.h"
 #include "masterdata/ui/ItemWindows.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Database.h"
@@ -72,6 +74,7 @@ int RunProgram(int argc, char **argv)
     b.iniPath = folders.ini;
     IniFile &ini = programIni();
     ini.load(folders.ini);
+    InstallLanguageHook(app, folders.work);
 
     // 2. The database list and the choice.
     admin::MigrateDatabaseList(ini, folders.work);
@@ -123,6 +126,7 @@ int RunProgram(int argc, char **argv)
     }
     applyFontSize(&w);
     w.show();
+    ShowSplash(&w);
     const int rc = app.exec();
 
     // Exit: the INI keys, the window placement, the archive offer, the database.

@@ -2,7 +2,6 @@
 
 #include "admin/Rights.h"
 #include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
 #include "app/ui/MenuStyle.h"
 #include "devices/CashBox.h"
 #include "masterdata/ui/CodeTableWindows.h"
@@ -149,7 +148,6 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     };
 
     resize(720, 420);
-    LanguageHook(this);
 }
 
 void Tfrm_Cassa::showEvent(QShowEvent *e)

@@ -1,7 +1,6 @@
 #include "movements/ui/DocumentEditor.h"
 
 #include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
 #include "store/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -352,7 +351,6 @@ void Tfrm_Mozgas::showEvent(QShowEvent *e)
     MiraDialog::showEvent(e);
     if (!m_firstShow) return;
     m_firstShow = false;
-    LanguageHook(this);
     // After the dialog conventions: Enter in the code box adds a line instead of moving on.
     edCikkszam->installEventFilter(this);
     lines->applyColumnWidths();
