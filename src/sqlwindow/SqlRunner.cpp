@@ -13,8 +13,9 @@ namespace {
 
 QString engineText(const QSqlError &e)
 {
+    // The driver's own refusals (several statements at once) come with "not an error" from SQLite.
     const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.driverText().trimmed() : db;
+    return db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db;
 }
 
 } // namespace

@@ -91,7 +91,9 @@ QStringList splitStatements(const QString &text)
     QStringList out;
     QString current;
     auto flush = [&] {
-        if (skipBlanksAndComments(current, 0) < current.size()) out << current.trimmed();
+        QString body = current.trimmed();
+        if (body.endsWith(u';')) body.chop(1);
+        if (skipBlanksAndComments(body, 0) < body.size()) out << current.trimmed();
         current.clear();
     };
     const qsizetype n = text.size();
