@@ -3,13 +3,17 @@
 #include "base/LanguageFile.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -27,6 +31,17 @@ bool named(const QObject *o)
 {
     const QString name = o->objectName();
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// Parts that Qt builds inside its own controls (the scroll buttons of a tab bar, a date edit's
+// calendar) are not the window's components, whatever their names.
+bool insideQtControl(const QObject *o, const QObject *window)
+{
+    for (const QObject *p = o->parent(); p && p != window; p = p->parent())
+        if (qobject_cast<const QTabBar *>(p) || qobject_cast<const QCalendarWidget *>(p)
+            || qobject_cast<const QAbstractSpinBox *>(p) || qobject_cast<const QComboBox *>(p))
+            return true;
+    return false;
 }
 
 // A group box holding radio buttons is a radio group: its buttons are its items, not controls.
@@ -71,7 +86,7 @@ void LanguageHook(QWidget *window)
 
     // findChildren walks depth first in the order the children were made: the owner order.
     for (QObject *o : window->findChildren<QObject *>()) {
-        if (!named(o) || isRadioItem(o)) continue;
+        if (!named(o) || isRadioItem(o) || insideQtControl(o, window)) continue;
         const QString name = o->objectName();
         if (auto *a = qobject_cast<QAction *>(o)) {
             if (a->isSeparator()) continue;
