@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/SqlRunner.h"
 #include "sqlwindow/ui/SqlEditor.h"
 #include "sqlwindow/ui/SqlWindow.h"
@@ -11,6 +12,8 @@
 #include "store/Sql.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -136,7 +139,6 @@ TEST_F(SqlWindowTest, OnlyTheSelectionRuns)
 TEST_F(SqlWindowTest, TableFileShowsReadOnlyAndKeepsExportOff)
 {
     ScriptedInteraction user;
-    SqlWindow::resultExporter() = [](QWidget *, QAbstractItemModel *) {};
     runText(QStringLiteral("SELECT 1"));
     EXPECT_TRUE(w->aExport->isEnabled());
 
@@ -150,7 +152,32 @@ TEST_F(SqlWindowTest, TableFileShowsReadOnlyAndKeepsExportOff)
     runText(QStringLiteral("TABLE:nincs.db"));
     EXPECT_EQ(w->result(), nullptr);
     EXPECT_TRUE(user.texts(QStringLiteral("error")).last().startsWith(QStringLiteral("A tábla file nem található")));
-    SqlWindow::resultExporter() = nullptr;
+}
+
+TEST_F(SqlWindowTest, ExportWritesTheWholeQueryResult)
+{
+    ScriptedInteraction user;
+    // More rows than the grid has read, and a closing ';' with a comment after it.
+    runText(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 300)\n"
+                           "SELECT 'sor' || x AS nev FROM n; -- vége"));
+    ASSERT_TRUE(w->aExport->isEnabled());
+    const QString target = QDir(folder()).filePath(QStringLiteral("eredmeny.csv"));
+    bool written = false;
+    testsupport::onModal([&](QDialog *d) {
+        auto *e = qobject_cast<DelimitedExportDialog *>(d);
+        ASSERT_NE(e, nullptr);
+        e->edFile->setText(target);
+        e->cbOpen->setChecked(false);
+        written = e->runExport();
+        d->reject();
+    });
+    w->aExport->trigger();
+    EXPECT_TRUE(written) << user.texts().join(u'\n').toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    EXPECT_EQ(lines.value(1), QByteArray("sor1;\r"));
+    EXPECT_EQ(lines.value(300), QByteArray("sor300;\r"));
 }
 
 TEST_F(SqlWindowTest, SaveAndOpenUseTheSqlFolderAndRememberTheName)

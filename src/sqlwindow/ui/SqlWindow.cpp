@@ -2,6 +2,8 @@
 
 #include "admin/Rights.h"
 #include "app/Interaction.h"
+#include "reports/export/ExportSource.h"
+#include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/SqlFile.h"
 #include "sqlwindow/SqlRunner.h"
 #include "sqlwindow/ui/SqlEditor.h"
@@ -181,16 +183,18 @@ void SqlWindow::closeResult()
 {
     grid->setModel(nullptr);
     m_result.reset();
+    m_resultSql.clear();
     aExport->setEnabled(false);
 }
 
-void SqlWindow::showResult(std::unique_ptr<QueryResultModel> model)
+void SqlWindow::showResult(std::unique_ptr<QueryResultModel> model, const QString &sql)
 {
     m_result = std::move(model);
+    m_resultSql = sql;
     grid->setModel(m_result.get());
     for (int c = 0; c < m_result->columnCount(); ++c) grid->setColumnWidth(c, 64);
     // Only a query's result goes to the export; a table of another file is only looked at.
-    aExport->setEnabled(!m_result->isTableFile() && bool(resultExporter()));
+    aExport->setEnabled(!m_result->isTableFile());
     pages->setCurrentWidget(tsEredmeny);
 }
 
@@ -208,7 +212,10 @@ void SqlWindow::run()
         return;
     case sqlwindow::RunKind::Query:
         try {
-            showResult(std::make_unique<QueryResultModel>(store::db(), text));
+            // A comment after the closing ';' is no second statement for the engine to refuse.
+            const QStringList parts = sqlwindow::splitStatements(text);
+            const QString query = parts.size() == 1 ? parts.first() : text;
+            showResult(std::make_unique<QueryResultModel>(store::db(), query), query);
         } catch (const DbError &e) {
             ui().error(sqlwindow::sqlErrorText(e.message()));
         }
@@ -248,13 +255,17 @@ void SqlWindow::runScript(const QString &text)
     progress->setVisible(false);
 }
 
-std::function<void(QWidget *, QAbstractItemModel *)> &SqlWindow::resultExporter()
-{
-    static std::function<void(QWidget *, QAbstractItemModel *)> f;
-    return f;
-}
-
 void SqlWindow::exportResult()
 {
-    if (m_result && !m_result->isTableFile() && resultExporter()) resultExporter()(this, m_result.get());
+    if (!m_result || m_result->isTableFile() || m_resultSql.isEmpty()) return;
+    // The export reads the query again from its first row, streaming, whatever the grid has read.
+    try {
+        // The source wraps the text as a subquery: no closing ';', and a line end after a comment.
+        QString sql = sqlwindow::splitStatements(m_resultSql).value(0);
+        if (sql.endsWith(u';')) sql.chop(1);
+        reports::QueryRowSource source(store::db(), sql + u'\n');
+        ExportDelimited(this, source);
+    } catch (const DbError &e) {
+        ui().error(sqlwindow::sqlErrorText(e.message()));
+    }
 }

@@ -4,10 +4,8 @@
 // line "TABLE:<file>[:<table>]" shows a table of another SQLite file read-only.
 #include "widgets/Dialog.h"
 
-#include <functional>
 #include <memory>
 
-class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -33,9 +31,6 @@ public:
     void run();          // "Futtat"
     void exportResult(); // "Export"
 
-    // The delimited export of the shown result; the action stays disabled while none is set.
-    static std::function<void(QWidget *, QAbstractItemModel *)> &resultExporter();
-
     QString fileName() const { return m_fileName; }
     sqlwindow::QueryResultModel *result() const { return m_result.get(); }
 
@@ -55,9 +50,10 @@ protected:
 
 private:
     void closeResult();
-    void showResult(std::unique_ptr<sqlwindow::QueryResultModel> model);
+    void showResult(std::unique_ptr<sqlwindow::QueryResultModel> model, const QString &sql = {});
     void runScript(const QString &text);
 
     std::unique_ptr<sqlwindow::QueryResultModel> m_result;
     QString m_fileName;
+    QString m_resultSql;    // the query behind the shown result; empty for a table file
 };
