@@ -67,8 +67,13 @@ int QueryResultModel::columnCount(const QModelIndex &parent) const { return pare
 QVariant QueryResultModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_names.size()) return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const QVariant &v = m_rows.at(index.row()).at(index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const int t = v.typeId();
+        const bool number = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (role == Qt::DisplayRole && v.typeId() == QMetaType::QByteArray) return QStringLiteral("(BLOB)");
     return v;
 }

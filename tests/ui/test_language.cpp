@@ -9,6 +9,7 @@
 #include "app/ui/MainWindow.h"
 #include "base/LanguageFile.h"
 #include "comm/Help.h"
+#include "comm/ui/HelpWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,6 +164,7 @@ TEST_F(LanguageHookTest, EveryWindowOfTheMainWindowsActionsWritesItsSection)
         MainWindow w;
         w.startSession();
         w.show();
+        ShowSplash(&w);
         // Actions that leave the program or start outside programs are not windows of it.
         const QSet<QString> skip{QStringLiteral("aBezar"), QStringLiteral("aKarbantart"), QStringLiteral("aUjdonsag")};
         for (int page = 0; page < 4; ++page) {
@@ -186,7 +188,7 @@ TEST_F(LanguageHookTest, EveryWindowOfTheMainWindowsActionsWritesItsSection)
     }
 
     // The windows of this change are among them, so the walk cannot pass by opening nothing.
-    for (const char *name : {"frm_SQL", "frm_Readme", "frm_Nevjegy", "frm_Cassa"})
+    for (const char *name : {"frm_SQL", "frm_Readme", "frm_Nevjegy", "frm_Cassa", "frm_Logo"})
         EXPECT_TRUE(shown.contains(QLatin1String(name))) << name;
     const IniFile ini(path());
     for (const QString &name : shown) {

@@ -54,7 +54,8 @@ bool isRadioItem(const QObject *o)
 // dialogs) and the main window are left out.
 bool isProgramWindow(const QWidget *w)
 {
-    if (!w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
+    // Menus and drop-down lists are popups; a tool window (the splash) is a window of the program.
+    if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
     const QString name = w->objectName();
     if (!named(w) || name == QLatin1String("frm_Main")) return false;
     return !name.startsWith(u'Q');

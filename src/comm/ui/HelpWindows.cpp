@@ -70,6 +70,7 @@ AboutBox::AboutBox(QWidget *parent) : MiraDialog(QStringLiteral("frm_Nevjegy"), 
     ProgramIcon = new QLabel(panel);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setPixmap(QIcon::fromTheme(QStringLiteral("accessories-calculator")).pixmap(48, 48));
+    ProgramIcon->setVisible(!ProgramIcon->pixmap().isNull());
     ProductName = new QLabel(panel);
     ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->setText(comm::aboutProductLabel());
@@ -116,6 +117,7 @@ SplashWindow::SplashWindow(const QString &programFolder, QWidget *parent)
       m_delay(new QTimer(this)), m_tick(new QTimer(this))
 {
     setObjectName(QStringLiteral("frm_Logo"));
+    setWindowTitle(QString::fromLatin1(comm::kProductName));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette p = palette();

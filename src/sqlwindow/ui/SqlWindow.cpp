@@ -201,6 +201,7 @@ void SqlWindow::showResult(std::unique_ptr<QueryResultModel> model, const QStrin
 void SqlWindow::run()
 {
     closeResult();
+    progress->setVisible(false);
     const QString text = editor->statementText().trimmed();
     switch (sqlwindow::runKind(text)) {
     case sqlwindow::RunKind::Table:
