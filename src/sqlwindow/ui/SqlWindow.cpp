@@ -216,8 +216,12 @@ void SqlWindow::run()
             // A comment after the closing ';' is no second statement for the engine to refuse.
             const QStringList parts = sqlwindow::splitStatements(text);
             const QString query = parts.size() == 1 ? parts.first() : text;
-            showResult(std::make_unique<QueryResultModel>(store::db(), query), query);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            auto model = std::make_unique<QueryResultModel>(store::db(), query);
+            QApplication::restoreOverrideCursor();
+            showResult(std::move(model), query);
         } catch (const DbError &e) {
+            QApplication::restoreOverrideCursor();
             ui().error(sqlwindow::sqlErrorText(e.message()));
         }
         return;
