@@ -34,7 +34,7 @@ ExportResult writeDelimited(RowSource &source, const QString &path, const Delimi
     const QString &q = o.qualifier;
 
     CodePageFile out(path);
-    if (!out.open()) {
+    if (!out.open(true)) {
         result.error = out.error();
         return result;
     }
