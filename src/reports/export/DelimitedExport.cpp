@@ -31,36 +31,36 @@ ExportResult writeDelimited(RowSource &source, const QString &path, const Delimi
     QList<int> cols;
     for (int i = 0; i < all.size(); ++i)
         if (o.ticked.value(i, true)) cols << i;
-    const QString d(o.delimiter);
     const QString &q = o.qualifier;
 
     CodePageFile out(path);
-    if (!out.open()) {
+    if (!out.open(true)) {
         result.error = out.error();
         return result;
     }
     try {
-        QString line;
         if (!o.noHeader)
-            for (int i : cols) line += q + (o.fieldNames ? all[i].field : all[i].label) + q + d;
-        line += QStringLiteral("\r\n");
-        out.write(line);
+            for (int i : cols) {
+                out.write(q);
+                out.write(o.fieldNames ? all[i].field : all[i].label);
+                out.write(q);
+                out.write(o.delimiter);
+            }
+        out.write(u"\r\n");
 
         const int total = progress.step ? source.count() : -1;
         source.start();
         while (source.next()) {
-            line.clear();
             for (int i : cols) {
                 const ExportColumn &c = all[i];
-                const QVariant v = source.value(i);
-                QString text;
-                if (c.kind == FieldKind::Memo) text = o.memoText ? memoLine(v.toString(), o.delimiter) : QStringLiteral("BLOB");
-                else if (c.kind == FieldKind::Blob) text = QStringLiteral("BLOB");
-                else text = fieldText(c, v);
-                line += q + text + q + d;
+                out.write(q);
+                if (c.kind == FieldKind::Memo && o.memoText) out.write(memoLine(source.value(i).toString(), o.delimiter));
+                else if (c.kind == FieldKind::Memo || c.kind == FieldKind::Blob) out.write(u"BLOB");
+                else out.write(fieldText(c, source.value(i)));
+                out.write(q);
+                out.write(o.delimiter);
             }
-            line += QStringLiteral("\r\n");
-            out.write(line);
+            out.write(u"\r\n");
             ++result.rows;
             if (progress.step && result.rows % std::max(1, progress.every) == 0) progress.step(result.rows, total);
             if (progress.stopRequested && progress.stopRequested()) {
@@ -73,11 +73,11 @@ ExportResult writeDelimited(RowSource &source, const QString &path, const Delimi
         result.error = e.message();
         return result;
     }
-    result.unmappable = out.unmappable();
     if (!out.commit()) {
         result.error = out.error();
         return result;
     }
+    result.unmappable = out.unmappable();
     result.ok = true;
     return result;
 }

@@ -20,7 +20,7 @@ struct DelimitedOptions {
 // A memo's text on one line: its lines joined by '|', each delimiter inside made a comma.
 QString memoLine(const QString &text, QChar delimiter);
 
-// Writes the ticked columns of every row. progress.stopRequested ends the loop after the current
+// Writes the ticked columns of every row (the target folder is created when missing). progress.stopRequested ends the loop after the current
 // row and the lines built so far are written (result.stopped). On a failed read or write nothing
 // is written.
 ExportResult writeDelimited(RowSource &source, const QString &path, const DelimitedOptions &options,

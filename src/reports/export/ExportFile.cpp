@@ -40,24 +40,41 @@ bool CodePageFile::open(bool createFolder)
         m_error = m_file.errorString();
         return false;
     }
+    m_text.reserve(kBufferSize + 4096);
     m_buffer.reserve(kBufferSize + 4096);
     return true;
 }
 
-void CodePageFile::write(const QString &text)
+void CodePageFile::write(QStringView text)
 {
-    m_buffer += base::toWindows1250(text, &m_unmappable);
+    m_text.append(text);
+    if (m_text.size() >= kBufferSize) convert();
+}
+
+void CodePageFile::write(QChar c)
+{
+    m_text.append(c);
+    if (m_text.size() >= kBufferSize) convert();
+}
+
+void CodePageFile::convert()
+{
+    if (m_text.isEmpty()) return;
+    m_buffer += base::toWindows1250(m_text, &m_unmappable);
+    m_text.resize(0);   // keeps its capacity
     if (m_buffer.size() >= kBufferSize) flush();
 }
 
 void CodePageFile::writeBytes(const QByteArray &bytes)
 {
+    convert();
     m_buffer += bytes;
     if (m_buffer.size() >= kBufferSize) flush();
 }
 
 bool CodePageFile::flush()
 {
+    convert();
     if (m_failed) {
         m_buffer.clear();
         return false;
@@ -82,6 +99,7 @@ bool CodePageFile::commit()
 
 void CodePageFile::cancel()
 {
+    m_text.clear();
     m_buffer.clear();
     m_file.cancelWriting();
 }

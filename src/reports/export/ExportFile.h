@@ -39,8 +39,10 @@ public:
     explicit CodePageFile(const QString &path);
     // Creates the target folder first when asked. False with error() set.
     bool open(bool createFolder = false);
-    // Appends text in Windows-1250, counting what the code page cannot hold.
-    void write(const QString &text);
+    // Appends text in Windows-1250, counting what the code page cannot hold. Text is gathered and
+    // converted in large pieces, so a file of short lines costs no conversion set-up per line.
+    void write(QStringView text);
+    void write(QChar c);
     void writeBytes(const QByteArray &bytes);
     // Puts the file in place; false with error() set, leaving the old file (if any) as it was.
     bool commit();
@@ -51,7 +53,10 @@ public:
 private:
     bool flush();
 
+    void convert();
+
     QSaveFile m_file;
+    QString m_text;             // written text not yet converted
     QByteArray m_buffer;
     QString m_error;
     int m_unmappable = 0;

@@ -27,17 +27,21 @@ QString alignPrefix(FieldAlign a)
 
 QString widthText(const ExportColumn &c) { return QString::number(qRound(c.width)); }
 
-QString headCell(const ExportColumn &c, const QString &text)
+void headCell(CodePageFile &out, const ExportColumn &c, const QString &text)
 {
-    return QStringLiteral("    <td width=\"") + widthText(c)
-           + QStringLiteral("%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong>") + alignPrefix(c.align)
-           + text.toHtmlEscaped() + QStringLiteral("</strong></font></td>") + kCrLf;
+    out.write(u"    <td width=\"");
+    out.write(widthText(c));
+    out.write(u"%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong>");
+    out.write(alignPrefix(c.align));
+    out.write(text.toHtmlEscaped());
+    out.write(u"</strong></font></td>\r\n");
 }
 
-QString dataCell(const ExportColumn &c, const QString &text)
+// The cells of one column differ only in their text: the part before it is made once.
+QString dataCellStart(const ExportColumn &c)
 {
     return QStringLiteral("    <td width=\"") + widthText(c) + QStringLiteral("%\"><font face=\"Verdana\" size=\"1\">")
-           + alignPrefix(c.align) + text.toHtmlEscaped() + QStringLiteral("</font></td>") + kCrLf;
+           + alignPrefix(c.align);
 }
 
 } // namespace
@@ -99,16 +103,21 @@ ExportResult writeGridHtml(RowSource &source, const QString &path, const GridHtm
                   + QStringLiteral("</font></strong></p>\r\n<div align=\"center\"><center>\r\n\r\n"
                                    "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" width=\"90%\">\r\n"));
         out.write(QStringLiteral("  <tr>\r\n"));
-        for (int i : cols) out.write(headCell(all[i], all[i].label));
+        for (int i : cols) headCell(out, all[i], all[i].label);
+        QStringList starts;
+        for (int i : cols) starts << dataCellStart(all[i]);
         out.write(QStringLiteral("  </tr>\r\n"));
 
         const int total = source.count();
         source.start();
         while (source.next()) {
-            out.write(QStringLiteral("  <tr>\r\n"));
-            for (int i : cols) {
+            out.write(u"  <tr>\r\n");
+            for (int k = 0; k < cols.size(); ++k) {
+                const int i = cols[k];
                 const QVariant v = source.value(i);
-                out.write(dataCell(all[i], displayText(all[i], v)));
+                out.write(starts[k]);
+                out.write(displayText(all[i], v).toHtmlEscaped());
+                out.write(u"</font></td>\r\n");
                 if (sums.contains(i)) sums[i] += v.toDouble();   // empty values count 0
             }
             out.write(QStringLiteral("  </tr>\r\n"));
@@ -124,7 +133,7 @@ ExportResult writeGridHtml(RowSource &source, const QString &path, const GridHtm
                     text = c.kind == FieldKind::Integer || c.kind == FieldKind::Float ? displayText(c, sums[i])
                                                                                       : FormatFloat(QString(), sums[i]);
                 }
-                out.write(headCell(all[i], text));
+                headCell(out, all[i], text);
             }
             out.write(QStringLiteral("  </tr>\r\n"));
         }
@@ -141,11 +150,11 @@ ExportResult writeGridHtml(RowSource &source, const QString &path, const GridHtm
         return result;
     }
     if (progress.step) progress.step(result.rows, result.rows);
-    result.unmappable = out.unmappable();
     if (!out.commit()) {
         result.error = out.error();
         return result;
     }
+    result.unmappable = out.unmappable();
     result.ok = true;
     return result;
 }
@@ -249,11 +258,11 @@ ExportResult writeTemplateHtml(RowSource &source, const TemplatePaths &paths, co
         result.error = e.message();
         return result;
     }
-    result.unmappable = out.unmappable();
     if (!out.commit()) {
         result.error = out.error();
         return result;
     }
+    result.unmappable = out.unmappable();
     result.ok = true;
     return result;
 }

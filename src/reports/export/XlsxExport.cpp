@@ -78,7 +78,12 @@ ExportResult writeXlsx(RowSource &source, const QString &path, const QList<bool>
     result.file = path;
     // The workbook is made under a temporary name beside the target, so a failure leaves no half
     // file and the old file (if any) until the new one is complete.
-    QTemporaryFile temp(QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        result.error = QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));
     if (!temp.open()) {
         result.error = temp.errorString();
         return result;

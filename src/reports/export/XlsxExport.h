@@ -13,7 +13,7 @@ namespace reports {
 // workbook, and a program opening it goes by the name); "x.xlsx" stays.
 QString xlsxFileName(const QString &chosen);
 
-// ticked: per column of the source, missing entries count as ticked. A cell text longer than a
+// The target folder is created when missing. ticked: per column of the source, missing entries count as ticked. A cell text longer than a
 // cell holds (32 767 characters) is cut and counted in result.truncated.
 ExportResult writeXlsx(RowSource &source, const QString &path, const QList<bool> &ticked,
                        const ExportProgress &progress = {});
