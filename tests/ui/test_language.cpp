@@ -13,7 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,9 +147,14 @@ TEST_F(LanguageHookTest, EveryWindowOfTheMainWindowsActionsWritesItsSection)
         {
             if (e->type() == QEvent::Show && o->isWidgetType()) {
                 auto *w = static_cast<QWidget *>(o);
-                if (w->isWindow() && !(w->windowType() == Qt::Popup) && w->objectName().startsWith(QLatin1String("frm_"))
+                // Every window but menus, Qt's own boxes and the main window; one without a name
+                // is noted by its class so that it fails below.
+                const bool qtOwn = qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w)
+                    || qobject_cast<QProgressDialog *>(w) || qobject_cast<QInputDialog *>(w);
+                if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && !qtOwn
                     && w->objectName() != QLatin1String("frm_Main")) {
-                    shown->insert(w->objectName());
+                    shown->insert(w->objectName().isEmpty() ? QStringLiteral("<%1>").arg(QLatin1String(w->metaObject()->className()))
+                                                            : w->objectName());
                     QPointer<QWidget> p(w);
                     QTimer::singleShot(0, w, [p] {
                         if (!p) return;
@@ -192,6 +201,7 @@ TEST_F(LanguageHookTest, EveryWindowOfTheMainWindowsActionsWritesItsSection)
         EXPECT_TRUE(shown.contains(QLatin1String(name))) << name;
     const IniFile ini(path());
     for (const QString &name : shown) {
+        EXPECT_FALSE(name.startsWith(u'<')) << "a window without its component name: " << name.toStdString();
         EXPECT_TRUE(ini.valueExists(name, QStringLiteral("Caption"))) << name.toStdString();
         EXPECT_FALSE(ini.readString(name, QStringLiteral("Caption")).isEmpty()) << name.toStdString();
     }
