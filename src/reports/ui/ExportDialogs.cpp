@@ -221,11 +221,11 @@ void HtmlExportDialog::browse()
 
 bool HtmlExportDialog::write()
 {
-    const QString path = QFileInfo(edPath->text().trimmed()).absoluteFilePath();
     if (edPath->text().trimmed().isEmpty()) {
         ui().error(QStringLiteral("Hiba: nincs megadva a mentés helye."));
         return false;
     }
+    const QString path = QFileInfo(edPath->text().trimmed()).absoluteFilePath();
     for (QWidget *w : {static_cast<QWidget *>(btnOk), static_cast<QWidget *>(btnCancel), static_cast<QWidget *>(btnMail)})
         w->setEnabled(false);
     Painter paint(false);
