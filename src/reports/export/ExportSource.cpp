@@ -1,6 +1,6 @@
 #include "reports/export/ExportSource.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 

@@ -1,6 +1,6 @@
 #include "reports/export/HtmlExport.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Sql.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "reports/ui/ExportDialogs.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
 #include "reports/export/DelimitedExport.h"
 #include "reports/export/XlsxExport.h"
 #include "store/Schema.h"
