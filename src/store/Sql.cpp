@@ -64,6 +64,15 @@ Transaction::~Transaction()
     }
 }
 
+void Transaction::rollback()
+{
+    if (m_open) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_open = false;
+    }
+}
+
 void Transaction::commit()
 {
     run(m_db, QStringLiteral("COMMIT"));

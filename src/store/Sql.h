@@ -45,6 +45,7 @@ public:
     explicit Transaction(const QSqlDatabase &d = db());
     ~Transaction();
     void commit();
+    void rollback(); // early, e.g. before a message box; the destructor then does nothing
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
