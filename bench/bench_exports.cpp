@@ -117,6 +117,26 @@ void BM_XlsxItemList(benchmark::State &state)
 }
 BENCHMARK(BM_XlsxItemList)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Memory stays flat with the row count: the stock card rows (150 000 on the 1/10 shop) exported
+// with a LIMIT of 15 000 and of 150 000; run each alone and compare the peak resident size.
+void BM_DelimitedCardRows(benchmark::State &state)
+{
+    Shop &s = shop();
+    const QString sql = QStringLiteral("SELECT * FROM cikkkarton ORDER BY id LIMIT %1").arg(state.range(0));
+    int rows = 0;
+    bench::pair(
+        state,
+        [&] {
+            reports::QueryRowSource src(store::db(), sql, {}, {}, QStringLiteral("cikkkarton"));
+            const reports::ExportResult r = reports::writeDelimited(src, s.out.filePath("cards.csv"), {});
+            if (!r.ok) state.SkipWithError(r.error.toStdString().c_str());
+            rows = r.rows;
+        },
+        [&] { sqliteCsv(sql, s.out.filePath("cards-sqlite.csv")); });
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DelimitedCardRows)->Arg(15000)->Arg(150000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 } // namespace
 
 MIRABOX_BENCH_MAIN()

@@ -1,6 +1,6 @@
 #include "base/LanguageFile.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QStringList>
 

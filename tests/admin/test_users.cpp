@@ -1,8 +1,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
-#include "admin/Password.h"
 #include "admin/Users.h"
+#include "base/Password.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
@@ -174,4 +174,26 @@ TEST_F(Users, SaveNewEditAndDelete)
     // Saving a user another workstation deleted meanwhile is refused.
     EXPECT_FALSE(SaveUser(db(), QStringLiteral("Béla"), u, {}, {}));
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Hiányos adat megadás")});
+}
+
+TEST_F(Users, TheLastAdministratorCanBeNeitherDeletedNorDemoted)
+{
+    ScriptedInteraction user;
+    const QString admin = SqlText(QStringLiteral("SELECT felhasznalo FROM felhasznalo WHERE rendszergazda = 'I'"), {});
+    ASSERT_FALSE(admin.isEmpty());
+    UserRecord demoted{admin, false, true, true, true};
+    EXPECT_FALSE(SaveUser(db(), admin, demoted, {}, {}));
+    user.answers << true;
+    EXPECT_FALSE(DeleteUser(db(), admin));
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList(2, kLastAdministrator));
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT rendszergazda FROM felhasznalo WHERE felhasznalo = ?"), {}, {admin}), QStringLiteral("I"));
+
+    // With a second administrator the first may go.
+    UserRecord second{QStringLiteral("Masodik"), true, true, true, true};
+    ASSERT_TRUE(SaveUser(db(), {}, second, QStringLiteral("jelszo"), QStringLiteral("jelszo")));
+    EXPECT_TRUE(SaveUser(db(), admin, demoted, {}, {}));
+    user.answers << true;
+    EXPECT_FALSE(DeleteUser(db(), QStringLiteral("Masodik")));
+    user.answers << true;
+    EXPECT_TRUE(DeleteUser(db(), admin));
 }

@@ -1,7 +1,7 @@
 // The language template's file side: window keys never overwrite a translation, report keys
 // always take the built-in texts, the footer's tagged id is left out, and nothing is written
 // unless the dump is on.
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "base/LanguageFile.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
 #include "base/CodePage.h"
-#include "devices/CashBox.h"
+#include "movements/CashBox.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "reports/ui/ExportDialogs.h"
 #include "store/Settings.h"

@@ -3,9 +3,9 @@
 // section through the one application-wide hook.
 #include "UiTestSupport.h"
 #include "app/DemoShop.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "app/ui/ActionWiring.h"
-#include "app/ui/LanguageHook.h"
+#include "widgets/LanguageHook.h"
 #include "app/ui/MainWindow.h"
 #include "base/LanguageFile.h"
 #include "comm/Help.h"

@@ -1,7 +1,7 @@
 #include "app/ui/ActionWiring.h"
 
-#include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
+#include "base/Interaction.h"
 #include "comm/Help.h"
 #include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"

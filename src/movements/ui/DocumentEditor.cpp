@@ -1,7 +1,7 @@
 #include "movements/ui/DocumentEditor.h"
 
-#include "app/Interaction.h"
-#include "store/NumberFormat.h"
+#include "base/Interaction.h"
+#include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"

@@ -1,6 +1,6 @@
 #include "reports/export/ExportSource.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 
@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace reports {
 
@@ -40,6 +41,13 @@ FieldKind kindOfValue(const QVariant &v)
     case QMetaType::QByteArray: return FieldKind::Blob;
     default: return FieldKind::Text;
     }
+}
+
+// The general form of a number; whole numbers (most stocks and prices) without the digit work.
+QString generalText(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    return FormatFloat(QString(), v);
 }
 
 bool isNumber(const QVariant &v)
@@ -81,12 +89,12 @@ QString fieldText(const ExportColumn &column, const QVariant &value)
     case FieldKind::DateTime: return dateText(value, true);
     case FieldKind::Integer:
         if (value.typeId() != QMetaType::Double) return QString::number(value.toLongLong());
-        return FormatFloat(QString(), value.toDouble());
-    case FieldKind::Float: return isNumber(value) ? FormatFloat(QString(), value.toDouble()) : value.toString();
+        return generalText(value.toDouble());
+    case FieldKind::Float: return isNumber(value) ? generalText(value.toDouble()) : value.toString();
     case FieldKind::Text:
     case FieldKind::Memo:
         // A number in a text column of a query (an expression) reads as a number would.
-        if (value.typeId() == QMetaType::Double) return FormatFloat(QString(), value.toDouble());
+        if (value.typeId() == QMetaType::Double) return generalText(value.toDouble());
         if (value.typeId() == QMetaType::QByteArray) return QStringLiteral("BLOB");
         return value.toString();
     }

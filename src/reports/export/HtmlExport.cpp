@@ -1,6 +1,6 @@
 #include "reports/export/HtmlExport.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -12,7 +12,6 @@ namespace reports {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxTotals = 50;
 
 QString alignPrefix(FieldAlign a)
@@ -108,7 +107,7 @@ ExportResult writeGridHtml(RowSource &source, const QString &path, const GridHtm
         for (int i : cols) starts << dataCellStart(all[i]);
         out.write(QStringLiteral("  </tr>\r\n"));
 
-        const int total = source.count();
+        const int total = progress.step ? source.count() : -1;
         source.start();
         while (source.next()) {
             out.write(u"  <tr>\r\n");

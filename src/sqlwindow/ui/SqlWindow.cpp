@@ -1,7 +1,7 @@
 #include "sqlwindow/ui/SqlWindow.h"
 
 #include "admin/Rights.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "reports/export/ExportSource.h"
 #include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/SqlFile.h"

@@ -1,4 +1,4 @@
-#include "app/ui/LanguageHook.h"
+#include "widgets/LanguageHook.h"
 
 #include "base/LanguageFile.h"
 
