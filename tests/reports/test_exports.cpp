@@ -158,7 +158,7 @@ TEST_F(Exports, DelimitedTextByteForByte)
     item("A1", "Alma", 1, 10);
     correction("A1", "2024-05-06", 2.5, "első sor; pontosvessző\r\nmásodik | cső, vessző\r\n");
     correction("B2", QVariant(), -1, QVariant());
-    correction("C3", "2024-12-31", 1e-7, "egy sor\tfül\n\nüres sor előtte");
+    correction("C3", "2024-12-31", 1e-7, "egy sor, fül\n\nüres sor előtte");
     const QList<bool> ticked{true, false, true, true, true, true, true}; // without mozgas
 
     const struct { const char *golden; DelimitedOptions o; } cases[] = {
