@@ -14,12 +14,12 @@ using namespace reports;
 namespace {
 
 // Rows of two categories; 'count' items in A, three in B.
-std::unique_ptr<RowSource> items(int count)
+std::unique_ptr<ReportRows> items(int count)
 {
     QList<QVector<QVariant>> rows;
     for (int i = 1; i <= count; ++i) rows.append({QStringLiteral("A"), QStringLiteral("A%1").arg(i, 3, 10, QChar(u'0')), 1000.5});
     for (int i = 1; i <= 3; ++i) rows.append({QStringLiteral("B"), QStringLiteral("B%1").arg(i), 2.0});
-    return std::make_unique<VectorRowSource>(QStringList{"kategoria", "cikkszam", "ertek"}, rows);
+    return std::make_unique<VectorReportRows>(QStringList{"kategoria", "cikkszam", "ertek"}, rows);
 }
 
 ReportDefinition groupedList(int count)
@@ -175,14 +175,14 @@ TEST_F(ReportEngineTest, OwnerBlockForms)
 }
 
 // Fails at the given row, as a query can midway.
-class FailingSource : public RowSource {
+class FailingSource : public ReportRows {
 public:
     bool row(qint64 i, Row &out) override
     {
         if (i >= 150) throw DbError(QStringLiteral("disk I/O error"));
         return inner->row(i, out);
     }
-    std::unique_ptr<RowSource> inner = items(400);
+    std::unique_ptr<ReportRows> inner = items(400);
 };
 
 TEST_F(ReportEngineTest, PdfTargetThatCannotBeWrittenOrFailsMidwayLeavesNoFile)

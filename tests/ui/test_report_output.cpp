@@ -74,7 +74,7 @@ ReportDefinition longList(int rows)
     r.source = [rows] {
         QList<QVector<QVariant>> v;
         for (int i = 0; i < rows; ++i) v.append(QVector<QVariant>{i});
-        return std::make_unique<VectorRowSource>(QStringList{"n"}, v);
+        return std::make_unique<VectorReportRows>(QStringList{"n"}, v);
     };
     r.detail.height = 5;
     r.detail << Element::field(QStringLiteral("n"), 0, 0, 30);

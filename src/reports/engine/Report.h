@@ -148,7 +148,7 @@ struct ReportDefinition {
     // The rows: sql with bound values, or a source of the caller's (a list model, a vector).
     QString sql;
     QVariantList binds;
-    std::function<std::unique_ptr<class RowSource>()> source;
+    std::function<std::unique_ptr<class ReportRows>()> source;
 
     Band pageHeader;                        // every page, the first too
     QList<Group> groups;                    // outer first

@@ -197,7 +197,7 @@ struct ReportRun::State {
 ReportRun::ReportRun(ReportDefinition def, const QSqlDatabase &db, const TBeall &settings, const QDateTime &printedAt)
     : m_def(std::move(def)), m_formatDb(settings.formatdb), m_formatFt(settings.formatft), m_printedAt(printedAt)
 {
-    m_source = m_def.source ? m_def.source() : std::make_unique<SqlRowSource>(db, m_def.sql, m_def.binds);
+    m_source = m_def.source ? m_def.source() : std::make_unique<SqlReportRows>(db, m_def.sql, m_def.binds);
     m_owner = ReadOwner(db);
 
     const auto collect = [this](const Band &b) {

@@ -5,7 +5,7 @@
 // back re-lays one page from its checkpoint. Laid-out pages are not kept beyond a few, so a
 // 100 000-row list streams to PDF or paper with flat memory.
 #include "reports/engine/Report.h"
-#include "reports/engine/RowSource.h"
+#include "reports/engine/ReportRows.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -96,7 +96,7 @@ private:
     QString resolvePicture(const QString &p) const;
 
     ReportDefinition m_def;
-    std::unique_ptr<RowSource> m_source;
+    std::unique_ptr<ReportRows> m_source;
     OwnerRecord m_owner;
     QString m_formatDb, m_formatFt;
     QDateTime m_printedAt;

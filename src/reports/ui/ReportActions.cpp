@@ -19,9 +19,9 @@ namespace reports {
 namespace {
 
 // The rows of a list as its lazy model reads them, a block at a time.
-class ListRowSource : public RowSource {
+class ListReportRows : public ReportRows {
 public:
-    explicit ListRowSource(SqlListModel *model) : m_model(model)
+    explicit ListReportRows(SqlListModel *model) : m_model(model)
     {
         for (const ListColumn &c : model->columns()) m_fields << c.field;
         m_names = fieldIndex(m_fields);
@@ -143,7 +143,7 @@ void PrintGrid(QWidget *parent, ListView *list, bool printNow, bool portrait, co
     }
     ReportDefinition def = GridReport(g);
     SqlListModel *model = list->model();
-    def.source = [model] { return std::make_unique<ListRowSource>(model); };
+    def.source = [model] { return std::make_unique<ListReportRows>(model); };
     RunOptions o;
     o.ask = false;
     o.output = printNow ? Output::Print : Output::Preview;

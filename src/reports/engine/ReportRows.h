@@ -8,17 +8,17 @@
 
 namespace reports {
 
-class RowSource {
+class ReportRows {
 public:
-    virtual ~RowSource() = default;
+    virtual ~ReportRows() = default;
     // Row i (0-based) into out; false past the last row. Throws DbError.
     virtual bool row(qint64 i, Row &out) = 0;
 };
 
 // A query read forward only, so memory stays flat however many rows it returns.
-class SqlRowSource : public RowSource {
+class SqlReportRows : public ReportRows {
 public:
-    SqlRowSource(const QSqlDatabase &db, const QString &sql, const QVariantList &binds);
+    SqlReportRows(const QSqlDatabase &db, const QString &sql, const QVariantList &binds);
     bool row(qint64 i, Row &out) override;
 
 private:
@@ -34,9 +34,9 @@ private:
 };
 
 // Rows held by the caller (a window's computed rows, tests).
-class VectorRowSource : public RowSource {
+class VectorReportRows : public ReportRows {
 public:
-    VectorRowSource(const QStringList &fields, QList<QVector<QVariant>> rows);
+    VectorReportRows(const QStringList &fields, QList<QVector<QVariant>> rows);
     bool row(qint64 i, Row &out) override;
 
 private:

@@ -1,4 +1,4 @@
-#include "reports/engine/RowSource.h"
+#include "reports/engine/ReportRows.h"
 
 #include "store/Sql.h"
 
@@ -21,13 +21,13 @@ std::shared_ptr<const QHash<QString, int>> fieldIndex(const QStringList &fields)
     return h;
 }
 
-SqlRowSource::SqlRowSource(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+SqlReportRows::SqlReportRows(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
     : m_db(db), m_sql(sql), m_binds(binds)
 {
     exec();
 }
 
-void SqlRowSource::exec()
+void SqlReportRows::exec()
 {
     m_q = QSqlQuery(m_db);
     m_q.setForwardOnly(true);
@@ -45,7 +45,7 @@ void SqlRowSource::exec()
     m_last = Row();
 }
 
-bool SqlRowSource::row(qint64 i, Row &out)
+bool SqlReportRows::row(qint64 i, Row &out)
 {
     if (i < 0) return false;
     if (i == m_pos - 1 && m_last.isValid()) {
@@ -72,12 +72,12 @@ bool SqlRowSource::row(qint64 i, Row &out)
     return true;
 }
 
-VectorRowSource::VectorRowSource(const QStringList &fields, QList<QVector<QVariant>> rows)
+VectorReportRows::VectorReportRows(const QStringList &fields, QList<QVector<QVariant>> rows)
     : m_names(fieldIndex(fields)), m_rows(std::move(rows))
 {
 }
 
-bool VectorRowSource::row(qint64 i, Row &out)
+bool VectorReportRows::row(qint64 i, Row &out)
 {
     if (i < 0 || i >= m_rows.size()) return false;
     out = Row(m_names, m_rows[int(i)]);
