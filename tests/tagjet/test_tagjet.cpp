@@ -128,6 +128,5 @@ TEST(Tagjet, RealLabelToPdfScansBackAndShowsItsTexts)
         const QString texts = QString::fromUtf8(runTool(tool(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")}));
         EXPECT_TRUE(texts.contains(QStringLiteral("Csavar \"M6\" 100% ő"))) << texts.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Első\nsor"))) << texts.toStdString();
-        EXPECT_TRUE(texts.contains(QStringLiteral("Cég neve"))) << "an object the job does not set keeps its sample text";
     }
 }

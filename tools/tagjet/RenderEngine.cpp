@@ -42,7 +42,12 @@ void drawBarcode(QPainter &p, const LabelObject &o, const QRectF &box)
     zint_symbol *s = ZBarcode_Create();
     s->symbology = ean && isEan13(o.text) ? BARCODE_EANX : BARCODE_CODE128;
     s->input_mode = UNICODE_MODE;
-    s->show_hrt = o.showText ? 1 : 0;
+    // EAN-13 digits sit between its guard bars, as zint lays them out; a Code 128 code is written
+    // under the bars by us, in a size that reads well on a small label.
+    const bool ownText = o.showText && s->symbology == BARCODE_CODE128;
+    s->show_hrt = o.showText && !ownText ? 1 : 0;
+    QRectF bars = box;
+    if (ownText) bars.setHeight(box.height() * 0.78);
     s->whitespace_width = 10;   // the quiet zones a scanner needs on both sides
     const QByteArray data = o.text.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char *>(data.constData()),
@@ -55,23 +60,41 @@ void drawBarcode(QPainter &p, const LabelObject &o, const QRectF &box)
         drawText(p, plain, box);
         return;
     }
-    const double sx = box.width() / s->vector->width, sy = box.height() / s->vector->height;
+    if (ownText) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        const QRectF band(box.x(), bars.bottom(), box.width(), box.height() - bars.height());
+        int pixels = std::max(1, int(band.height() * 0.85));
+        f.setPixelSize(pixels);
+        const double w = QFontMetricsF(f, p.device()).horizontalAdvance(o.text);
+        if (w > box.width()) f.setPixelSize(std::max(1, int(pixels * box.width() / w)));
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(band, Qt::AlignHCenter | Qt::AlignBottom, o.text);
+    }
+    const double sx = bars.width() / s->vector->width, sy = bars.height() / s->vector->height;
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     for (zint_vector_rect *r = s->vector->rectangles; r; r = r->next)
-        p.drawRect(QRectF(box.x() + r->x * sx, box.y() + r->y * sy, r->width * sx, r->height * sy));
+        p.drawRect(QRectF(bars.x() + r->x * sx, bars.y() + r->y * sy, r->width * sx, r->height * sy));
     p.setPen(Qt::black);
     for (zint_vector_string *t = s->vector->strings; t; t = t->next) {
+        // The digits follow the stretched height, but never grow wider than the symbol.
         QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(std::max(1, int(t->fsize * std::min(sx, sy))));
-        p.setFont(f);
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(t->text), t->length);
-        const double w = QFontMetricsF(f, p.device()).horizontalAdvance(text);
-        double x = box.x() + t->x * sx;
+        int pixels = std::max(1, int(t->fsize * sy));
+        f.setPixelSize(pixels);
+        double w = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+        if (w > box.width() && w > 0) {
+            pixels = std::max(1, int(pixels * box.width() / w));
+            f.setPixelSize(pixels);
+            w = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+        }
+        p.setFont(f);
+        double x = bars.x() + t->x * sx;
         if (t->halign == 0) x -= w / 2;
         else if (t->halign == 2) x -= w;
-        p.drawText(QPointF(x, box.y() + t->y * sy), text);
+        p.drawText(QPointF(x, bars.y() + t->y * sy), text);
     }
     p.restore();
     ZBarcode_Delete(s);
