@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "base/CodePage.h"
+#include "masterdata/ItemRules.h"
 #include "movements/Documents.h"
 #include "store/NumberFormat.h"
 #include "store/Schema.h"
@@ -163,7 +164,8 @@ bool isItemLabelEditField(const QString &field)
     return editable.contains(field);
 }
 
-void storeItemLabelField(const QSqlDatabase &d, const QString &cikkszam, const QString &field, const QVariant &value)
+void storeItemLabelField(const QSqlDatabase &d, const TBeall &s, const QString &cikkszam, const QString &field,
+                         const QVariant &value)
 {
     if (!isItemLabelEditField(field) || !store::isField(d, QStringLiteral("cikkszam"), field))
         throw DbError(QStringLiteral("Ez a mező itt nem szerkeszthető: ") + field);
@@ -182,6 +184,7 @@ void storeItemLabelField(const QSqlDatabase &d, const QString &cikkszam, const Q
     }
     store::Transaction tx(d);
     store::run(d, QStringLiteral("UPDATE cikkszam SET %1 = ? WHERE cikkszam = ?").arg(field), {v, cikkszam});
+    masterdata::applyItemStoreRules(d, s, cikkszam);
     tx.commit();
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 class IniFile;
+struct TBeall;
 
 namespace devices {
 
@@ -70,7 +71,8 @@ void resetDocumentLabels(const QSqlDatabase &d, int mozgas);
 // (text longer than its field, or an empty required field, is refused with DbError; the item
 // store rules follow the price); the document window the label count of one line.
 bool isItemLabelEditField(const QString &field);
-void storeItemLabelField(const QSqlDatabase &d, const QString &cikkszam, const QString &field, const QVariant &value);
+void storeItemLabelField(const QSqlDatabase &d, const TBeall &s, const QString &cikkszam, const QString &field,
+                         const QVariant &value);
 void storeLineLabelCount(const QSqlDatabase &d, int mozgas, int sor, int count);
 
 // One line of dymo.bat with its CR LF: Windows-1250 bytes, the converted fields in code page 852,

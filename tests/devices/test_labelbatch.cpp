@@ -4,6 +4,7 @@
 
 #include "app/IniFile.h"
 #include "devices/LabelBatch.h"
+#include "store/Settings.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -124,17 +125,23 @@ TEST_F(LabelBatchTest, SumsAndResets)
 
 TEST_F(LabelBatchTest, GridEditsStoreOnlyTheirFieldsWithinTheirWidths)
 {
-    storeItemLabelField(db(), QStringLiteral("A100"), QStringLiteral("vkod"), 9);
-    storeItemLabelField(db(), QStringLiteral("A100"), QStringLiteral("cikkszam_nev"), QStringLiteral("Új név"));
-    storeItemLabelField(db(), QStringLiteral("A100"), QStringLiteral("kisker_ar"), 12.5);
+    TBeall s;
+    storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("vkod"), 9);
+    storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("cikkszam_nev"), QStringLiteral("Új név"));
+    storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("kisker_ar"), 12.5);
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM cikkszam WHERE cikkszam='A100'"), -1), 9);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam='A100'"), {}), QStringLiteral("Új név"));
     EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT kisker_ar FROM cikkszam WHERE cikkszam='A100'"), 0), 12.5);
 
-    EXPECT_THROW(storeItemLabelField(db(), QStringLiteral("A100"), QStringLiteral("cikkszam_nev"), QString(51, u'x')), DbError);
-    EXPECT_THROW(storeItemLabelField(db(), QStringLiteral("A100"), QStringLiteral("kategoria"), QStringLiteral(" ")), DbError);
-    EXPECT_THROW(storeItemLabelField(db(), QStringLiteral("A100"), QStringLiteral("db"), 100), DbError) << "stock is not a label field";
+    EXPECT_THROW(storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("cikkszam_nev"), QString(51, u'x')), DbError);
+    EXPECT_THROW(storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("kategoria"), QStringLiteral(" ")), DbError);
+    EXPECT_THROW(storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("db"), 100), DbError) << "stock is not a label field";
     EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam='A100'"), {}), QStringLiteral("Új név"));
+
+    // The item store rules hold here as in the item editor: the retail price follows the book price.
+    s.aregyezo = true;
+    storeItemLabelField(db(), s, QStringLiteral("A100"), QStringLiteral("kisker_ar"), 99);
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT kisker_ar FROM cikkszam WHERE cikkszam='A100'"), -1), 0);
 }
 
 TEST(LabelSettings, DymoSectionReadsDefaultsAndWritesInItsOrder)

@@ -106,7 +106,7 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
             return c;
         });
         model->setCellWriter([](const SqlListModel::Row &r, const QString &field, const QVariant &value) {
-            storeItemLabelField(store::db(), r.value(QStringLiteral("cikkszam")).toString(), field, value);
+            storeItemLabelField(store::db(), Beall(), r.value(QStringLiteral("cikkszam")).toString(), field, value);
         });
         list->searchRow()->insertWidget(0, new QLabel(QStringLiteral("Keresés"), this));
     } else {
