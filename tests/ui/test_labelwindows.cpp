@@ -220,3 +220,15 @@ TEST_F(LabelWindows, WarrantyWindowAppendsClearsAndRefusesWhatDoesNotFit)
     w.clearSerials();
     EXPECT_EQ(serials(2), QStringLiteral("<null>"));
 }
+
+TEST_F(LabelWindows, WithoutWriteRightOnlyTheLabelCountIsEditable)
+{
+    addItem(QStringLiteral("A1"), QStringLiteral("Első"), 0);
+    Beall().iras = false;
+    LabelWindow w(LabelWindow::Items, QStringLiteral("A1"));
+    EXPECT_FALSE(edit(w, 0, QStringLiteral("cikkszam_nev"), QStringLiteral("Más")));
+    EXPECT_FALSE(edit(w, 0, QStringLiteral("kisker_ar"), 1));
+    EXPECT_TRUE(edit(w, 0, QStringLiteral("vkod"), 4));
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszam_nev || '/' || kisker_ar || '/' || vkod FROM cikkszam"), {}),
+              QStringLiteral("Első/100.0/4"));
+}
