@@ -1,10 +1,10 @@
 #include "devices/LabelBatch.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "base/CodePage.h"
 #include "masterdata/ItemRules.h"
 #include "movements/Documents.h"
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 

@@ -2,7 +2,7 @@
 // without a shell.
 #include "TestSupport.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "devices/LabelBatch.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

@@ -3,7 +3,7 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
-#include "app/Session.h"
+#include "base/Session.h"
 #include "devices/LabelBatch.h"
 #include "devices/ui/LabelWindows.h"
 #include "devices/ui/WarrantyWindow.h"

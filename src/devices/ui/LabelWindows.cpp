@@ -1,9 +1,9 @@
 #include "devices/ui/LabelWindows.h"
 
-#include "app/Interaction.h"
-#include "app/Session.h"
-#include "app/ui/LanguageHook.h"
-#include "app/ui/MenuStyle.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
+#include "widgets/LanguageHook.h"
+#include "widgets/MenuStyle.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"

@@ -1,8 +1,8 @@
 #include "devices/ui/WarrantyWindow.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
-#include "app/ui/MenuStyle.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
+#include "widgets/MenuStyle.h"
 #include "devices/Warranty.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
