@@ -5,6 +5,7 @@
 #include "masterdata/ui/CodeTableWindows.h"
 #include "movements/CashBox.h"
 #include "reports/ui/DateDialogs.h"
+#include "reports/ui/ReportActions.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/LanguageHook.h"
@@ -93,8 +94,11 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WindowShortcut);
     aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WindowShortcut);
     aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
-    // Printing and export of the ledger come with the reports.
-    for (QAction *a : {aNyomtat, aNyomtatKep, aExcelbe, aHtml}) a->setEnabled(false);
+    // The exports of the ledger come with the export windows.
+    for (QAction *a : {aExcelbe, aHtml}) a->setEnabled(false);
+    // Both print entries lead to the output choice, which offers preview and paper alike.
+    for (QAction *a : {aNyomtat, aNyomtatKep})
+        connect(a, &QAction::triggered, this, [this] { reports::PrintCashBox(this, m_day); });
 
     connect(aUj, &QAction::triggered, this, &Tfrm_Cassa::newEntry);
     connect(aSzur, &QAction::triggered, this, &Tfrm_Cassa::setDayFilter);
