@@ -1,10 +1,10 @@
 #include "devices/LabelBatch.h"
 
-#include "base/IniFile.h"
 #include "base/CodePage.h"
+#include "base/IniFile.h"
+#include "base/NumberFormat.h"
 #include "masterdata/ItemRules.h"
 #include "movements/Documents.h"
-#include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 

@@ -2,11 +2,11 @@
 
 #include "base/Interaction.h"
 #include "base/Session.h"
-#include "widgets/LanguageHook.h"
-#include "widgets/MenuStyle.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QCheckBox>

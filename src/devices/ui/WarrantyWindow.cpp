@@ -1,13 +1,13 @@
 #include "devices/ui/WarrantyWindow.h"
 
 #include "base/Interaction.h"
-#include "widgets/LanguageHook.h"
-#include "widgets/MenuStyle.h"
 #include "devices/Warranty.h"
 #include "reports/WarrantyCard.h"
 #include "reports/ui/ReportOutput.h"
 #include "store/Sql.h"
+#include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QLabel>
