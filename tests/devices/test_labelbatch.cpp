@@ -19,6 +19,13 @@ using namespace devices;
 
 namespace {
 
+// A remark written before the store refused control characters, as an older database holds it.
+QList<LabelRow> withLegacyRemark(QList<LabelRow> rows)
+{
+    rows[0].values[6] = QStringLiteral("Első sor\r\nmásodik");
+    return rows;
+}
+
 const QString kPrice = QStringLiteral("### ### ##0.##");
 const QString kOwner = QStringLiteral("Kovács és Társa");
 
@@ -57,7 +64,7 @@ protected:
     {
         DbTest::SetUp();
         addItem(QStringLiteral("A100"), QStringLiteral("Csavar"), QStringLiteral("VAS"), QStringLiteral("HU"),
-                QStringLiteral("Első sor\r\nmásodik"), 1290, 2);
+                QStringLiteral("Első sor"), 1290, 2);
         addItem(QStringLiteral("B200"), QStringLiteral("Fúró óra"), QStringLiteral("GEP"), QVariant(), QVariant(), 15000.5, 1);
         addItem(QStringLiteral("C300"), QStringLiteral("Csavar \"M6\" 100%"), QStringLiteral("VAS"), QStringLiteral("HU"),
                 QString(), 10, 3);
@@ -75,7 +82,7 @@ TEST_F(LabelBatchTest, BatchFileIsByteForByteThatOfTheGoldenFiles)
     addLine(1, 2, QStringLiteral("A100"), 1, 1250, 1, QStringLiteral("második"));
     addLine(1, 3, QStringLiteral("B200"), 1, 15000, 0, QString());   // edited to 0: no line
     addLine(2, 1, QStringLiteral("C300"), 4, 10, 4, QString());      // another document
-    const QList<LabelRow> items = itemLabelRows(db(), QStringLiteral("cikkszam"), false, kPrice, kOwner);
+    const QList<LabelRow> items = withLegacyRemark(itemLabelRows(db(), QStringLiteral("cikkszam"), false, kPrice, kOwner));
     const QList<LabelRow> lines = documentLabelRows(db(), 1, kPrice, kOwner);
     struct Case { const char *file; LabelSettings s; const QList<LabelRow> &rows; };
     const Case cases[] = {
@@ -205,7 +212,7 @@ TEST_F(LabelBatchTest, PrintingWritesTheFileAndStartsEachJobAsAnArgumentList)
         return true;
     };
     const LabelSettings s = settings(QStringLiteral("P"), QStringLiteral("/w/c.lwl"), {0, 1, 6});
-    const QList<LabelRow> rows = itemLabelRows(db(), QStringLiteral("cikkszam"), false, kPrice, kOwner);
+    const QList<LabelRow> rows = withLegacyRemark(itemLabelRows(db(), QStringLiteral("cikkszam"), false, kPrice, kOwner));
     QString error;
     EXPECT_TRUE(printLabels(s, rows, folder(), program.path(), &error)) << error.toStdString();
     labelToolStarter() = saved;
