@@ -14,6 +14,8 @@
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
 #include "reports/ui/ReportActions.h"
+#include "reports/ui/ReportOutput.h"
+#include "reports/export/ExportSource.h"
 #include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
@@ -216,6 +218,18 @@ void RegisterMainWindowActions()
         reports::PreviewDocument(parent, mozgas, false, storno);
     };
     hooks.chit = [](QWidget *parent, int mozgas) { reports::PrintChit(parent, mozgas); };
+
+    // A report's rows to a delimited or HTML file: the same query the report prints.
+    reports::reportExportHooks().delimited = [](QWidget *parent, const reports::ReportDefinition &r) {
+        if (r.sql.isEmpty()) return;
+        reports::QueryRowSource rows(store::db(), r.sql, r.binds);
+        ExportDelimited(parent, rows);
+    };
+    reports::reportExportHooks().html = [](QWidget *parent, const reports::ReportDefinition &r) {
+        if (r.sql.isEmpty()) return;
+        reports::QueryRowSource rows(store::db(), r.sql, r.binds);
+        ExportGridHtml(parent, rows, r.title);
+    };
 
     // Exports.
     W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);
