@@ -3,6 +3,7 @@
 #include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
 #include "devices/ui/CashBoxWindow.h"
+#include "devices/ui/CashRegisterWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
 #include "masterdata/ui/ItemWindows.h"
@@ -154,4 +155,15 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+
+    // Cash register link.
+    W::setActionHandler(QStringLiteral("aPGepPlu"), [](W &w) {
+        RegisterUploadAction(&w, [&w] { if (w.page() == Page::ItemsPage) w.refreshPage(); });
+    });
+    W::setActionHandler(QStringLiteral("aPGepForgLetolt"), [](W &w) {
+        RegisterDownloadAction(&w, [&w] { w.setPage(Page::DocumentsPage); }, [&w] { w.refreshPage(); });
+    });
+    W::setActionHandler(QStringLiteral("aPGepForgAut"), [](W &w) {
+        RegisterAutomaticAction(&w, [&w] { w.setPage(Page::DocumentsPage); }, [&w] { w.refreshPage(); });
+    });
 }
