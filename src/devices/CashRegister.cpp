@@ -88,6 +88,11 @@ QString DefaultRegisterLibraryPath(const QString &programFolder)
     return QDir(programFolder).filePath(QStringLiteral("libWinIP.so"));
 }
 
+QString SimulatorLibraryPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("libregistersim.so"));
+}
+
 // ---- exchange files
 
 QByteArray RequestHeader() { return QByteArrayLiteral("#1\r\n#\r\n#\r\n"); }

@@ -51,6 +51,9 @@ private:
 // File name of the library beside the program when the INI names none.
 QString DefaultRegisterLibraryPath(const QString &programFolder);
 
+// The register simulator built with the program, beside it; the test database uses it.
+QString SimulatorLibraryPath(const QString &programFolder);
+
 // Status of a library result: its low byte.
 inline int RegisterStatus(int result) { return result & 0xFF; }
 
