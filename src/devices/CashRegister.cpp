@@ -248,17 +248,16 @@ int NumberPluItems(const QSqlDatabase &d, const TBeall &s)
 {
     store::Transaction tx(d);
     store::run(d, QStringLiteral("UPDATE cikkszam SET sorszam=-1;"));
-    QStringList codes;
+    QList<std::pair<QString, QString>> items;   // code, name
     {
-        QSqlQuery q = store::run(d, QStringLiteral("SELECT cikkszam, cikkszam_nev, pgepnev FROM cikkszam "
+        QSqlQuery q = store::run(d, QStringLiteral("SELECT cikkszam, cikkszam_nev FROM cikkszam "
                                                    "WHERE (arlistaba='I') and (torolve='N') ORDER BY cikkszam"));
-        while (q.next()) codes << q.value(0).toString();
+        while (q.next()) items.append({q.value(0).toString(), q.value(1).toString()});
     }
     int plu = 0;
-    for (const QString &code : codes) {
+    for (const auto &[code, name] : items) {
         store::run(d, QStringLiteral("UPDATE cikkszam SET sorszam = ? WHERE cikkszam = ?"), {++plu, code});
         // The item table's rules hold for this store too.
-        const QString name = SqlText(d, QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?"), {}, {code});
         store::run(d, QStringLiteral("UPDATE cikkszam SET pgepnev = ? WHERE cikkszam = ? AND COALESCE(pgepnev, '') = ''"),
                    {masterdata::ShortNameFromName(name), code});
         masterdata::applyItemStoreRules(d, s, code);

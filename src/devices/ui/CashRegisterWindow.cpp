@@ -131,11 +131,12 @@ bool Tfrm_MicraEco::download()
     }
     // A failure leaves the timer off until the window is opened again.
     if (failed) return false;
+    // A leftover of a cut-off run may have been booked even when the register fails now.
+    if (documentsChanged && !r.booking.documents.isEmpty()) documentsChanged();
     if (r.status != 0) {
         ui().error(QStringLiteral("Hiba a betöltéskor: %1").arg(r.status));
         return false;
     }
-    if (documentsChanged && !r.booking.documents.isEmpty()) documentsChanged();
     if (const QString m = devices::SkippedMessage(r.booking); !m.isEmpty()) ui().info(m);
     if (const QString m = devices::UnknownPluMessage(r.booking); !m.isEmpty()) ui().warning(m);
     if (timerWasOn) timer->start();
