@@ -4,7 +4,7 @@
 #include "RegisterSimFixture.h"
 
 #include "app/DemoShop.h"
-#include "devices/CashBox.h"
+#include "movements/CashBox.h"
 #include "devices/CashRegister.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 //   register_worker FOLDER MICRA_FOLDER LIBRARY
 // Prints "ready" once the database is open and the library loaded. Exit code 0 when every
 // receipt is booked, 3 on a store failure, 4 on a register status other than 0.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "devices/CashRegister.h"
 #include "store/Database.h"
 #include "store/Settings.h"

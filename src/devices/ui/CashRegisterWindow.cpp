@@ -1,7 +1,7 @@
 #include "devices/ui/CashRegisterWindow.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
 #include "devices/CashRegister.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
