@@ -5,6 +5,7 @@
 #include "comm/Help.h"
 #include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"
+#include "devices/ui/CashRegisterWindow.h"
 #include "devices/ui/LabelWindows.h"
 #include "devices/ui/WarrantyWindow.h"
 #include "masterdata/ItemSearch.h"
@@ -230,6 +231,17 @@ void RegisterMainWindowActions()
         reports::QueryRowSource rows(store::db(), r.sql, r.binds);
         ExportGridHtml(parent, rows, r.title);
     };
+
+    // Cash register link.
+    W::setActionHandler(QStringLiteral("aPGepPlu"), [](W &w) {
+        RegisterUploadAction(&w, [&w] { if (w.page() == Page::ItemsPage) w.refreshPage(); });
+    });
+    W::setActionHandler(QStringLiteral("aPGepForgLetolt"), [](W &w) {
+        RegisterDownloadAction(&w, [&w] { w.setPage(Page::DocumentsPage); }, [&w] { w.refreshPage(); });
+    });
+    W::setActionHandler(QStringLiteral("aPGepForgAut"), [](W &w) {
+        RegisterAutomaticAction(&w, [&w] { w.setPage(Page::DocumentsPage); }, [&w] { w.refreshPage(); });
+    });
 
     // Exports.
     W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);
