@@ -37,7 +37,7 @@ bool ReverseDocument(const QSqlDatabase &d, const TBeall &s, int mozgas)
     enum { Missing, AlreadyReversed, Reversed } outcome = Missing;
     bool stockRestored = false;
     {
-        WriteScope tx(d);
+        store::Transaction tx(d);
         QSqlQuery h = run(d, QStringLiteral("SELECT storno, konyvelve, prntip FROM mozgas WHERE mozgas = ?"), {mozgas});
         if (h.next()) {
             const bool reversed = h.value(0).toString() == QLatin1String("I");
@@ -83,7 +83,7 @@ bool ReverseFromList(const QSqlDatabase &d, const TBeall &s, int mozgas)
 int CreateOneLineDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, const QString &cikkszam,
                           int ugyfel, double ar, double kiskerAr, double nyilvAr, double db, const QDate &today)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     const int number = store::NextDocumentNumber(d, type);
     const bool cash = type == QLatin1String("S") || type == QLatin1String("V");
     QSqlQuery ins = run(d, QStringLiteral(
@@ -109,7 +109,7 @@ int CreateOneLineDocument(const QString &type, const QString &cikkszam, int ugyf
 int CreateDocumentHeader(const QSqlDatabase &d, const QString &type, const QString &megjegyzes, int ugyfel,
                          const QString &bizonylat, const QDate &today)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     const int number = store::NextDocumentNumber(d, type);
     const QString day = isoDate(today);
     QSqlQuery ins = run(d, QStringLiteral(
@@ -131,7 +131,7 @@ int CreateDocumentHeader(const QString &type, const QString &megjegyzes, int ugy
 void AppendDocumentLine(const QSqlDatabase &d, int mozgas, int sor, const QString &cikkszam, double ar,
                         double kiskerAr, double nyilvAr, double db)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     run(d, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, db, ar, kisker_ar, nyilv_ar) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {mozgas, sor, cikkszam, db, ar, kiskerAr, nyilvAr});
@@ -144,7 +144,7 @@ void AppendDocumentLine(const QSqlDatabase &d, int mozgas, int sor, const QStrin
 
 DocumentTotals RecomputeDocumentTotals(const QSqlDatabase &d, int mozgas)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     DocumentTotals t;
     {
         QSqlQuery q = run(d, QStringLiteral("SELECT COALESCE(SUM(db * nyilv_ar), 0), COALESCE(SUM(db * kisker_ar), 0), "

@@ -61,7 +61,7 @@ TCikk ReadItem(const QSqlDatabase &d, const QString &cikkszam)
 
 int CreateEditorHeader(const QSqlDatabase &d, const TBeall &s, const QString &type, int partner, const QDate &today)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     const QString day = today.toString(Qt::ISODate);
     QSqlQuery ins = run(d, QStringLiteral(
         "INSERT INTO mozgas (prntip, mozgaz, datum, dat_fizhat, szallhat, konyvelve, storno, teljesult, megjegyzes, "
@@ -193,7 +193,7 @@ void DocumentEditing::storeHeaderInScope()
 void DocumentEditing::storeHeader()
 {
     {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         storeHeaderInScope();
         tx.commit();
     }
@@ -216,7 +216,7 @@ void DocumentEditing::storeTotals()
 {
     try {
         {
-            WriteScope tx(m_db);
+            store::Transaction tx(m_db);
             if (!m_posted) writeEdits(false);
             RecomputeDocumentTotals(m_db, m_mozgas);
             tx.commit();
@@ -250,7 +250,7 @@ bool DocumentEditing::askQuantity(const TCikk &item, double &qty) const
 bool DocumentEditing::insertLine(const TCikk &item, double qty, double price, int &sor)
 {
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         sor = SqlInt(m_db, QStringLiteral("SELECT MAX(sor) FROM mozgas_sorok WHERE mozgas = ?"), 0, {m_mozgas}) + 1;
         run(m_db, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, megjegyzes, db, vkod, ar, kisker_ar, "
                                  "nyilv_ar) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?)"),
@@ -365,7 +365,7 @@ bool DocumentEditing::deleteLine(int sor)
     if (yes) {
         QString failure;
         try {
-            WriteScope tx(m_db);
+            store::Transaction tx(m_db);
             run(m_db, QStringLiteral("DELETE FROM mozgas_sorok WHERE (mozgas = ?) AND (sor = ?)"), {m_mozgas, sor});
             // Walking up from the first line, each new number is free: it is at most the line's own.
             QList<int> numbers;
@@ -392,7 +392,7 @@ int DocumentEditing::swapLines(int n, int m)
 {
     QString failure;
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (sor = ?) AND (mozgas = ?)"), {kSwapSlot, m, m_mozgas});
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (sor = ?) AND (mozgas = ?)"), {m, n, m_mozgas});
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (sor = ?) AND (mozgas = ?)"), {n, kSwapSlot, m_mozgas});
@@ -457,7 +457,7 @@ bool DocumentEditing::post()
     // Number, flag and posting commit together; the boxes come after, so none holds the write lock.
     QString failure;
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         try {
             storeHeaderInScope();
         } catch (const DbError &e) {

@@ -16,45 +16,6 @@ using store::run;
 
 namespace movements {
 
-namespace {
-
-QHash<QString, int> &scopeDepth()
-{
-    static QHash<QString, int> depth;
-    return depth;
-}
-
-// A caller may have opened store::Transaction itself. SQLite refuses a second BEGIN inside a
-// transaction, which tells us; a plain BEGIN takes no lock, so the probe never waits.
-bool sqliteTransactionOpen(const QSqlDatabase &d)
-{
-    if (d.driverName() != QLatin1String("QSQLITE")) return false;
-    QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("BEGIN"))) return true;
-    q.exec(QStringLiteral("ROLLBACK"));
-    return false;
-}
-
-} // namespace
-
-WriteScope::WriteScope(const QSqlDatabase &d) : m_connection(d.connectionName())
-{
-    if (scopeDepth().value(m_connection) == 0 && !sqliteTransactionOpen(d))
-        m_tx = std::make_unique<store::Transaction>(d);
-    ++scopeDepth()[m_connection];
-}
-
-WriteScope::~WriteScope()
-{
-    --scopeDepth()[m_connection];
-    // m_tx rolls back unless committed
-}
-
-void WriteScope::commit()
-{
-    if (m_tx) m_tx->commit();
-}
-
 int StockSign(const QString &type)
 {
     if (type == QLatin1String("B") || type == QLatin1String("V")) return 1;
@@ -101,7 +62,7 @@ bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
 
 void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, int mozgas, bool reversing)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
 
     QSqlQuery h = run(d, QStringLiteral("SELECT cassaba, mozgaz, ugyfel, datum FROM mozgas WHERE mozgas = ?"), {mozgas});
     if (!h.next()) throw DbError(QStringLiteral("A bizonylat nem található (gépi kód: %1).").arg(mozgas));
@@ -185,7 +146,7 @@ bool PostFromList(const QSqlDatabase &d, const TBeall &s, int mozgas)
     if (mozgas <= 0) return false;
     enum { Missing, AlreadyPosted, Posted } outcome = Missing;
     try {
-        WriteScope tx(d);
+        store::Transaction tx(d);
         QSqlQuery h = run(d, QStringLiteral("SELECT konyvelve, prntip FROM mozgas WHERE mozgas = ?"), {mozgas});
         if (h.next()) {
             const QString type = h.value(1).toString();
