@@ -1,6 +1,7 @@
 #include "admin/Users.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "base/Password.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -40,7 +41,7 @@ bool LoginAttempt(const QSqlDatabase &d, const QString &name, const QString &pas
     store::run(d, QStringLiteral("INSERT INTO naplo (felhasznalo, datum, sikeres) VALUES (?, ?, ?)"),
                {name.left(50), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), flag(ok)});
     if (!ok) {
-        ui().error(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
+        ui().error(msg::kBadLogin);
         return false;
     }
     session.felhasznalo = u.felhasznalo;
@@ -60,7 +61,7 @@ void SetLoginOffSession(TBeall &session)
 bool ChangePasswordFlow(const QSqlDatabase &d, const QString &name, const QString &password)
 {
     if (!checkUser(d, name, password)) {
-        ui().error(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
+        ui().error(msg::kBadLogin);
         return false;
     }
     QString first, second;
@@ -138,7 +139,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
 
 bool DeleteUser(const QSqlDatabase &d, const QString &name)
 {
-    if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return false;
+    if (!ui().question(msg::kConfirmDeleteRow, QStringLiteral("Megerősítés"))) return false;
     store::run(d, QStringLiteral("DELETE FROM felhasznalo WHERE felhasznalo = ?"), {name});
     return true;
 }

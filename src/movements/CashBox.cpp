@@ -1,6 +1,7 @@
 #include "movements/CashBox.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
@@ -63,7 +64,7 @@ int AddManualCashEntry(const QSqlDatabase &d, const QString &cassatip, double am
 bool NewManualCashEntry(const QSqlDatabase &d, const TBeall &s, const std::function<QString()> &pickType, const QDate &day)
 {
     if (!s.rendszergazda) {
-        ui().error(QStringLiteral("Nincs jogosultság a művelethez"));
+        ui().error(msg::kNoRight);
         return false;
     }
     const QString type = pickType ? pickType() : QString();

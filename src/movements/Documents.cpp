@@ -1,4 +1,5 @@
 #include "movements/Documents.h"
+#include "movements/DocumentTypes.h"
 
 #include "base/Interaction.h"
 #include "movements/Posting.h"
@@ -85,7 +86,7 @@ int CreateOneLineDocument(const QSqlDatabase &d, const TBeall &s, const QString 
 {
     store::Transaction tx(d);
     const int number = store::NextDocumentNumber(d, type);
-    const bool cash = type == QLatin1String("S") || type == QLatin1String("V");
+    const bool cash = docType(type).toCashBox;
     QSqlQuery ins = run(d, QStringLiteral(
         "INSERT INTO mozgas (megjegyzes, prntip, mozgaz, datum, konyvelve, storno, teljesult, ugyfel, "
         "kisker_ar, nyilv_ar, ar, cassaba, szallhat, pld) VALUES (?, ?, ?, ?, 'N', 'N', 'N', ?, ?, ?, ?, ?, ?, 0)"),
@@ -163,5 +164,18 @@ DocumentTotals RecomputeDocumentTotals(const QSqlDatabase &d, int mozgas)
 }
 
 DocumentTotals RecomputeDocumentTotals(int mozgas) { return RecomputeDocumentTotals(store::db(), mozgas); }
+
+QString DocumentReference(const QSqlDatabase &d, int mozgas)
+{
+    return SqlText(d, QStringLiteral("SELECT bizonylat FROM mozgas WHERE mozgas=?"), QString(), {mozgas});
+}
+
+void CorrectDocumentReference(const QSqlDatabase &d, int mozgas, const QString &bizonylat)
+{
+    store::Transaction tx(d);
+    ExecSql(d, QStringLiteral("UPDATE mozgas SET bizonylat=? WHERE mozgas=?"), {bizonylat, mozgas});
+    store::ApplyHeaderHook(d, mozgas);
+    tx.commit();
+}
 
 } // namespace movements

@@ -1,4 +1,6 @@
 #include "movements/Posting.h"
+#include "base/Messages.h"
+#include "movements/DocumentTypes.h"
 
 #include "base/Interaction.h"
 #include "masterdata/ItemRules.h"
@@ -15,13 +17,6 @@
 using store::run;
 
 namespace movements {
-
-int StockSign(const QString &type)
-{
-    if (type == QLatin1String("B") || type == QLatin1String("V")) return 1;
-    if (type == QLatin1String("S") || type == QLatin1String("E") || type == QLatin1String("J")) return -1;
-    return 0;
-}
 
 double WeightedBookPrice(const QSqlDatabase &d, const QString &cikkszam, double price, double quantity)
 {
@@ -41,7 +36,7 @@ double WeightedBookPrice(const QSqlDatabase &d, const QString &cikkszam, double 
 
 bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
 {
-    int sign = StockSign(l.prntip);
+    int sign = docType(l.prntip).stockSign;
     if (sign == 0) return false;
     int sor = l.sor;
     QString torol = QStringLiteral("N");
@@ -84,8 +79,8 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
                           q.value(4).toString()});
     }
 
-    const int sign = StockSign(type);
-    const bool receipt = type == QLatin1String("B");
+    const int sign = docType(type).stockSign;
+    const bool receipt = docType(type).type == DocType::Receipt;
     const bool setsBookPrice = receipt && (s.stockEval == 1 || s.utolsoar);
     for (const Line &line : lines) {
         QSqlQuery it = run(d, QStringLiteral("SELECT db, fiktiv FROM cikkszam WHERE cikkszam = ?"), {line.cikkszam});
@@ -166,7 +161,7 @@ bool PostFromList(const QSqlDatabase &d, const TBeall &s, int mozgas)
         return false;
     }
     // The boxes come after the commit: a modal box must not hold the write lock.
-    if (outcome == AlreadyPosted) ui().error(QStringLiteral("A bizonylat már könyvelve lett."));
+    if (outcome == AlreadyPosted) ui().error(msg::kAlreadyPosted);
     if (outcome == Posted) ui().info(QStringLiteral("Bizonylat könyvelése kész."));
     return outcome == Posted;
 }

@@ -9,9 +9,6 @@ struct TBeall;
 
 namespace movements {
 
-// Stock sign of a document type on the stock card: +1 in, -1 out, 0 for types that move no stock.
-int StockSign(const QString &type);
-
 // Posts (reversing false) or undoes (reversing true) the document, as one transaction or inside
 // the caller's: the cash box entry when cassaba is 'I', then per line a stock card row and the
 // stock change. Neither reads nor sets konyvelve/storno: the caller checks and sets them, in the

@@ -39,7 +39,7 @@ const QString kPrice = QStringLiteral("Ár");
 
 class Editor : public PostingTest {
 protected:
-    QMap<QString, TCikk> items;   // the stored record of each item made by stockItem
+    QMap<QString, masterdata::ItemRecord> items;   // the stored record of each item made by stockItem
     void SetUp() override
     {
         PostingTest::SetUp();
@@ -57,7 +57,7 @@ protected:
     {
         addItem(code, stock, nyilv, fiktiv, kisker);
         ExecSql(db(), QStringLiteral("UPDATE cikkszam SET ubeszar = ? WHERE cikkszam = ?"), {ubeszar, code});
-        items[code] = movements::ReadItem(db(), code);
+        ASSERT_TRUE(masterdata::ReadItem(db(), code, items[code]));
     }
     QStringList lineList(const DocumentEditing &doc)
     {

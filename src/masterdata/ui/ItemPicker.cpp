@@ -209,10 +209,10 @@ QString Tfrm_CikkValaszt::currentCode() const
     return r.isValid() ? r.value(QStringLiteral("cikkszam")).toString() : QString();
 }
 
-TCikk Tfrm_CikkValaszt::currentItem() const
+masterdata::ItemRecord Tfrm_CikkValaszt::currentItem() const
 {
     const SqlListModel::Row r = list->currentRecord();
-    return r.isValid() ? masterdata::TCikkFromRow(r) : TCikk();
+    return r.isValid() ? masterdata::ItemFromRow(r) : masterdata::ItemRecord();
 }
 
 void Tfrm_CikkValaszt::searchEnter()
@@ -259,7 +259,8 @@ void Tfrm_CikkValaszt::detailedSearch()
     if (!key.isValid()) return;
     try {
         list->locateKey(key);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        ui().error(e.message());
     }
 }
 
@@ -312,7 +313,7 @@ QString AskStockFilter(QWidget *parent)
 
 namespace {
 
-QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, TCikk &item)
+QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     try {
         Tfrm_CikkValaszt w(kind, startCode, parent);
@@ -327,12 +328,12 @@ QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, TCikk
 
 } // namespace
 
-QString PickItem(QWidget *parent, const QString &startCode, TCikk &item) { return pick(ItemPickKind::PickItem, parent, startCode, item); }
-QString PickStockItem(QWidget *parent, const QString &startCode, TCikk &item)
+QString PickItem(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item) { return pick(ItemPickKind::PickItem, parent, startCode, item); }
+QString PickStockItem(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     return pick(ItemPickKind::PickStockItem, parent, startCode, item);
 }
-QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &item)
+QString PickStockItemOrNew(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     return pick(ItemPickKind::PickStockItemOrNew, parent, startCode, item);
 }
@@ -340,7 +341,7 @@ QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &ite
 void RegisterItemPicker()
 {
     QtInteraction::itemPicker() = [](ItemPickKind kind, const QString &startCode) {
-        TCikk item;
+        masterdata::ItemRecord item;
         return pick(kind, QApplication::activeWindow(), startCode, item);
     };
 }
