@@ -20,7 +20,7 @@ bool checkUser(const QSqlDatabase &d, const QString &name, const QString &passwo
     while (q.next()) {
         // Compared again here: the name must match exactly, whatever collation the store uses.
         if (q.value(0).toString() != name) continue;
-        if (!verifyPassword(password, q.value(1).toString())) return false;
+        if (!base::verifyPassword(password, q.value(1).toString())) return false;
         if (user) {
             user->felhasznalo = name;
             user->rendszergazda = q.value(2).toString() == QLatin1String("I");
@@ -75,7 +75,7 @@ bool ChangePasswordFlow(const QSqlDatabase &d, const QString &name, const QStrin
     }
     // The password boxes hold 15 characters, so a longer password is kept as they would take it.
     store::run(d, QStringLiteral("UPDATE felhasznalo SET jelszo = ? WHERE felhasznalo = ?"),
-               {hashPassword(first.left(kMaxPassword)), name});
+               {base::hashPassword(first.left(kMaxPassword)), name});
     ui().info(QStringLiteral("Jelszó változtatás kész."));
     return true;
 }
@@ -118,7 +118,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
         if (isNew) {
             store::run(d, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, rendszergazda, iras, nyomtathat, "
                                          "cikkszerkeszt, olvasas) VALUES (?, ?, ?, ?, ?, ?, 'N')"),
-                       QVariantList{user.felhasznalo, hashPassword(password)} + rights);
+                       QVariantList{user.felhasznalo, base::hashPassword(password)} + rights);
             return true;
         }
         QSqlQuery q = keepPassword
@@ -127,7 +127,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
                          QVariantList{user.felhasznalo} + rights + QVariantList{originalName})
             : store::run(d, QStringLiteral("UPDATE felhasznalo SET felhasznalo = ?, jelszo = ?, rendszergazda = ?, "
                                            "iras = ?, nyomtathat = ?, cikkszerkeszt = ? WHERE felhasznalo = ?"),
-                         QVariantList{user.felhasznalo, hashPassword(password)} + rights + QVariantList{originalName});
+                         QVariantList{user.felhasznalo, base::hashPassword(password)} + rights + QVariantList{originalName});
         // Another workstation may have deleted the user meanwhile.
         if (q.numRowsAffected() == 1) return true;
     } catch (const DbError &) {

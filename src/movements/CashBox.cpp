@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 
-namespace devices {
+namespace movements {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool NewManualCashEntry(const QSqlDatabase &d, const TBeall &s, const std::funct
     return true;
 }
 
-} // namespace devices
+} // namespace movements

@@ -67,7 +67,7 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
     const QVariant datum = h.value(3);
     h.finish();
 
-    if (toCashBox) devices::WriteDocumentCashEntry(d, mozgas, reversing);
+    if (toCashBox) WriteDocumentCashEntry(d, mozgas, reversing);
 
     struct Line { QString cikkszam; int sor; double db, ar; QString megjegyzes; };
     QList<Line> lines;

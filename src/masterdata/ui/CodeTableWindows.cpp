@@ -4,10 +4,10 @@
 #include "base/Interaction.h"
 #include "base/Messages.h"
 #include "base/Session.h"
-#include "masterdata/ui/ListWindowActions.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
 #include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -193,18 +193,10 @@ CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(heading);
-    lay->addWidget(acts.bar);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {heading, acts.bar}, list, status);
 
-    connect(list, &ListView::newRequested, aUj, &QAction::trigger);
-    connect(list, &ListView::editRequested, aSzerkeszt, &QAction::trigger);
-    connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);
+    bindListKeys(list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .close = aBezar});
     connect(list, &ListView::acceptRequested, this, &CodeTableWindow::acceptRow);
-    connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
     connect(list, &ListView::rowDoubleClicked, this, [this] { m_picking ? acceptRow() : editRow(); });
     if (!m_s.enterInBoxToGrid) connect(list, &ListView::searchEnterPressed, this, &CodeTableWindow::acceptRow);
 

@@ -6,10 +6,10 @@
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemEditor.h"
 #include "masterdata/ui/ItemWindows.h"
-#include "masterdata/ui/ListWindowActions.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 #include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 #include "widgets/QtInteraction.h"
 
 #include <QApplication>
@@ -121,22 +121,14 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(acts.bar);
-    lay->addLayout(head);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {acts.bar, head}, list, status);
 
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(0);
     connect(m_filterTimer, &QTimer::timeout, this, &Tfrm_CikkValaszt::applyFilter);
 
-    connect(list, &ListView::newRequested, aUjCikk, &QAction::trigger);
-    connect(list, &ListView::acceptRequested, aElfogad, &QAction::trigger);
-    connect(list, &ListView::rowDoubleClicked, aElfogad, &QAction::trigger);
-    connect(list, &ListView::closeRequested, aMegsem, &QAction::trigger);
+    bindListKeys(list, {.insert = aUjCikk, .accept = aElfogad, .close = aMegsem});
     connect(list, &ListView::searchEnterPressed, this, &Tfrm_CikkValaszt::searchEnter);
     connect(list, &ListView::searchTextChanged, this, [this](const QString &t) {
         if (m_searchMode) return;
