@@ -6,7 +6,6 @@
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -347,7 +346,6 @@ void Tfrm_Mozgas::showEvent(QShowEvent *e)
     MiraDialog::showEvent(e);
     if (!m_firstShow) return;
     m_firstShow = false;
-    LanguageHook(this);
     // After the dialog conventions: Enter in the code box adds a line instead of moving on.
     edCikkszam->installEventFilter(this);
     lines->applyColumnWidths();
