@@ -86,9 +86,10 @@ protected:
         Beall().workFolder = folder();
     }
 
+    QTemporaryDir m_ini;    // the program INI file's folder
+
 private:
     TBeall m_saved;
-    QTemporaryDir m_ini;
 };
 
 } // namespace testsupport
