@@ -2,6 +2,7 @@
 // beside hand-written SQL doing the same reads and writes. The writes go to a private copy of the
 // shop, and every iteration puts back what it changed, so each one measures the same work.
 #include "BenchSupport.h"
+#include "movements/DocumentTypes.h"
 
 #include "movements/Documents.h"
 #include "movements/Editor.h"
@@ -159,7 +160,7 @@ void rawPost(const QSqlDatabase &d, const TBeall &s, int mozgas, bool reversing)
             exec(c, {sign, sign, mozgas});
         }
 
-        const int typeSign = movements::StockSign(type);
+        const int typeSign = movements::docType(type).stockSign;
         const int cardSign = reversing ? -typeSign : typeSign;
         const bool receipt = type == QLatin1String("B");
         const bool bookPrice = receipt && (s.stockEval == 1 || s.utolsoar);

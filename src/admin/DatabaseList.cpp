@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "base/Interaction.h"
+#include "base/Messages.h"
 
 #include <QCollator>
 #include <QDir>
@@ -77,7 +78,7 @@ bool TestDatabaseFolder(const QString &folder)
         ui().info(QStringLiteral("Adatbázis mappa elérhető"));
         return true;
     }
-    ui().error(QStringLiteral("Nem létező adatbázis mappa"));
+    ui().error(msg::kNoDatabaseFolder);
     return false;
 }
 

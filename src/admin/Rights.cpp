@@ -1,6 +1,7 @@
 #include "admin/Rights.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "store/Settings.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@ namespace {
 const QString kFunkcio = QStringLiteral("Nincs jogosultság a funkcióhoz.");
 const QString kFelkialt = QStringLiteral("Nincs jogosultság a művelethez!");
 const QString kPont = QStringLiteral("Nincs jogosultság a művelethez.");
-const QString kSima = QStringLiteral("Nincs jogosultság a művelethez");
 
 QList<RightRule> buildRules()
 {
@@ -24,19 +24,19 @@ QList<RightRule> buildRules()
     add({QStringLiteral("aFelhasznalo"), QStringLiteral("aLevBeallit")}, RightAdmin, kFunkcio);
     add({QStringLiteral("aBeallit"), QStringLiteral("aTulajdonos")}, RightAdmin, kFelkialt);
     add({QStringLiteral("aSQL"), QStringLiteral("aKeszletModosit")}, RightAdmin, kPont);
-    add({QStringLiteral("aUj@cassa")}, RightAdmin, kSima);
+    add({QStringLiteral("aUj@cassa")}, RightAdmin, msg::kNoRight);
 
     add({QStringLiteral("aUj@items"), QStringLiteral("aSzerkeszt@items"), QStringLiteral("aTorol@items"),
          QStringLiteral("aKategoria"), QStringLiteral("aMe"), QStringLiteral("aSzarmazas")},
         RightWrite, kFelkialt);
-    add({QStringLiteral("aKasszaTipus")}, RightWrite, kSima);
+    add({QStringLiteral("aKasszaTipus")}, RightWrite, msg::kNoRight);
     for (const char *list : {"szarmazas", "kategoria", "mert"})
         for (const char *act : {"aUj@", "aSzerkeszt@", "aTorol@"})
             add({QLatin1String(act) + QLatin1String(list)}, RightWrite, kFelkialt);
     add({QStringLiteral("aUj@cassatip"), QStringLiteral("aSzerkeszt@cassatip"), QStringLiteral("aTorol@cassatip")},
         RightWrite, kPont);
 
-    add({QStringLiteral("aCikktorzsFrissit"), QStringLiteral("aCikkszamJavit")}, RightWrite | RightItemEdit, kSima);
+    add({QStringLiteral("aCikktorzsFrissit"), QStringLiteral("aCikkszamJavit")}, RightWrite | RightItemEdit, msg::kNoRight);
 
     add({QStringLiteral("aExcelbe"), QStringLiteral("aKeszlet"), QStringLiteral("aEgycikkMozog"),
          QStringLiteral("aVevoVesz"), QStringLiteral("aVevoOssz"), QStringLiteral("aBevetSzall"),
@@ -48,7 +48,7 @@ QList<RightRule> buildRules()
          QStringLiteral("aKasszaNyom"), QStringLiteral("aKeszletValtozas"), QStringLiteral("aChKeszletKat"),
          QStringLiteral("aChArbevKat"), QStringLiteral("aChArbev"), QStringLiteral("aMiTortent"),
          QStringLiteral("aErtIdoszak"), QStringLiteral("aTop10")},
-        RightPrint, kSima);
+        RightPrint, msg::kNoRight);
     return r;
 }
 

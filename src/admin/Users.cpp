@@ -1,6 +1,7 @@
 #include "admin/Users.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "base/Password.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -19,7 +20,7 @@ bool checkUser(const QSqlDatabase &d, const QString &name, const QString &passwo
     while (q.next()) {
         // Compared again here: the name must match exactly, whatever collation the store uses.
         if (q.value(0).toString() != name) continue;
-        if (!verifyPassword(password, q.value(1).toString())) return false;
+        if (!base::verifyPassword(password, q.value(1).toString())) return false;
         if (user) {
             user->felhasznalo = name;
             user->rendszergazda = q.value(2).toString() == QLatin1String("I");
@@ -40,7 +41,7 @@ bool LoginAttempt(const QSqlDatabase &d, const QString &name, const QString &pas
     store::run(d, QStringLiteral("INSERT INTO naplo (felhasznalo, datum, sikeres) VALUES (?, ?, ?)"),
                {name.left(50), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), flag(ok)});
     if (!ok) {
-        ui().error(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
+        ui().error(msg::kBadLogin);
         return false;
     }
     session.felhasznalo = u.felhasznalo;
@@ -60,7 +61,7 @@ void SetLoginOffSession(TBeall &session)
 bool ChangePasswordFlow(const QSqlDatabase &d, const QString &name, const QString &password)
 {
     if (!checkUser(d, name, password)) {
-        ui().error(QStringLiteral("Érvénytelen felhasználó, vagy jelszó"));
+        ui().error(msg::kBadLogin);
         return false;
     }
     QString first, second;
@@ -74,7 +75,7 @@ bool ChangePasswordFlow(const QSqlDatabase &d, const QString &name, const QStrin
     }
     // The password boxes hold 15 characters, so a longer password is kept as they would take it.
     store::run(d, QStringLiteral("UPDATE felhasznalo SET jelszo = ? WHERE felhasznalo = ?"),
-               {hashPassword(first.left(kMaxPassword)), name});
+               {base::hashPassword(first.left(kMaxPassword)), name});
     ui().info(QStringLiteral("Jelszó változtatás kész."));
     return true;
 }
@@ -128,7 +129,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
         if (isNew) {
             store::run(d, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, rendszergazda, iras, nyomtathat, "
                                          "cikkszerkeszt, olvasas) VALUES (?, ?, ?, ?, ?, ?, 'N')"),
-                       QVariantList{user.felhasznalo, hashPassword(password)} + rights);
+                       QVariantList{user.felhasznalo, base::hashPassword(password)} + rights);
             return true;
         }
         store::Transaction tr(d);
@@ -143,7 +144,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
                          QVariantList{user.felhasznalo} + rights + QVariantList{originalName})
             : store::run(d, QStringLiteral("UPDATE felhasznalo SET felhasznalo = ?, jelszo = ?, rendszergazda = ?, "
                                            "iras = ?, nyomtathat = ?, cikkszerkeszt = ? WHERE felhasznalo = ?"),
-                         QVariantList{user.felhasznalo, hashPassword(password)} + rights + QVariantList{originalName});
+                         QVariantList{user.felhasznalo, base::hashPassword(password)} + rights + QVariantList{originalName});
         // Another workstation may have deleted the user meanwhile.
         if (q.numRowsAffected() == 1) {
             tr.commit();
@@ -158,7 +159,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
 
 bool DeleteUser(const QSqlDatabase &d, const QString &name)
 {
-    if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return false;
+    if (!ui().question(msg::kConfirmDeleteRow, QStringLiteral("Megerősítés"))) return false;
     // Checked again under the write lock: the box above may have waited while another
     // workstation changed the users.
     {

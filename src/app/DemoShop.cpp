@@ -1,4 +1,5 @@
 #include "app/DemoShop.h"
+#include "movements/DocumentTypes.h"
 
 #include "movements/Documents.h"
 #include "movements/Posting.h"
@@ -66,7 +67,7 @@ void PopulateDemoShop(const QSqlDatabase &d)
             AppendDocumentLine(d, id, ++sor, l.cikkszam, l.ar, found ? item.value(0).toDouble() : 0,
                                found ? item.value(1).toDouble() : 0, l.db);
         }
-        const bool cash = doc.type == QLatin1String("S") || doc.type == QLatin1String("V");
+        const bool cash = movements::docType(doc.type).toCashBox;
         ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba=?, konyvelve='I', ugyfel=? WHERE mozgas=?"),
                 {cash ? QStringLiteral("I") : QStringLiteral("N"), doc.partner > 0 ? QVariant(doc.partner) : QVariant(), id});
         store::ApplyHeaderHook(d, id);

@@ -3,7 +3,7 @@
 #include <sodium.h>
 #include <stdexcept>
 
-namespace admin {
+namespace base {
 
 static void initSodium()
 {
@@ -31,4 +31,4 @@ bool verifyPassword(const QString &password, const QString &stored)
     return crypto_pwhash_str_verify(h.constData(), pw.constData(), pw.size()) == 0;
 }
 
-} // namespace admin
+} // namespace base

@@ -11,17 +11,6 @@
 #include <QVariant>
 #include <QVariantList>
 
-// The item summary a picker's row gives and the document editor works with.
-struct TCikk {
-    QString cikkszam;
-    QString cikkszam_nev;
-    QString fiktiv;
-    double kisker_ar = 0;
-    double nyilv_ar = 0;
-    double db = 0;
-    double ubeszar = 0;
-};
-
 namespace masterdata {
 
 // A WHERE condition and its bound values.
@@ -52,21 +41,6 @@ int NumericSearchValue(const QString &text);
 
 // The picker's start order: by name when cikkszam order is switched off (cikkcikkszam), else by code.
 QString PickerSortField(int cikkcikkszam);
-
-// The record a picker hands back, from a row of cikkszam read by field name.
-template <typename Row>
-TCikk TCikkFromRow(const Row &r)
-{
-    TCikk c;
-    c.cikkszam = r.value(QStringLiteral("cikkszam")).toString();
-    c.cikkszam_nev = r.value(QStringLiteral("cikkszam_nev")).toString();
-    c.fiktiv = r.value(QStringLiteral("fiktiv")).toString();
-    c.kisker_ar = r.value(QStringLiteral("kisker_ar")).toDouble();
-    c.nyilv_ar = r.value(QStringLiteral("nyilv_ar")).toDouble();
-    c.db = r.value(QStringLiteral("db")).toDouble();
-    c.ubeszar = r.value(QStringLiteral("ubeszar")).toDouble();
-    return c;
-}
 
 // ---- detailed search ---------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "masterdata/Items.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "masterdata/ItemRules.h"
 #include "store/Settings.h"
@@ -123,7 +124,7 @@ bool ConfirmItem(const QSqlDatabase &d, const TBeall &s, ItemState state, ItemRe
         if (blank(item.mert)) return fail(QStringLiteral("Mértékegység megadása kötelező"), ItemField::Unit);
         SaveItem(d, s, item, state == ItemState::Insert);
     } catch (const DbError &e) {
-        return fail(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n") + e.message(), ItemField::None);
+        return fail(msg::kBadInput + e.message(), ItemField::None);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The item master: new item defaults, the checks of the item editor's OK, storing and soft
 // deleting rows, and the item pictures in the work folder's Kepek folder.
+#include "masterdata/ItemRecord.h"
+
 #include <QRect>
 #include <QSize>
 #include <QSqlDatabase>
@@ -12,41 +14,11 @@ struct TBeall;
 
 namespace masterdata {
 
-// One row of cikkszam as the item editor shows it. Empty integers are null QVariants.
-struct ItemRecord {
-    QString cikkszam;
-    QString cikkszam_nev;
-    QString kategoria;
-    QString szarmazas;
-    QString mert;
-    QString megjegyzes;
-    double minkeszlet = 1;
-    double kisker_ar = 0;
-    double nyilv_ar = 0;
-    double db = 0;
-    QString fiktiv = QStringLiteral("N");
-    QString torolve = QStringLiteral("N");
-    QVariant ugyfel;                // default supplier id
-    QString termekszam;
-    QString hiperlink;
-    QString arlistaba = QStringLiteral("I");
-    QString polc;
-    double ubeszar = 0;
-    QVariant dat_ubesz;             // yyyy-mm-dd text or null
-    QVariant sorszam;               // cash-register article number
-    QString pgepnev;
-    QVariant pgepafa;
-    QVariant pgepgyujto;
-};
-
 // Where the row stands: a new row not stored yet, or a stored row being changed.
 enum class ItemState { Browse, Insert, Edit };
 
 // The control the editor should focus when the OK checks stop.
 enum class ItemField { None, Code, Name, Category, Unit };
-
-// Reads a stored row (deleted ones too). False when there is none.
-bool ReadItem(const QSqlDatabase &d, const QString &cikkszam, ItemRecord &out);
 
 // Defaults of a new row; with autocikkszam the next cash-register number (largest sorszam of all
 // rows, deleted ones too, plus one) and the code made from it with the autocikkszammaszk picture.

@@ -1,12 +1,13 @@
 #include "movements/CashBox.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
 #include <QSqlQuery>
 
-namespace devices {
+namespace movements {
 
 namespace {
 
@@ -63,7 +64,7 @@ int AddManualCashEntry(const QSqlDatabase &d, const QString &cassatip, double am
 bool NewManualCashEntry(const QSqlDatabase &d, const TBeall &s, const std::function<QString()> &pickType, const QDate &day)
 {
     if (!s.rendszergazda) {
-        ui().error(QStringLiteral("Nincs jogosultság a művelethez"));
+        ui().error(msg::kNoRight);
         return false;
     }
     const QString type = pickType ? pickType() : QString();
@@ -74,4 +75,4 @@ bool NewManualCashEntry(const QSqlDatabase &d, const TBeall &s, const std::funct
     return true;
 }
 
-} // namespace devices
+} // namespace movements

@@ -7,7 +7,7 @@
 
 struct TBeall;
 
-namespace devices {
+namespace movements {
 
 // Cash in the box after the last entry; 0 for an empty ledger.
 double CashBalance(const QSqlDatabase &d);
@@ -29,4 +29,4 @@ int AddManualCashEntry(const QSqlDatabase &d, const QString &cassatip, double am
 bool NewManualCashEntry(const QSqlDatabase &d, const TBeall &s, const std::function<QString()> &pickType,
                         const QDate &day = QDate::currentDate());
 
-} // namespace devices
+} // namespace movements

@@ -1,4 +1,5 @@
 #include "movements/Documents.h"
+#include "movements/DocumentTypes.h"
 
 #include "base/Interaction.h"
 #include "movements/Posting.h"
@@ -37,7 +38,7 @@ bool ReverseDocument(const QSqlDatabase &d, const TBeall &s, int mozgas)
     enum { Missing, AlreadyReversed, Reversed } outcome = Missing;
     bool stockRestored = false;
     {
-        WriteScope tx(d);
+        store::Transaction tx(d);
         QSqlQuery h = run(d, QStringLiteral("SELECT storno, konyvelve, prntip FROM mozgas WHERE mozgas = ?"), {mozgas});
         if (h.next()) {
             const bool reversed = h.value(0).toString() == QLatin1String("I");
@@ -83,9 +84,9 @@ bool ReverseFromList(const QSqlDatabase &d, const TBeall &s, int mozgas)
 int CreateOneLineDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, const QString &cikkszam,
                           int ugyfel, double ar, double kiskerAr, double nyilvAr, double db, const QDate &today)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     const int number = store::NextDocumentNumber(d, type);
-    const bool cash = type == QLatin1String("S") || type == QLatin1String("V");
+    const bool cash = docType(type).toCashBox;
     QSqlQuery ins = run(d, QStringLiteral(
         "INSERT INTO mozgas (megjegyzes, prntip, mozgaz, datum, konyvelve, storno, teljesult, ugyfel, "
         "kisker_ar, nyilv_ar, ar, cassaba, szallhat, pld) VALUES (?, ?, ?, ?, 'N', 'N', 'N', ?, ?, ?, ?, ?, ?, 0)"),
@@ -109,7 +110,7 @@ int CreateOneLineDocument(const QString &type, const QString &cikkszam, int ugyf
 int CreateDocumentHeader(const QSqlDatabase &d, const QString &type, const QString &megjegyzes, int ugyfel,
                          const QString &bizonylat, const QDate &today)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     const int number = store::NextDocumentNumber(d, type);
     const QString day = isoDate(today);
     QSqlQuery ins = run(d, QStringLiteral(
@@ -131,7 +132,7 @@ int CreateDocumentHeader(const QString &type, const QString &megjegyzes, int ugy
 void AppendDocumentLine(const QSqlDatabase &d, int mozgas, int sor, const QString &cikkszam, double ar,
                         double kiskerAr, double nyilvAr, double db)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     run(d, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, db, ar, kisker_ar, nyilv_ar) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {mozgas, sor, cikkszam, db, ar, kiskerAr, nyilvAr});
@@ -144,7 +145,7 @@ void AppendDocumentLine(const QSqlDatabase &d, int mozgas, int sor, const QStrin
 
 DocumentTotals RecomputeDocumentTotals(const QSqlDatabase &d, int mozgas)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     DocumentTotals t;
     {
         QSqlQuery q = run(d, QStringLiteral("SELECT COALESCE(SUM(db * nyilv_ar), 0), COALESCE(SUM(db * kisker_ar), 0), "
@@ -163,5 +164,18 @@ DocumentTotals RecomputeDocumentTotals(const QSqlDatabase &d, int mozgas)
 }
 
 DocumentTotals RecomputeDocumentTotals(int mozgas) { return RecomputeDocumentTotals(store::db(), mozgas); }
+
+QString DocumentReference(const QSqlDatabase &d, int mozgas)
+{
+    return SqlText(d, QStringLiteral("SELECT bizonylat FROM mozgas WHERE mozgas=?"), QString(), {mozgas});
+}
+
+void CorrectDocumentReference(const QSqlDatabase &d, int mozgas, const QString &bizonylat)
+{
+    store::Transaction tx(d);
+    ExecSql(d, QStringLiteral("UPDATE mozgas SET bizonylat=? WHERE mozgas=?"), {bizonylat, mozgas});
+    store::ApplyHeaderHook(d, mozgas);
+    tx.commit();
+}
 
 } // namespace movements

@@ -45,6 +45,11 @@ struct DocumentTotals {
 DocumentTotals RecomputeDocumentTotals(const QSqlDatabase &d, int mozgas);
 DocumentTotals RecomputeDocumentTotals(int mozgas);
 
+// The free reference (bizonylat) of a document, and its correction: stored with the header store
+// hook in one transaction. Throws DbError (nothing stored).
+QString DocumentReference(const QSqlDatabase &d, int mozgas);
+void CorrectDocumentReference(const QSqlDatabase &d, int mozgas, const QString &bizonylat);
+
 // Label count of a line: the quantity rounded to a whole number, halves to the even neighbour.
 int LabelCount(double quantity);
 

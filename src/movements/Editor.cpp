@@ -1,5 +1,6 @@
 #include "movements/Editor.h"
 
+#include "base/Messages.h"
 #include "movements/Documents.h"
 #include "movements/Posting.h"
 #include "store/Numbering.h"
@@ -20,53 +21,31 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kSwapSlot = 9999;   // parks a line while two lines change places
 constexpr int kRemarkWidth = 100; // mozgas_sorok.megjegyzes
 
-bool is(const QString &type, const char *codes)
-{
-    return type.size() == 1 && QByteArray(codes).contains(type.at(0).toLatin1());
-}
-
 QVariant dateValue(const QDate &day) { return day.isValid() ? QVariant(day.toString(Qt::ISODate)) : QVariant(); }
 QDate dateOf(const QVariant &v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
 
 } // namespace
 
-bool ItemPickerOfType(const QString &type, ItemPickKind &kind)
+namespace {
+
+// The item of a picked or typed code; a code without a row gives an empty record of that code.
+masterdata::ItemRecord itemOf(const QSqlDatabase &d, const QString &code)
 {
-    if (is(type, "BV")) kind = ItemPickKind::PickStockItemOrNew;
-    else if (is(type, "EJ")) kind = ItemPickKind::PickStockItem;
-    else if (type == QLatin1String("S")) kind = ItemPickKind::PickItem;
-    else return false;
-    return true;
+    masterdata::ItemRecord item;
+    if (!masterdata::ReadItem(d, code, item)) item.cikkszam = code;
+    return item;
 }
 
-bool TypeNeedsPartner(const QString &type) { return !is(type, "EOJ"); }
-
-bool TypePicksSuppliers(const QString &type) { return type == QLatin1String("B"); }
-
-TCikk ReadItem(const QSqlDatabase &d, const QString &cikkszam)
-{
-    TCikk c;
-    QSqlQuery q = run(d, QStringLiteral("SELECT cikkszam, cikkszam_nev, fiktiv, kisker_ar, nyilv_ar, db, ubeszar "
-                                        "FROM cikkszam WHERE cikkszam = ?"), {cikkszam});
-    if (!q.next()) return c;
-    c.cikkszam = q.value(0).toString();
-    c.cikkszam_nev = q.value(1).toString();
-    c.fiktiv = q.value(2).toString();
-    c.kisker_ar = q.value(3).toDouble();
-    c.nyilv_ar = q.value(4).toDouble();
-    c.db = q.value(5).toDouble();
-    c.ubeszar = q.value(6).toDouble();
-    return c;
-}
+} // namespace
 
 int CreateEditorHeader(const QSqlDatabase &d, const TBeall &s, const QString &type, int partner, const QDate &today)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
     const QString day = today.toString(Qt::ISODate);
     QSqlQuery ins = run(d, QStringLiteral(
         "INSERT INTO mozgas (prntip, mozgaz, datum, dat_fizhat, szallhat, konyvelve, storno, teljesult, megjegyzes, "
         "cassaba, ugyfel, kisker_ar, nyilv_ar, ar, pld) VALUES (?, 0, ?, ?, ?, 'N', 'N', 'N', ?, ?, ?, 0, 0, 0, 0)"),
-        {type, day, day, day, s.szallmegj, is(type, "SV") ? QStringLiteral("I") : QStringLiteral("N"),
+        {type, day, day, day, s.szallmegj, docType(type).toCashBox ? QStringLiteral("I") : QStringLiteral("N"),
          partner > 0 ? QVariant(partner) : QVariant()});
     const int mozgas = ins.lastInsertId().toInt();
     store::ApplyHeaderHook(d, mozgas);
@@ -90,6 +69,7 @@ void DocumentEditing::load(int mozgas)
     if (!h.next()) throw DbError(QStringLiteral("A bizonylat nem található (gépi kód: %1).").arg(mozgas));
     m_mozgas = mozgas;
     if (m_type.isEmpty()) m_type = h.value(0).toString();
+    m_traits = &docType(m_type);
     m_edits.ugyfel = h.value(1).toInt();
     m_edits.datum = dateOf(h.value(2));
     m_edits.megjegyzes = h.value(3).toString();
@@ -193,7 +173,7 @@ void DocumentEditing::storeHeaderInScope()
 void DocumentEditing::storeHeader()
 {
     {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         storeHeaderInScope();
         tx.commit();
     }
@@ -216,7 +196,7 @@ void DocumentEditing::storeTotals()
 {
     try {
         {
-            WriteScope tx(m_db);
+            store::Transaction tx(m_db);
             if (!m_posted) writeEdits(false);
             RecomputeDocumentTotals(m_db, m_mozgas);
             tx.commit();
@@ -230,27 +210,27 @@ void DocumentEditing::storeTotals()
 
 bool DocumentEditing::choosePartner()
 {
-    if (m_posted || is(m_type, "EJ")) return false;
-    const int id = ui().pickCustomer(!TypePicksSuppliers(m_type));
+    if (m_posted || traits().partner == PartnerKind::None) return false;
+    const int id = ui().pickCustomer(traits().partner == PartnerKind::Customer);
     if (id < 0) return false;
     m_edits.ugyfel = id;
     m_partnerName = SqlText(m_db, QStringLiteral("SELECT ugyfel_nev FROM ugyfel WHERE ugyfel = ?"), QString(), {id});
     return true;
 }
 
-bool DocumentEditing::askQuantity(const TCikk &item, double &qty) const
+bool DocumentEditing::askQuantity(const masterdata::ItemRecord &item, double &qty) const
 {
-    const QString caption = QStringLiteral("Mennyiség");
-    const QString prompt = QStringLiteral("Add meg a mennyiséget");
-    if (is(m_type, "EJS") && item.fiktiv != QLatin1String("I"))
+    const QString caption = msg::kQuantityCaption;
+    const QString prompt = msg::kQuantityPrompt;
+    if (traits().stockLimited && item.fiktiv != QLatin1String("I"))
         return ui().askQuantity(caption, prompt, qty, item.db);
     return ui().askNumber(caption, prompt, qty);
 }
 
-bool DocumentEditing::insertLine(const TCikk &item, double qty, double price, int &sor)
+bool DocumentEditing::insertLine(const masterdata::ItemRecord &item, double qty, double price, int &sor)
 {
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         sor = SqlInt(m_db, QStringLiteral("SELECT MAX(sor) FROM mozgas_sorok WHERE mozgas = ?"), 0, {m_mozgas}) + 1;
         run(m_db, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, megjegyzes, db, vkod, ar, kisker_ar, "
                                  "nyilv_ar) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?)"),
@@ -267,37 +247,27 @@ bool DocumentEditing::insertLine(const TCikk &item, double qty, double price, in
 int DocumentEditing::addLineFrom(bool typed, const QString &text)
 {
     if (m_posted) return 0;
-    TCikk item;
+    masterdata::ItemRecord item;
     if (typed) {
         const QString code = SqlText(m_db, QStringLiteral("SELECT cikkszam FROM cikkszam WHERE cikkszam = ?"), QString(), {text});
         if (code.isEmpty()) {
             ui().error(QStringLiteral("Nem létező cikkszám"));
             return 0;
         }
-        item = ReadItem(m_db, code);
-        item.cikkszam = code;
+        item = itemOf(m_db, code);
     } else {
-        ItemPickKind kind;
-        if (!ItemPickerOfType(m_type, kind)) return 0;
-        const QString code = ui().pickItem(kind, text);
+        if (!traits().hasItemPicker) return 0;
+        const QString code = ui().pickItem(traits().pickKind, text);
         if (code.isEmpty()) return 0;
-        item = ReadItem(m_db, code);
+        item = itemOf(m_db, code);
     }
 
     double qty = 1;
     if (!askQuantity(item, qty)) return 0;
 
-    double price = 0;
-    const bool promptPrice = !m_s.arnemkell;
-    if (m_type == QLatin1String("B")) {
-        if (m_s.arnemkell) price = item.nyilv_ar;
-        else price = item.ubeszar != 0 ? item.ubeszar : item.nyilv_ar;
-    } else if (is(m_type, "SV")) {
-        price = item.kisker_ar;
-    } else if (is(m_type, "EJ")) {
-        price = item.nyilv_ar;
-    }
-    if (is(m_type, "BSV") && promptPrice && !ui().askNumber(QStringLiteral("Ár"), QStringLiteral("Ár"), price)) return 0;
+    const bool promptPrice = traits().pricePrompt && !m_s.arnemkell;
+    double price = NewLinePrice(traits(), item, promptPrice);
+    if (promptPrice && !ui().askNumber(msg::kPriceCaption, msg::kPriceCaption, price)) return 0;
 
     int sor = 0;
     insertLine(item, qty, price, sor);
@@ -335,16 +305,14 @@ bool DocumentEditing::modifyLine(int sor)
         ui().error(QStringLiteral("Nincs módosítható sor."));
         return false;
     }
-    ItemPickKind kind;
-    if (!ItemPickerOfType(m_type, kind)) return false;
-    const QString code = ui().pickItem(kind, old.cikkszam);
+    if (!traits().hasItemPicker) return false;
+    const QString code = ui().pickItem(traits().pickKind, old.cikkszam);
     if (code.isEmpty()) return false;
-    TCikk item = ReadItem(m_db, code);
-    item.cikkszam = code;
+    const masterdata::ItemRecord item = itemOf(m_db, code);
     double qty = old.db;
     if (!askQuantity(item, qty)) return false;
     double price = old.ar;
-    if (!is(m_type, "EJ") && !ui().askNumber(QStringLiteral("Ár"), QStringLiteral("Ár"), price)) return false;
+    if (traits().pricePrompt && !ui().askNumber(msg::kPriceCaption, msg::kPriceCaption, price)) return false;
     try {
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET cikkszam = ?, db = ?, vkod = ?, ar = ?, kisker_ar = ?, nyilv_ar = ? "
                                  "WHERE mozgas = ? AND sor = ?"),
@@ -360,12 +328,12 @@ bool DocumentEditing::modifyLine(int sor)
 bool DocumentEditing::deleteLine(int sor)
 {
     if (m_posted || line(sor).sor == 0) return false;
-    const bool yes = ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"));
+    const bool yes = ui().question(msg::kConfirmDeleteRow, QStringLiteral("Megerősítés"));
     bool removed = false;
     if (yes) {
         QString failure;
         try {
-            WriteScope tx(m_db);
+            store::Transaction tx(m_db);
             run(m_db, QStringLiteral("DELETE FROM mozgas_sorok WHERE (mozgas = ?) AND (sor = ?)"), {m_mozgas, sor});
             // Walking up from the first line, each new number is free: it is at most the line's own.
             QList<int> numbers;
@@ -392,7 +360,7 @@ int DocumentEditing::swapLines(int n, int m)
 {
     QString failure;
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (sor = ?) AND (mozgas = ?)"), {kSwapSlot, m, m_mozgas});
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (sor = ?) AND (mozgas = ?)"), {m, n, m_mozgas});
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (sor = ?) AND (mozgas = ?)"), {n, kSwapSlot, m_mozgas});
@@ -443,10 +411,10 @@ bool DocumentEditing::post()
     // The stored flag decides: another window may have posted the document meanwhile.
     if (SqlText(m_db, QStringLiteral("SELECT konyvelve FROM mozgas WHERE mozgas = ?"), QString(), {m_mozgas})
         == QLatin1String("I")) {
-        ui().error(QStringLiteral("A bizonylat már könyvelve lett."));
+        ui().error(msg::kAlreadyPosted);
         return false;
     }
-    if (TypeNeedsPartner(m_type) && m_edits.ugyfel <= 0) {
+    if (traits().needsPartner && m_edits.ugyfel <= 0) {
         ui().error(QStringLiteral("Ügyfél megadása kötelező"));
         return false;
     }
@@ -457,7 +425,7 @@ bool DocumentEditing::post()
     // Number, flag and posting commit together; the boxes come after, so none holds the write lock.
     QString failure;
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         try {
             storeHeaderInScope();
         } catch (const DbError &e) {

@@ -4,7 +4,8 @@
 // pickers and boxes go through ui(), so every path runs headless; the window only shows the state
 // and hands the user's header edits over before each store.
 #include "base/Interaction.h"
-#include "masterdata/ItemSearch.h"
+#include "masterdata/ItemRecord.h"
+#include "movements/DocumentTypes.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -42,16 +43,6 @@ struct EditorLine {
     QString megjegyzes;
 };
 
-// The item picker a document type adds its lines with; false for types that add none.
-bool ItemPickerOfType(const QString &type, ItemPickKind &kind);
-// B, V and S need a partner before posting.
-bool TypeNeedsPartner(const QString &type);
-// True for B: the partner picker offers suppliers; customers for every other type.
-bool TypePicksSuppliers(const QString &type);
-
-// The item record of a code from the item table, deleted items included (empty code: none).
-TCikk ReadItem(const QSqlDatabase &d, const QString &cikkszam);
-
 // Inserts the header of a new document (mozgaz 0, no number yet) and returns its id.
 // partner <= 0 leaves the document without a partner. Throws DbError.
 int CreateEditorHeader(const QSqlDatabase &d, const TBeall &s, const QString &type, int partner,
@@ -64,6 +55,7 @@ public:
     DocumentEditing(const QSqlDatabase &d, const TBeall &s, const QString &type, int mozgas, int partner = -1);
 
     const QString &type() const { return m_type; }
+    const DocTypeTraits &traits() const { return *m_traits; }
     QString typeName() const { return m_typeName; }
     int mozgas() const { return m_mozgas; }
     bool isNew() const { return m_new; }
@@ -123,14 +115,15 @@ private:
     void loadIdentity();
     void writeEdits(bool withDeliveryDate);
     void storeHeaderInScope();
-    bool askQuantity(const TCikk &item, double &qty) const;
-    bool insertLine(const TCikk &item, double qty, double price, int &sor);
+    bool askQuantity(const masterdata::ItemRecord &item, double &qty) const;
+    bool insertLine(const masterdata::ItemRecord &item, double qty, double price, int &sor);
     int addLineFrom(bool typed, const QString &text);
     int swapLines(int n, int m);
 
     QSqlDatabase m_db;
     const TBeall &m_s;
     QString m_type;
+    const DocTypeTraits *m_traits = nullptr;
     QString m_typeName;
     int m_mozgas = 0;
     bool m_new = false;

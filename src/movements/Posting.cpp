@@ -1,4 +1,6 @@
 #include "movements/Posting.h"
+#include "base/Messages.h"
+#include "movements/DocumentTypes.h"
 
 #include "base/Interaction.h"
 #include "masterdata/ItemRules.h"
@@ -15,52 +17,6 @@
 using store::run;
 
 namespace movements {
-
-namespace {
-
-QHash<QString, int> &scopeDepth()
-{
-    static QHash<QString, int> depth;
-    return depth;
-}
-
-// A caller may have opened store::Transaction itself. SQLite refuses a second BEGIN inside a
-// transaction, which tells us; a plain BEGIN takes no lock, so the probe never waits.
-bool sqliteTransactionOpen(const QSqlDatabase &d)
-{
-    if (d.driverName() != QLatin1String("QSQLITE")) return false;
-    QSqlQuery q(d);
-    if (!q.exec(QStringLiteral("BEGIN"))) return true;
-    q.exec(QStringLiteral("ROLLBACK"));
-    return false;
-}
-
-} // namespace
-
-WriteScope::WriteScope(const QSqlDatabase &d) : m_connection(d.connectionName())
-{
-    if (scopeDepth().value(m_connection) == 0 && !sqliteTransactionOpen(d))
-        m_tx = std::make_unique<store::Transaction>(d);
-    ++scopeDepth()[m_connection];
-}
-
-WriteScope::~WriteScope()
-{
-    --scopeDepth()[m_connection];
-    // m_tx rolls back unless committed
-}
-
-void WriteScope::commit()
-{
-    if (m_tx) m_tx->commit();
-}
-
-int StockSign(const QString &type)
-{
-    if (type == QLatin1String("B") || type == QLatin1String("V")) return 1;
-    if (type == QLatin1String("S") || type == QLatin1String("E") || type == QLatin1String("J")) return -1;
-    return 0;
-}
 
 double WeightedBookPrice(const QSqlDatabase &d, const QString &cikkszam, double price, double quantity)
 {
@@ -80,7 +36,7 @@ double WeightedBookPrice(const QSqlDatabase &d, const QString &cikkszam, double 
 
 bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
 {
-    int sign = StockSign(l.prntip);
+    int sign = docType(l.prntip).stockSign;
     if (sign == 0) return false;
     int sor = l.sor;
     QString torol = QStringLiteral("N");
@@ -101,7 +57,7 @@ bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
 
 void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, int mozgas, bool reversing)
 {
-    WriteScope tx(d);
+    store::Transaction tx(d);
 
     QSqlQuery h = run(d, QStringLiteral("SELECT cassaba, mozgaz, ugyfel, datum FROM mozgas WHERE mozgas = ?"), {mozgas});
     if (!h.next()) throw DbError(QStringLiteral("A bizonylat nem található (gépi kód: %1).").arg(mozgas));
@@ -111,7 +67,7 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
     const QVariant datum = h.value(3);
     h.finish();
 
-    if (toCashBox) devices::WriteDocumentCashEntry(d, mozgas, reversing);
+    if (toCashBox) WriteDocumentCashEntry(d, mozgas, reversing);
 
     struct Line { QString cikkszam; int sor; double db, ar; QString megjegyzes; };
     QList<Line> lines;
@@ -123,8 +79,8 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
                           q.value(4).toString()});
     }
 
-    const int sign = StockSign(type);
-    const bool receipt = type == QLatin1String("B");
+    const int sign = docType(type).stockSign;
+    const bool receipt = docType(type).type == DocType::Receipt;
     const bool setsBookPrice = receipt && (s.stockEval == 1 || s.utolsoar);
     for (const Line &line : lines) {
         QSqlQuery it = run(d, QStringLiteral("SELECT db, fiktiv FROM cikkszam WHERE cikkszam = ?"), {line.cikkszam});
@@ -185,7 +141,7 @@ bool PostFromList(const QSqlDatabase &d, const TBeall &s, int mozgas)
     if (mozgas <= 0) return false;
     enum { Missing, AlreadyPosted, Posted } outcome = Missing;
     try {
-        WriteScope tx(d);
+        store::Transaction tx(d);
         QSqlQuery h = run(d, QStringLiteral("SELECT konyvelve, prntip FROM mozgas WHERE mozgas = ?"), {mozgas});
         if (h.next()) {
             const QString type = h.value(1).toString();
@@ -205,7 +161,7 @@ bool PostFromList(const QSqlDatabase &d, const TBeall &s, int mozgas)
         return false;
     }
     // The boxes come after the commit: a modal box must not hold the write lock.
-    if (outcome == AlreadyPosted) ui().error(QStringLiteral("A bizonylat már könyvelve lett."));
+    if (outcome == AlreadyPosted) ui().error(msg::kAlreadyPosted);
     if (outcome == Posted) ui().info(QStringLiteral("Bizonylat könyvelése kész."));
     return outcome == Posted;
 }

@@ -4,31 +4,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 struct TBeall;
-namespace store { class Transaction; }
 
 namespace movements {
-
-// A write transaction that joins the one already open on the connection, so that a flow (store
-// the header flags, post, write the cash entry) commits as one unit; without an open one it is a
-// transaction of its own. When joined, commit() leaves the decision to the owner.
-class WriteScope {
-public:
-    explicit WriteScope(const QSqlDatabase &d);
-    ~WriteScope();
-    void commit();
-    bool joined() const { return !m_tx; }
-    WriteScope(const WriteScope &) = delete;
-    WriteScope &operator=(const WriteScope &) = delete;
-private:
-    QString m_connection;
-    std::unique_ptr<store::Transaction> m_tx;
-};
-
-// Stock sign of a document type on the stock card: +1 in, -1 out, 0 for types that move no stock.
-int StockSign(const QString &type);
 
 // Posts (reversing false) or undoes (reversing true) the document, as one transaction or inside
 // the caller's: the cash box entry when cassaba is 'I', then per line a stock card row and the

@@ -1,6 +1,8 @@
 #include "movements/QuickTrade.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
+#include "movements/DocumentTypes.h"
 #include "movements/Documents.h"
 #include "movements/Editor.h"
 #include "movements/Posting.h"
@@ -9,44 +11,34 @@
 
 namespace movements {
 
-bool ReadQuickItem(const QSqlDatabase &d, const QString &cikkszam, QuickItem &item)
-{
-    const TCikk c = ReadItem(d, cikkszam);
-    if (c.cikkszam.isEmpty()) return false;
-    item.cikkszam = c.cikkszam;
-    item.fiktiv = c.fiktiv;
-    item.ugyfel = SqlInt(d, QStringLiteral("SELECT ugyfel FROM cikkszam WHERE cikkszam=?"), 0, {cikkszam});
-    item.db = c.db;
-    item.ubeszar = c.ubeszar;
-    item.nyilv_ar = c.nyilv_ar;
-    item.kisker_ar = c.kisker_ar;
-    return true;
-}
+const QString kServiceNotReceivable = QStringLiteral("Készlet követés nélküli terméket nem lehet bevételezni.");
 
-int QuickPurchase(const QSqlDatabase &d, const TBeall &s, const QuickItem &item)
+int QuickPurchase(const QSqlDatabase &d, const TBeall &s, const masterdata::ItemRecord &item)
 {
-    const int partner = item.ugyfel > 0 ? item.ugyfel : ui().pickCustomer(false);
+    if (item.fiktiv == QLatin1String("I")) throw DbError(kServiceNotReceivable);
+    const int defaultSupplier = item.ugyfel.toInt();
+    const int partner = defaultSupplier > 0 ? defaultSupplier : ui().pickCustomer(false);
     if (partner < 0) return -1;
     double quantity = 1;
-    if (!ui().askNumber(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget"), quantity)) return -1;
-    double price = item.ubeszar != 0 ? item.ubeszar : item.nyilv_ar;
-    if (!s.arnemkell && !ui().askNumber(QStringLiteral("Ár"), QStringLiteral("Ár"), price)) return -1;
+    if (!ui().askNumber(msg::kQuantityCaption, msg::kQuantityPrompt, quantity)) return -1;
+    double price = PurchasePrice(item);
+    if (!s.arnemkell && !ui().askNumber(msg::kPriceCaption, msg::kPriceCaption, price)) return -1;
     return CreateOneLineDocument(d, s, QStringLiteral("B"), item.cikkszam, partner, price, item.kisker_ar,
                                  item.nyilv_ar, quantity);
 }
 
-int QuickSale(const QSqlDatabase &d, const TBeall &s, const QuickItem &item, bool fast)
+int QuickSale(const QSqlDatabase &d, const TBeall &s, const masterdata::ItemRecord &item, bool fast)
 {
     const int partner = fast ? s.gyorsugyfel : ui().pickCustomer(true);
     if (partner == -1) return -1;
     double quantity = 1;
     const bool stockKept = item.fiktiv != QLatin1String("I");
     const bool ok = stockKept
-        ? ui().askQuantity(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget"), quantity, item.db)
-        : ui().askNumber(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget"), quantity);
+        ? ui().askQuantity(msg::kQuantityCaption, msg::kQuantityPrompt, quantity, item.db)
+        : ui().askNumber(msg::kQuantityCaption, msg::kQuantityPrompt, quantity);
     if (!ok) return -1;
     double price = item.kisker_ar;
-    if (!s.arnemkell && !ui().askNumber(QStringLiteral("Ár"), QStringLiteral("Ár"), price)) return -1;
+    if (!s.arnemkell && !ui().askNumber(msg::kPriceCaption, msg::kPriceCaption, price)) return -1;
     const int id = CreateOneLineDocument(d, s, QStringLiteral("S"), item.cikkszam, partner, price, item.kisker_ar,
                                          item.nyilv_ar, quantity);
     if (fast) PostFromList(d, s, id);

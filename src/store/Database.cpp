@@ -114,7 +114,7 @@ void loadSeed(const QSqlDatabase &d)
     const QString admin = seedDefault(QStringLiteral("Rendszergazda"), QStringLiteral("Nev"));
     run(d, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, iras, olvasas, rendszergazda, nyomtathat, cikkszerkeszt) "
                           "VALUES (?, ?, 'I', 'I', 'I', 'I', 'I')"),
-        {admin, admin::hashPassword(seedDefault(QStringLiteral("Rendszergazda"), QStringLiteral("KezdoJelszo")))});
+        {admin, base::hashPassword(seedDefault(QStringLiteral("Rendszergazda"), QStringLiteral("KezdoJelszo")))});
 }
 
 static void checkOurs(const QSqlDatabase &d)

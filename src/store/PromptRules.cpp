@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace movements {
+namespace store {
 
 double QuantityLimit(const TBeall &s, double freeStock) { return s.lehetnegativ ? 999999.0 : freeStock; }
 
@@ -25,4 +25,4 @@ QString NumberRefusal(double value, std::optional<double> limit, bool wholeOnly)
 
 bool NumberCharAllowed(QChar c) { return (c >= u'0' && c <= u'9') || c == u',' || c == u'-'; }
 
-} // namespace movements
+} // namespace store

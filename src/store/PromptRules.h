@@ -7,7 +7,7 @@
 
 struct TBeall;
 
-namespace movements {
+namespace store {
 
 // The quantity prompt's limit: the free stock, or 999999 when negative stock is allowed.
 double QuantityLimit(const TBeall &s, double freeStock);
@@ -22,4 +22,4 @@ QString NumberRefusal(double value, std::optional<double> limit, bool wholeOnly)
 // The characters that may be typed into a number box (Backspace and cursor keys aside).
 bool NumberCharAllowed(QChar c);
 
-} // namespace movements
+} // namespace store

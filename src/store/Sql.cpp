@@ -1,5 +1,6 @@
 #include "store/Sql.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -73,16 +74,33 @@ QString likeEscape(const QString &text)
     return out;
 }
 
+namespace {
+// Open guards per connection; only the outermost one talks to the engine.
+QHash<QString, int> &openDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d)
 {
-    // BEGIN IMMEDIATE is SQLite's; other engines take the lock on the first write.
-    const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
-    run(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    m_open = true;
+    int &depth = openDepth()[m_db.connectionName()];
+    if (depth == 0) {
+        // BEGIN IMMEDIATE is SQLite's; other engines take the lock on the first write.
+        const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
+        run(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        m_owner = m_open = true;
+    }
+    ++depth;
 }
 
 Transaction::~Transaction()
 {
+    const QString name = m_db.connectionName();
+    int &depth = openDepth()[name];
+    Q_ASSERT(depth > 0);
+    if (--depth == 0) openDepth().remove(name);
     if (m_open) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -100,6 +118,8 @@ void Transaction::rollback()
 
 void Transaction::commit()
 {
+    if (!m_owner) return;
+    Q_ASSERT_X(m_open, "Transaction::commit", "committed twice");
     run(m_db, QStringLiteral("COMMIT"));
     m_open = false;
 }

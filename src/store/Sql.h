@@ -42,17 +42,24 @@ QString likeEscape(const QString &text);
 
 // One write transaction. SQLite takes the write lock at BEGIN (IMMEDIATE) so that reads inside
 // see what no other writer can change before commit. Rolls back unless committed.
+// A guard made while another is open on the same connection joins it: a flow (store the header
+// flags, post, write the cash entry) then commits as one unit, and the joined guard's commit()
+// leaves the decision to the outermost one.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase &d = db());
     ~Transaction();
     void commit();
-    void rollback(); // early, e.g. before a message box; the destructor then does nothing
+    // Early, e.g. before a message box; the destructor then does nothing. A joined guard leaves
+    // it to the outermost one.
+    void rollback();
+    bool joined() const { return !m_owner; }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
     QSqlDatabase m_db;
-    bool m_open = false;
+    bool m_owner = false;   // this guard opened the transaction
+    bool m_open = false;    // owner only: not committed yet
 };
 
 } // namespace store

@@ -79,7 +79,7 @@ NumberPrompt::NumberPrompt(const QString &caption, const QString &prompt, const 
 void NumberPrompt::tryAccept()
 {
     const double v = ParseNumber(edit->text());
-    const QString refusal = movements::NumberRefusal(v, limit, wholeOnly);
+    const QString refusal = store::NumberRefusal(v, limit, wholeOnly);
     if (!refusal.isEmpty()) {
         ui().error(refusal);
         edit->setFocus();
@@ -114,7 +114,7 @@ bool NumberPrompt::eventFilter(QObject *o, QEvent *e)
         }
         const QString t = k->text();
         if (t.size() == 1 && t[0].isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && !movements::NumberCharAllowed(t[0]))
+            && !store::NumberCharAllowed(t[0]))
             return true;
     }
     return MiraDialog::eventFilter(o, e);
@@ -132,8 +132,8 @@ bool AskNumber(const QString &caption, const QString &prompt, double &value, dou
 
 bool AskQuantity(const QString &caption, const QString &prompt, double &value, double freeStock, bool wholeOnly)
 {
-    NumberPrompt p(caption, prompt, FormatFloat(Beall().formatdb, value), movements::FreeStockLine(Beall(), freeStock));
-    p.limit = movements::QuantityLimit(Beall(), freeStock);
+    NumberPrompt p(caption, prompt, FormatFloat(Beall().formatdb, value), store::FreeStockLine(Beall(), freeStock));
+    p.limit = store::QuantityLimit(Beall(), freeStock);
     p.wholeOnly = wholeOnly;
     if (runPrompt(p) != QDialog::Accepted) return false;
     value = p.value;

@@ -30,7 +30,7 @@ protected:
     void addPrintOnlyUser()
     {
         ExecSql(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, rendszergazda, iras, nyomtathat, cikkszerkeszt, olvasas) "
-                               "VALUES ('Anna', ?, 'N', 'N', 'I', 'N', 'N')"), {hashPassword(QStringLiteral("titok"))});
+                               "VALUES ('Anna', ?, 'N', 'N', 'I', 'N', 'N')"), {base::hashPassword(QStringLiteral("titok"))});
     }
 };
 

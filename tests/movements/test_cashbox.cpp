@@ -26,13 +26,13 @@ protected:
 TEST_F(CashBox, ManualEntriesKeepTheBalance)
 {
     const QDate day(2024, 5, 2);
-    EXPECT_DOUBLE_EQ(devices::CashBalance(db()), 0);
+    EXPECT_DOUBLE_EQ(movements::CashBalance(db()), 0);
     struct { const char *type; double amount, change, balance; } cases[] = {
         {"F", 500, 500, 500},     // first entry: balance = change
         {"K", 200, -200, 300},    // cash out
         {"K", -50, 50, 350},      // a negative amount turns the direction round
     };
-    for (const auto &c : cases) devices::AddManualCashEntry(db(), QString::fromLatin1(c.type), c.amount, day);
+    for (const auto &c : cases) movements::AddManualCashEntry(db(), QString::fromLatin1(c.type), c.amount, day);
     const QList<Entry> e = entries();
     ASSERT_EQ(e.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -42,18 +42,18 @@ TEST_F(CashBox, ManualEntriesKeepTheBalance)
         EXPECT_TRUE(e[i].mozgas.isNull());
         EXPECT_EQ(e[i].datum, QStringLiteral("2024-05-02"));
     }
-    EXPECT_DOUBLE_EQ(devices::CashBalance(db()), 350);
-    EXPECT_THROW(devices::AddManualCashEntry(db(), QStringLiteral("?"), 1, day), DbError);
+    EXPECT_DOUBLE_EQ(movements::CashBalance(db()), 350);
+    EXPECT_THROW(movements::AddManualCashEntry(db(), QStringLiteral("?"), 1, day), DbError);
 
     // a null balance on the last row counts as 0
     ExecSql(db(), QStringLiteral("UPDATE cassa SET penzvan = NULL WHERE cassa = (SELECT MAX(cassa) FROM cassa)"));
-    devices::AddManualCashEntry(db(), QStringLiteral("F"), 10, day);
-    EXPECT_DOUBLE_EQ(devices::CashBalance(db()), 10);
+    movements::AddManualCashEntry(db(), QStringLiteral("F"), 10, day);
+    EXPECT_DOUBLE_EQ(movements::CashBalance(db()), 10);
 }
 
 TEST_F(CashBox, DocumentEntryAndItsReversal)
 {
-    devices::AddManualCashEntry(db(), QStringLiteral("F"), 5000);
+    movements::AddManualCashEntry(db(), QStringLiteral("F"), 5000);
     addItem(QStringLiteral("A"), 0);
     // receipts book cash type B, sign -1
     const int doc = addDoc(QStringLiteral("B"), {{QStringLiteral("A"), 10, 100}}, QStringLiteral("I"));
@@ -101,18 +101,18 @@ TEST_F(CashBox, ManualEntryFlow)
     auto pick = [&](const QString &type) { return [&picks, type] { ++picks; return type; }; };
 
     settings.rendszergazda = false;
-    EXPECT_FALSE(devices::NewManualCashEntry(db(), settings, pick(QStringLiteral("F"))));
+    EXPECT_FALSE(movements::NewManualCashEntry(db(), settings, pick(QStringLiteral("F"))));
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Nincs jogosultság a művelethez")});
     EXPECT_EQ(picks, 0);
 
     settings.rendszergazda = true;
-    EXPECT_FALSE(devices::NewManualCashEntry(db(), settings, pick(QString())));   // type pick cancelled
+    EXPECT_FALSE(movements::NewManualCashEntry(db(), settings, pick(QString())));   // type pick cancelled
     user.answers << QVariant();
-    EXPECT_FALSE(devices::NewManualCashEntry(db(), settings, pick(QStringLiteral("F"))));   // amount cancelled
+    EXPECT_FALSE(movements::NewManualCashEntry(db(), settings, pick(QStringLiteral("F"))));   // amount cancelled
     EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cassa"), -1), 0);
 
     user.answers << 500.0;
-    EXPECT_TRUE(devices::NewManualCashEntry(db(), settings, pick(QStringLiteral("F"))));
-    EXPECT_DOUBLE_EQ(devices::CashBalance(db()), 500);
+    EXPECT_TRUE(movements::NewManualCashEntry(db(), settings, pick(QStringLiteral("F"))));
+    EXPECT_DOUBLE_EQ(movements::CashBalance(db()), 500);
     EXPECT_EQ(user.texts(QStringLiteral("askNumber")).last(), QStringLiteral("Add meg az összeget!"));
 }

@@ -39,7 +39,7 @@ const QString kPrice = QStringLiteral("Ár");
 
 class Editor : public PostingTest {
 protected:
-    QMap<QString, TCikk> items;   // the stored record of each item made by stockItem
+    QMap<QString, masterdata::ItemRecord> items;   // the stored record of each item made by stockItem
     void SetUp() override
     {
         PostingTest::SetUp();
@@ -57,7 +57,7 @@ protected:
     {
         addItem(code, stock, nyilv, fiktiv, kisker);
         ExecSql(db(), QStringLiteral("UPDATE cikkszam SET ubeszar = ? WHERE cikkszam = ?"), {ubeszar, code});
-        items[code] = movements::ReadItem(db(), code);
+        ASSERT_TRUE(masterdata::ReadItem(db(), code, items[code]));
     }
     QStringList lineList(const DocumentEditing &doc)
     {
@@ -198,12 +198,12 @@ TEST_F(Editor, NewLinesTakeThePriceAndPromptsOfTheType)
 
 TEST_F(Editor, QuantityPromptLimitAndMessages)
 {
-    using movements::NumberRefusal;
-    using movements::QuantityLimit;
+    using store::NumberRefusal;
+    using store::QuantityLimit;
     const QString tooBig = QStringLiteral("Túl nagy szám, legfeljebb %1 lehet.");
     settings.lehetnegativ = false;
-    EXPECT_EQ(movements::FreeStockLine(settings, 3), QStringLiteral("Szabad: 3"));
-    EXPECT_EQ(movements::FreeStockLine(settings, 1234.5), QStringLiteral("Szabad: 1 234,5"));
+    EXPECT_EQ(store::FreeStockLine(settings, 3), QStringLiteral("Szabad: 3"));
+    EXPECT_EQ(store::FreeStockLine(settings, 1234.5), QStringLiteral("Szabad: 1 234,5"));
     EXPECT_EQ(NumberRefusal(3, QuantityLimit(settings, 3), false), QString());
     EXPECT_EQ(NumberRefusal(4, QuantityLimit(settings, 3), false), tooBig.arg(QStringLiteral("3,0")));
     EXPECT_EQ(NumberRefusal(1, QuantityLimit(settings, -2), false), tooBig.arg(QStringLiteral("-2,0")))
@@ -213,8 +213,8 @@ TEST_F(Editor, QuantityPromptLimitAndMessages)
     EXPECT_EQ(NumberRefusal(999999, QuantityLimit(settings, 3), false), QString());
     EXPECT_EQ(NumberRefusal(1000000, QuantityLimit(settings, 3), false), tooBig.arg(QStringLiteral("999 999,0")));
     EXPECT_EQ(NumberRefusal(2.5, std::nullopt, true), QStringLiteral("Ehhez a mértékegységhez csak egész szám adható."));
-    for (const QChar c : QStringLiteral("0123456789,-")) EXPECT_TRUE(movements::NumberCharAllowed(c));
-    for (const QChar c : QStringLiteral(". +eaÉ")) EXPECT_FALSE(movements::NumberCharAllowed(c)) << int(c.unicode());
+    for (const QChar c : QStringLiteral("0123456789,-")) EXPECT_TRUE(store::NumberCharAllowed(c));
+    for (const QChar c : QStringLiteral(". +eaÉ")) EXPECT_FALSE(store::NumberCharAllowed(c)) << int(c.unicode());
 }
 
 TEST_F(Editor, NewLinesRepeatUntilCancelledAndRecomputeTheTotals)

@@ -20,10 +20,10 @@ protected:
         ExecSql("UPDATE cikkszam SET ubeszar=95 WHERE cikkszam='CSAVAR'");
         settings.alapszallhat = 8;
     }
-    QuickItem item(const QString &code)
+    masterdata::ItemRecord item(const QString &code)
     {
-        QuickItem i;
-        EXPECT_TRUE(ReadQuickItem(db(), code, i));
+        masterdata::ItemRecord i;
+        EXPECT_TRUE(masterdata::ReadItem(db(), code, i));
         return i;
     }
     int documents() { return count("SELECT COUNT(*) FROM mozgas"); }
@@ -54,6 +54,19 @@ TEST_F(QuickTrade, PurchaseWithoutSupplierAsksAndNeverBoughtOffersTheBookPrice)
     ASSERT_GT(id, 0);
     EXPECT_EQ(ui.texts(), QStringList({"szallito", "Add meg a mennyiséget"})) << "no price prompt with arnemkell";
     EXPECT_DOUBLE_EQ(SqlFloat("SELECT ar FROM mozgas_sorok WHERE mozgas=?", 0, {id}), 80);
+}
+
+TEST_F(QuickTrade, AServiceCannotBeReceivedAndNothingIsAsked)
+{
+    ScriptedInteraction ui;
+    try {
+        QuickPurchase(db(), settings, item("SZOLG"));
+        ADD_FAILURE() << "a service was received";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), kServiceNotReceivable);
+    }
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(documents(), 0);
 }
 
 TEST_F(QuickTrade, ACancelAtAnyStepLeavesNoDocument)

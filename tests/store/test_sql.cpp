@@ -71,3 +71,29 @@ TEST_F(SqlHelpers, LoadSettingsMapsFlagsAndNulls)
     EXPECT_EQ(b.szallpld, 3);
     EXPECT_EQ(b.tulajdonos, "Saját cég neve");
 }
+
+TEST_F(SqlHelpers, NestedTransactionJoinsTheOuterOne)
+{
+    auto count = [] { return SqlInt("SELECT COUNT(*) FROM szarmazas WHERE szarmazas LIKE 'T%'", -1); };
+    {
+        store::Transaction outer;
+        ExecSql("INSERT INTO szarmazas (szarmazas, szarmazas_nev) VALUES ('T1', 'a')");
+        {
+            store::Transaction inner;
+            EXPECT_TRUE(inner.joined());
+            ExecSql("INSERT INTO szarmazas (szarmazas, szarmazas_nev) VALUES ('T2', 'b')");
+            inner.commit(); // the outer one decides
+        }
+        EXPECT_FALSE(outer.joined());
+    } // outer not committed: both rows go
+    EXPECT_EQ(count(), 0);
+    {
+        store::Transaction outer;
+        { store::Transaction inner; ExecSql("INSERT INTO szarmazas (szarmazas, szarmazas_nev) VALUES ('T3', 'c')"); inner.commit(); }
+        outer.commit();
+    }
+    EXPECT_EQ(count(), 1);
+    // After the outermost guard ends, the next one opens a transaction of its own again.
+    store::Transaction next;
+    EXPECT_FALSE(next.joined());
+}

@@ -13,7 +13,36 @@
 #include <QTimer>
 #include <functional>
 
+// The shortcut step of a real key press (exported by QtGui for test drivers).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
+
 namespace testsupport {
+
+// The window's shortcuts take the key first, as they do for a real key press: true when one did.
+inline bool sendShortcut(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+{
+    return qt_sendShortcutOverrideEvent(target, 0, key, mods, text);
+}
+
+// A key press as the user makes it: the shortcuts first, then press and release on the target.
+inline void userKey(QWidget *target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+{
+    if (sendShortcut(target, key, mods, text)) return;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Makes the window the active one (offscreen windows do not become active on their own).
+inline void activate(QWidget *window)
+{
+    if (QApplication::activeWindow() == window) return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
 
 // Runs f on the modal dialog that the next exec() shows.
 inline void onModal(std::function<void(QDialog *)> f, int tries = 200)
@@ -32,7 +61,8 @@ inline void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardMod
     QApplication::sendEvent(w, &e);
 }
 
-// Windows read and write the global session record and program INI file.
+// Windows read and write the global session record and program INI file: each test starts on a
+// program INI file of its own and leaves the record as it found it.
 class WindowTest : public DbTest {
 protected:
     void SetUp() override
@@ -48,8 +78,18 @@ protected:
         programIni() = IniFile();
         DbTest::TearDown();
     }
+    // The record as a fresh session on the test database has it, with the test folder as work folder.
+    void loadSessionSettings()
+    {
+        Beall() = TBeall();
+        LoadSettings(db(), Beall());
+        Beall().workFolder = folder();
+    }
+
+    QTemporaryDir m_ini;    // the program INI file's folder
+
+private:
     TBeall m_saved;
-    QTemporaryDir m_ini;
 };
 
 } // namespace testsupport

@@ -26,7 +26,7 @@ class CashBoxWindow : public testsupport::WindowTest {
 protected:
     static void manual(const char *type, double amount, const QDate &day)
     {
-        devices::AddManualCashEntry(store::db(), QString::fromLatin1(type), amount, day);
+        movements::AddManualCashEntry(store::db(), QString::fromLatin1(type), amount, day);
     }
     static QString cell(const Tfrm_Cassa &w, int row, int column)
     {
@@ -167,7 +167,7 @@ TEST_F(CashBoxWindow, ManualEntryIsForTheAdministratorOnly)
     user.answers << QVariant();
     w.aUj->trigger();
     EXPECT_EQ(w.list->model()->rowCount(), 2);
-    EXPECT_DOUBLE_EQ(devices::CashBalance(store::db()), 300);
+    EXPECT_DOUBLE_EQ(movements::CashBalance(store::db()), 300);
     EXPECT_EQ(user.texts("error"), QStringList{});
 }
 

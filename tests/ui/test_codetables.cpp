@@ -21,20 +21,9 @@ using testsupport::press;
 
 namespace {
 
-class CodeUiTest : public testsupport::DbTest {
+class CodeUiTest : public testsupport::WindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        m_saved = Beall();
-    }
-    void TearDown() override
-    {
-        Beall() = m_saved;
-        DbTest::TearDown();
-    }
     ScriptedInteraction user;
-    TBeall m_saved;
 };
 
 const CodeTable kAll[] = {CodeTable::Origin, CodeTable::Category, CodeTable::Unit, CodeTable::CashBoxType};

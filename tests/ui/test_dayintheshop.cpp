@@ -2,7 +2,7 @@
 // partner to a reversed sale, then the stock, the stock cards, the documents and the cash box read
 // back from the database. The smoke test of the stock movements.
 #include "ScriptedInteraction.h"
-#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
@@ -30,30 +30,15 @@
 #include <QTimer>
 #include <memory>
 
-// The shortcut step of a real key press (exported by QtGui for test drivers).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
-
 namespace {
 
-void activate(QWidget *window)
-{
-    if (QApplication::activeWindow() == window) return;
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
-}
+using testsupport::activate;
 
 // A key press as the user makes it in the window: its shortcuts first, then its focused widget.
 void key(QWidget *window, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = QString())
 {
     activate(window);
-    QWidget *target = window->focusWidget() ? window->focusWidget() : window;
-    if (qt_sendShortcutOverrideEvent(target, 0, k, mods, text)) return;
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(target, &release);
+    testsupport::userKey(window->focusWidget() ? window->focusWidget() : window, k, mods, text);
 }
 
 void typeText(QWidget *window, const QString &text)
@@ -109,17 +94,12 @@ std::string rows(const QString &sql, const QVariantList &binds = {})
 
 std::string lines(const QStringList &expected) { return expected.join(u' ').toStdString(); }
 
-class DayInTheShop : public testsupport::DbTest {
+class DayInTheShop : public testsupport::WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        m_saved = Beall();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
-        programIni() = IniFile();
-        programIni().load(folder() + QStringLiteral("/QTX_Mirabox.ini"));
+        WindowTest::SetUp();
+        loadSessionSettings();
         RegisterMainWindowActions();
         w = std::make_unique<MainWindow>();
         w->startSession();
@@ -136,9 +116,7 @@ protected:
             for (const char *page : {"@items", "@customers", "@suppliers", "@documents"})
                 MainWindow::setActionHandler(name + QLatin1String(page), nullptr);
         }
-        programIni() = IniFile();
-        Beall() = m_saved;
-        DbTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // Insert on a partner page: the partner editor filled and OK'd. Returns the new partner's id.
@@ -190,7 +168,6 @@ protected:
 
     ScriptedInteraction user;
     std::unique_ptr<MainWindow> w;
-    TBeall m_saved;
 };
 
 } // namespace

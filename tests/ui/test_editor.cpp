@@ -1,6 +1,6 @@
 // The document editor window driven from the keyboard, as a cashier with a barcode scanner uses it.
 #include "ScriptedInteraction.h"
-#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "base/NumberFormat.h"
 #include "base/Session.h"
@@ -22,10 +22,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-// The shortcut step of a real key press (exported by QtGui for test drivers).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
-
 namespace {
 
 // A key press as the user makes it: window shortcuts first, then the focused widget.
@@ -33,11 +29,7 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text
 {
     QWidget *w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
-    if (qt_sendShortcutOverrideEvent(w, 0, k, mods, text)) return;
-    QKeyEvent press(QEvent::KeyPress, k, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-    QApplication::sendEvent(w, &release);
+    testsupport::userKey(w, k, mods, text);
 }
 
 void typeText(const QString &text)
@@ -62,29 +54,19 @@ void whenModal(const std::function<void(QWidget *)> &body)
     });
 }
 
-void activate(QWidget *w)
-{
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-}
+using testsupport::activate;
 
-class EditorWindow : public testsupport::DbTest {
+class EditorWindow : public testsupport::WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        m_saved = Beall();
+        WindowTest::SetUp();
         LoadSettings(db(), Beall());
-        programIni() = IniFile();
-        programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
     }
     void TearDown() override
     {
-        Beall() = m_saved;
-        programIni() = IniFile();
         documentPrintHooks() = DocumentPrintHooks();
-        DbTest::TearDown();
+        WindowTest::TearDown();
     }
     void addItem(const QString &code, double stock, double kisker, double nyilv)
     {
@@ -107,8 +89,6 @@ protected:
         return SqlText(QStringLiteral("SELECT group_concat(sor || ':' || nyito || ':' || db || ':' || zaro, ' ') FROM "
                                       "(SELECT * FROM cikkkarton WHERE cikkszam = ? ORDER BY id)"), {}, {code});
     }
-    TBeall m_saved;
-    QTemporaryDir m_ini;
 };
 
 } // namespace

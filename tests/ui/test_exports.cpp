@@ -248,8 +248,8 @@ TEST_F(ExportWindows, MainWindowExportsTheShownPage)
 
 TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
 {
-    devices::AddManualCashEntry(store::db(), "F", 1000, QDate(2024, 5, 1));
-    devices::AddManualCashEntry(store::db(), "K", 300, QDate(2024, 5, 2));
+    movements::AddManualCashEntry(store::db(), "F", 1000, QDate(2024, 5, 1));
+    movements::AddManualCashEntry(store::db(), "K", 300, QDate(2024, 5, 2));
     Tfrm_Cassa w;
     EXPECT_TRUE(w.aExcelbe->isEnabled());
     EXPECT_TRUE(w.aHtml->isEnabled());

@@ -44,12 +44,11 @@ void scan(QWidget *w, const QString &text, bool enter = true)
     if (enter) press(w, Qt::Key_Return, QStringLiteral("\r"));
 }
 
-class ItemUiTest : public testsupport::DbTest {
+class ItemUiTest : public testsupport::WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        m_saved = Beall();
+        WindowTest::SetUp();
         Beall().workFolder = folder();
         Beall().cikkcikkszam = 0;
         // code, name, fiktiv, db
@@ -64,14 +63,8 @@ protected:
         ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
                 "VALUES ('ABC0', 'Törölt', 'ALT', 'db', 0, 0, 0, 'N', 'I', 0)");
     }
-    void TearDown() override
-    {
-        Beall() = m_saved;
-        DbTest::TearDown();
-    }
     QWidget *focused(QWidget *w) { return w->window()->focusWidget(); }
     ScriptedInteraction user;
-    TBeall m_saved;
 };
 
 TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
@@ -99,7 +92,7 @@ TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.currentCode(), "ABC10");
-    const TCikk c = w.currentItem();
+    const masterdata::ItemRecord c = w.currentItem();
     EXPECT_EQ(c.cikkszam_nev, "Barack");
     EXPECT_DOUBLE_EQ(c.kisker_ar, 100);
     EXPECT_DOUBLE_EQ(c.nyilv_ar, 80);
@@ -182,7 +175,7 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
     setUserInteraction(&qt);
     onModal([](QDialog *d) { d->reject(); });
     EXPECT_EQ(qt.pickItem(ItemPickKind::PickItem, "X9"), "") << "the seam opens the picker and hands back no code";
-    TCikk item;
+    masterdata::ItemRecord item;
     onModal([](QDialog *d) { d->reject(); });
     EXPECT_EQ(PickItem(nullptr, "X9", item), "");
     EXPECT_EQ(item.cikkszam, "X9");

@@ -14,10 +14,6 @@
 #include <QTableView>
 #include <tuple>
 
-// The shortcut step of a real key press (exported by QtGui for test drivers).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false, ushort count = 1);
-
 using testsupport::onModal;
 using testsupport::press;
 
@@ -340,7 +336,7 @@ TEST_F(ListTest, WindowActionKeysWinOverTheSearchBoxEditingKeys)
     v->searchBox()->setText("alma");
     v->searchBox()->setCursorPosition(1);
 
-    auto shortcut = [&](int key) { return qt_sendShortcutOverrideEvent(v->searchBox(), 0, key, Qt::ControlModifier); };
+    auto shortcut = [&](int key) { return testsupport::sendShortcut(v->searchBox(), key, Qt::ControlModifier); };
     EXPECT_TRUE(shortcut(Qt::Key_A));
     EXPECT_TRUE(shortcut(Qt::Key_E));
     EXPECT_EQ(fired, 2);

@@ -59,20 +59,17 @@ int insertDocument(const QString &type, const QVariant &ugyfel, const QString &b
     return SqlInt("SELECT MAX(mozgas) FROM mozgas", 0);
 }
 
-class MainWindowTest : public testsupport::DbTest {
+class MainWindowTest : public testsupport::WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
+        WindowTest::SetUp();
+        loadSessionSettings();
     }
     void TearDown() override
     {
         w.reset();
-        Beall() = TBeall();
-        DbTest::TearDown();
+        WindowTest::TearDown();
     }
     MainWindow &open()
     {

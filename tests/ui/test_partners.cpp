@@ -41,12 +41,11 @@ int addPartner(const QString &name, const QString &town, const QString &vevo = "
     return p.ugyfel;
 }
 
-class PartnerUiTest : public testsupport::DbTest {
+class PartnerUiTest : public testsupport::WindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        m_saved = Beall();
+        WindowTest::SetUp();
         Beall().alapvaros = "Budapest";
         nagy = addPartner("Nagy István", "Budaörs");
         kovacs = addPartner("Kovács Péter", "Pécs");
@@ -57,14 +56,8 @@ protected:
         addPartner("Kovács Beszállító", "Baja", "N");
         addPartner("Kovács Törölt", "Baja", "I", {}, "I");
     }
-    void TearDown() override
-    {
-        Beall() = m_saved;
-        DbTest::TearDown();
-    }
     ScriptedInteraction user;
     int nagy = 0, kovacs = 0, abel = 0;
-    TBeall m_saved;
 };
 
 } // namespace

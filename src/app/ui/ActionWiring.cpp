@@ -53,13 +53,9 @@ void quickTrade(MainWindow &w, bool purchase, bool fast)
 {
     if (w.page() != Page::ItemsPage) return;
     const QString code = currentKey(w, Page::ItemsPage).toString();
-    movements::QuickItem item;
-    if (code.isEmpty() || !movements::ReadQuickItem(store::db(), code, item)) {
+    masterdata::ItemRecord item;
+    if (code.isEmpty() || !masterdata::ReadItem(store::db(), code, item)) {
         ui().error(QStringLiteral("Nincs kiválasztva cikkszám."));
-        return;
-    }
-    if (purchase && item.fiktiv == QLatin1String("I")) {
-        ui().error(QStringLiteral("Készlet követés nélküli terméket nem lehet bevételezni."));
         return;
     }
     int id = -1;

@@ -1,6 +1,7 @@
 #include "app/ui/DatabaseChooser.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -34,7 +35,7 @@ public:
             const int i = m_list->currentRow();
             if (i < 0) return;
             if (!QFileInfo(m_folders.value(i)).isDir()) {
-                ui().error(QStringLiteral("Nem létező adatbázis mappa"));
+                ui().error(msg::kNoDatabaseFolder);
                 return;
             }
             accept();

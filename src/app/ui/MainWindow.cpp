@@ -1,31 +1,26 @@
 #include "app/ui/MainWindow.h"
 
-#include "masterdata/Items.h"
-
 #include "app/MainPages.h"
 #include "app/ui/ActionIcons.h"
+#include "app/ui/ItemPage.h"
 #include "base/Interaction.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/Controls.h"
 #include "widgets/Dialog.h"
 #include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -42,7 +37,6 @@ using namespace mainpages;
 namespace {
 
 const char *const kPageTitles[] = {"Cikktörzs, és készlet", "Vevők", "Beszállítók", "Mozgások"};
-const QSize kPictureBox(132, 75);
 
 // Every wheel notch becomes Down (towards the user, or no delta) or Up for the focused control,
 // before any control sees the wheel: lists move one row per notch.
@@ -162,14 +156,6 @@ ListConfig documentConfig()
     return c;
 }
 
-QFrame *panelFrame(QWidget *parent = nullptr)
-{
-    auto *f = new QFrame(parent);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setFrameShadow(QFrame::Raised);
-    return f;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
@@ -244,7 +230,7 @@ QWidget *MainWindow::buildPage(int p)
     lay->setSpacing(0);
 
     // Top panel: the search box at its left, the page title in the middle.
-    QFrame *top = panelFrame();
+    QFrame *top = raisedPanel();
     top->setObjectName(QStringLiteral("topPanel%1").arg(p));
     auto *topLay = new QHBoxLayout(top);
     topLay->setContentsMargins(4, 2, 4, 2);
@@ -261,94 +247,25 @@ QWidget *MainWindow::buildPage(int p)
     bar->setObjectName(QStringLiteral("pageToolbar%1").arg(p));
     lay->addWidget(bar);
 
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(2);
-    if (p == ItemsPage) body->addWidget(buildCategoryPanel());
-    auto *slot = new QVBoxLayout;
-    slot->setContentsMargins(0, 0, 0, 0);
-    body->addLayout(slot, 1);
-    lay->addLayout(body, 1);
-    if (p == ItemsPage) lay->addWidget(buildBottomPanel());
+    QVBoxLayout *slot = nullptr;
+    if (p == ItemsPage) {
+        m_itemPage = new ItemPage;
+        connect(m_itemPage, &ItemPage::categoryCloseClicked, this, [this] { setCategoryFilter(false); });
+        connect(m_itemPage, &ItemPage::filterApplied, this, [this] {
+            if (page() == ItemsPage) m_counter->setText(list(ItemsPage)->counterText());
+        });
+        lay->addWidget(m_itemPage, 1);
+        slot = m_itemPage->listSlot();
+    } else {
+        slot = new QVBoxLayout;
+        slot->setContentsMargins(0, 0, 0, 0);
+        lay->addLayout(slot, 1);
+    }
 
     m_page[p].panel = panel;
     m_page[p].top = top;
     m_page[p].slot = slot;
     return panel;
-}
-
-QWidget *MainWindow::buildCategoryPanel()
-{
-    m_catPanel = panelFrame();
-    m_catPanel->setObjectName(QStringLiteral("categoryPanel"));
-    m_catPanel->setFixedWidth(117);
-    auto *lay = new QVBoxLayout(m_catPanel);
-    lay->setContentsMargins(1, 1, 1, 1);
-    lay->setSpacing(1);
-    auto *head = new QHBoxLayout;
-    head->setContentsMargins(0, 0, 0, 0);
-    head->setSpacing(0);
-    auto *heading = new QLabel(QStringLiteral("  Kategória szűrés"));
-    QFont small = heading->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85); // the caption fits the 117-pixel panel beside its button
-    heading->setFont(small);
-    head->addWidget(heading, 1);
-    auto *close = new QToolButton;
-    close->setObjectName(QStringLiteral("categoryClose"));
-    close->setAutoRaise(true);
-    close->setText(QStringLiteral("×"));
-    close->setFixedSize(14, 14);
-    connect(close, &QToolButton::clicked, this, [this] { setCategoryFilter(false); });
-    head->addWidget(close);
-    lay->addLayout(head);
-    m_catList = new QTableView;
-    m_catList->setObjectName(QStringLiteral("categoryList"));
-    m_catList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_catList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_catList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_catList->verticalHeader()->hide();
-    m_catList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_catList->horizontalHeader()->setStretchLastSection(true);
-    lay->addWidget(m_catList, 1);
-    m_catPanel->hide();
-    return m_catPanel;
-}
-
-QWidget *MainWindow::buildBottomPanel()
-{
-    QFrame *bottom = panelFrame();
-    bottom->setObjectName(QStringLiteral("bottomPanel"));
-    auto *lay = new QHBoxLayout(bottom);
-    lay->setContentsMargins(6, 2, 2, 2);
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(2);
-    const QList<QPair<QString, QString>> fields{{QStringLiteral("termekszam"), QStringLiteral("termékszám")},
-                                                {QStringLiteral("minkeszlet"), QStringLiteral("min.klt")},
-                                                {QStringLiteral("ubeszar"), QStringLiteral("ut.besz.ár")},
-                                                {QStringLiteral("dat_ubesz"), QStringLiteral("ut.beszerzés")}};
-    for (int i = 0; i < fields.size(); ++i) {
-        auto *caption = new QLabel(fields[i].second);
-        auto *value = new QLabel;
-        value->setObjectName(QStringLiteral("detail_") + fields[i].first);
-        value->setMinimumWidth(110);
-        value->setFrameShape(QFrame::StyledPanel);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(caption, i % 2, (i / 2) * 2);
-        grid->addWidget(value, i % 2, (i / 2) * 2 + 1);
-        m_details.insert(fields[i].first, value);
-    }
-    lay->addLayout(grid);
-    lay->addStretch(1);
-    m_picture = new QLabel;
-    m_picture->setObjectName(QStringLiteral("itemPicture"));
-    m_picture->setFixedSize(kPictureBox);
-    m_picture->setCursor(Qt::PointingHandCursor);
-    m_picture->setPixmap(PicturePlaceholder(kPictureBox));
-    m_picture->setProperty("placeholder", true);
-    m_picture->installEventFilter(this);
-    lay->addWidget(m_picture);
-    return bottom;
 }
 
 ListView *MainWindow::list(int page) const
@@ -393,7 +310,7 @@ void MainWindow::installList(int p, ListView *view)
     connect(view, &ListView::counterChanged, this, [this, p](const QString &t) {
         if (page() == p) m_counter->setText(t);
     });
-    if (p == ItemsPage) connect(view, &ListView::currentRowChanged, this, &MainWindow::updateItemDetails);
+    if (p == ItemsPage) m_itemPage->setList(view);
     auto fire = [this](const char *name) {
         return [this, name] {
             if (QAction *a = action(QLatin1String(name)); a && a->isEnabled()) a->trigger();
@@ -425,14 +342,7 @@ void MainWindow::createLists()
     installList(SuppliersPage, new ListView(partnerConfig(false)));
     installList(DocumentsPage, new ListView(documentConfig()));
 
-    if (!m_catModel) {
-        m_catModel = new SqlListModel({.table = QStringLiteral("kategoria")},
-                                      {{.field = QStringLiteral("kategoria"), .heading = QStringLiteral("kategória")}}, this);
-        m_catModel->setKeyColumn(-1);
-        m_catList->setModel(m_catModel);
-        m_catList->verticalHeader()->setDefaultSectionSize(m_catList->fontMetrics().height() + 6);
-        connect(m_catList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { applyItemFilter(); });
-    }
+    m_itemPage->attachCategories();
 }
 
 void MainWindow::applySettings()
@@ -458,8 +368,8 @@ void MainWindow::startSession()
 {
     setWindowTitle(QStringLiteral("QTX Mirabox: [") + Beall().tulajdonos + QStringLiteral("]"));
     m_sort = PageSortState();
-    m_stockOnly = false;
     action(QStringLiteral("aNemNulla"))->setChecked(false);
+    m_itemPage->clearStockFilter(); // the new lists start unfiltered
     applySettings();
     m_sessionStarted = true;
     setItemSearchMode(SearchMode::Prefix);
@@ -489,7 +399,7 @@ void MainWindow::switchPage(int p)
         m_counter->setText(l->counterText());
         if (p == DocumentsPage) l->grid()->setFocus();
         else l->searchBox()->setFocus();
-        if (p == ItemsPage) updateItemDetails();
+        if (p == ItemsPage) m_itemPage->updateDetails();
     }
     updateActionStates();
     emit pageChanged(p);
@@ -504,60 +414,28 @@ void MainWindow::refreshPage()
     } catch (const DbError &e) {
         ui().error(e.message());
     }
-    if (page() == ItemsPage) updateItemDetails();
+    if (page() == ItemsPage) m_itemPage->updateDetails();
 }
 
-bool MainWindow::categoryFilter() const { return Beall().katSzur; }
+QWidget *MainWindow::categoryPanel() const { return m_itemPage->categoryPanel(); }
+QTableView *MainWindow::categoryList() const { return m_itemPage->categoryList(); }
+QLabel *MainWindow::pictureBox() const { return m_itemPage->pictureBox(); }
+QLabel *MainWindow::detailValue(const QString &field) const { return m_itemPage->detailValue(field); }
+bool MainWindow::categoryFilter() const { return m_itemPage->categoryFilter(); }
+bool MainWindow::stockFilter() const { return m_itemPage->stockFilter(); }
+void MainWindow::showItemPicture() { m_itemPage->showPicture(); }
+void MainWindow::chooseItemPicture() { m_itemPage->choosePicture(); }
 
 void MainWindow::setCategoryFilter(bool on)
 {
-    Beall().katSzur = on;
     action(QStringLiteral("aKatSzur"))->setChecked(on);
-    m_catPanel->setVisible(on);
-    ListView *items = list(ItemsPage);
-    if (!items) return;
-    if (on) {
-        try {
-            const QSignalBlocker quiet(m_catList->selectionModel());
-            m_catModel->refresh();
-            if (m_catModel->rowCount() > 0)
-                m_catList->selectionModel()->setCurrentIndex(m_catModel->index(0, 0),
-                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        } catch (const DbError &e) {
-            ui().error(e.message());
-        }
-    }
-    applyItemFilter();
-    items->applyColumnWidths();
+    m_itemPage->setCategoryFilter(on);
 }
 
 void MainWindow::setStockFilter(bool on)
 {
-    m_stockOnly = on;
     action(QStringLiteral("aNemNulla"))->setChecked(on);
-    applyItemFilter();
-}
-
-void MainWindow::applyItemFilter()
-{
-    ListView *items = list(ItemsPage);
-    if (!items) return;
-    QString category;
-    if (categoryFilter() && m_catModel) {
-        const int row = m_catList->selectionModel()->currentIndex().row();
-        try {
-            category = m_catModel->keyOfRow(row).toString();
-        } catch (const DbError &) {
-        }
-    }
-    const ItemFilter f = ItemPageFilter(categoryFilter(), category, m_stockOnly);
-    try {
-        items->setFilter(f.where, f.binds);
-    } catch (const DbError &e) {
-        ui().error(e.message());
-    }
-    if (page() == ItemsPage) m_counter->setText(items->counterText());
-    updateItemDetails();
+    m_itemPage->setStockFilter(on);
 }
 
 void MainWindow::setItemSearchMode(SearchMode mode)
@@ -579,58 +457,6 @@ void MainWindow::changeFontSize(bool larger)
         pg.list->applyFontSize();
         pg.list->grid()->verticalHeader()->setDefaultSectionSize(pg.list->grid()->fontMetrics().height() + 6);
     }
-}
-
-QString MainWindow::currentItemCode() const
-{
-    ListView *items = list(ItemsPage);
-    return items ? items->currentRecord().value(QStringLiteral("cikkszam")).toString() : QString();
-}
-
-void MainWindow::updateItemDetails()
-{
-    ListView *items = list(ItemsPage);
-    if (!items) return;
-    const SqlListModel::Row r = items->currentRecord();
-    const QList<QPair<QString, ColumnKind>> kinds{{QStringLiteral("termekszam"), ColumnKind::Text},
-                                                  {QStringLiteral("minkeszlet"), ColumnKind::Quantity},
-                                                  {QStringLiteral("ubeszar"), ColumnKind::Money},
-                                                  {QStringLiteral("dat_ubesz"), ColumnKind::Date}};
-    for (const auto &[field, kind] : kinds)
-        m_details.value(field)->setText(
-            r.isValid() ? SqlListModel::displayText({.field = field, .kind = kind}, r.value(field)) : QString());
-    showItemPicture();
-}
-
-void MainWindow::showItemPicture()
-{
-    const QString code = currentItemCode();
-    const QString path = masterdata::ItemPicturePath(Beall().workFolder, code);
-    QImage image;
-    if (masterdata::ItemPictureExists(Beall().workFolder, code)) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        image = reader.read();
-    }
-    if (image.isNull()) {
-        m_picture->setPixmap(PicturePlaceholder(kPictureBox));
-        m_picture->setProperty("placeholder", true);
-        return;
-    }
-    QPixmap canvas(kPictureBox);
-    canvas.fill(Qt::transparent);
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(masterdata::PictureRect(kPictureBox, image.size()), image);
-    p.end();
-    m_picture->setPixmap(canvas);
-    m_picture->setProperty("placeholder", false);
-}
-
-void MainWindow::chooseItemPicture()
-{
-    masterdata::ChooseItemPicture(Beall().workFolder, currentItemCode());
-    showItemPicture();
 }
 
 void MainWindow::placePageSelector()
@@ -664,14 +490,4 @@ bool MainWindow::event(QEvent *e)
         return true;
     }
     return QMainWindow::event(e);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        chooseItemPicture();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+class ItemPage;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -62,12 +63,13 @@ public:
     QMenu *contextMenu(int page) const;
 
     // Item page.
-    QWidget *categoryPanel() const { return m_catPanel; }
-    QTableView *categoryList() const { return m_catList; }
-    QLabel *pictureBox() const { return m_picture; }
-    QLabel *detailValue(const QString &field) const { return m_details.value(field); }
+    ItemPage *itemPage() const { return m_itemPage; }
+    QWidget *categoryPanel() const;
+    QTableView *categoryList() const;
+    QLabel *pictureBox() const;
+    QLabel *detailValue(const QString &field) const;
     bool categoryFilter() const;
-    bool stockFilter() const { return m_stockOnly; }
+    bool stockFilter() const;
     void setCategoryFilter(bool on);
     void setStockFilter(bool on);
     void setItemSearchMode(SearchMode mode);
@@ -82,7 +84,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     // One row of the action table (MainActions.cpp).
@@ -114,17 +115,12 @@ private:
     void buildMenus();
     void buildToolbars();
     QWidget *buildPage(int page);
-    QWidget *buildCategoryPanel();
-    QWidget *buildBottomPanel();
     void installList(int page, ListView *view);
     void createLists();
     void switchPage(int page);
     void updateActionStates();
-    void applyItemFilter();
-    void updateItemDetails();
     void placePageSelector();
     QString pageKey(int page) const;
-    QString currentItemCode() const;
 
     // Handlers of the action table.
     void doNew();
@@ -162,12 +158,7 @@ private:
     QActionGroup *m_pageGroup = nullptr;
     QActionGroup *m_modeGroup = nullptr;
 
-    QWidget *m_catPanel = nullptr;
-    QTableView *m_catList = nullptr;
-    SqlListModel *m_catModel = nullptr;
-    QLabel *m_picture = nullptr;
-    QHash<QString, QLabel *> m_details;
-    bool m_stockOnly = false;
+    ItemPage *m_itemPage = nullptr;
     bool m_sessionStarted = false;
     QObject *m_wheel = nullptr;
 };

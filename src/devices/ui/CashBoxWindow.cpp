@@ -171,7 +171,7 @@ void Tfrm_Cassa::newEntry()
 {
     if (!admin::CheckRight(QStringLiteral("aUj@cassa"))) return;
     try {
-        if (!devices::NewManualCashEntry(store::db(), Beall(), pickType)) return;
+        if (!movements::NewManualCashEntry(store::db(), Beall(), pickType)) return;
         list->refresh();
     } catch (const DbError &e) {
         ui().error(QStringLiteral("Hiányos, vagy hibás adatmegadás") + QStringLiteral("\r\n") + e.message());

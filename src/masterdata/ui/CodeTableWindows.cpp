@@ -2,10 +2,12 @@
 
 #include "admin/Rights.h"
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "base/Session.h"
-#include "masterdata/ui/ListWindowActions.h"
 #include "store/Sql.h"
+#include "widgets/Controls.h"
 #include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -64,7 +66,6 @@ const CodeTableSettings &codeTableSettings(CodeTable which)
 
 namespace {
 
-const QString kBadInput = QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n");
 
 ListConfig listConfig(const CodeTableSettings &s)
 {
@@ -123,13 +124,7 @@ CodeEditDialog::CodeEditDialog(CodeTable which, const CodeRow &row, bool isNew, 
     buttons->addWidget(btnMegsem);
     lay->addLayout(buttons);
 
-    if (t.folding == masterdata::CodeFolding::Capitals) {
-        connect(edKod, &QLineEdit::textEdited, this, [this](const QString &text) {
-            const int pos = edKod->cursorPosition();
-            edKod->setText(text.toUpper());
-            edKod->setCursorPosition(pos);
-        });
-    }
+    if (t.folding == masterdata::CodeFolding::Capitals) forceCase(edKod);
     edKod->installEventFilter(this);
     connect(btnOk, &QPushButton::clicked, this, &CodeEditDialog::okClicked);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,7 +154,7 @@ void CodeEditDialog::okClicked()
         if (m_new) masterdata::insertCodeRow(store::db(), m_which, row);
         else masterdata::updateCodeRow(store::db(), m_which, m_original, row);
     } catch (const DbError &e) {
-        ui().error(kBadInput + e.message());
+        ui().error(msg::kBadInput + e.message());
         return;
     }
     m_saved = row.code;
@@ -198,18 +193,10 @@ CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(heading);
-    lay->addWidget(acts.bar);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {heading, acts.bar}, list, status);
 
-    connect(list, &ListView::newRequested, aUj, &QAction::trigger);
-    connect(list, &ListView::editRequested, aSzerkeszt, &QAction::trigger);
-    connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);
+    bindListKeys(list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .close = aBezar});
     connect(list, &ListView::acceptRequested, this, &CodeTableWindow::acceptRow);
-    connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
     connect(list, &ListView::rowDoubleClicked, this, [this] { m_picking ? acceptRow() : editRow(); });
     if (!m_s.enterInBoxToGrid) connect(list, &ListView::searchEnterPressed, this, &CodeTableWindow::acceptRow);
 
@@ -273,7 +260,7 @@ void CodeTableWindow::deleteRow()
 {
     if (!allowed("aTorol")) return;
     if (list->currentRow() < 0) return;
-    if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return;
+    if (!ui().question(msg::kConfirmDeleteRow, QStringLiteral("Megerősítés"))) return;
     try {
         masterdata::deleteCodeRow(store::db(), m_s.which, currentCode());
         list->refresh();

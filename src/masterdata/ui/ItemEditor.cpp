@@ -8,6 +8,7 @@
 #include "masterdata/ui/ItemPictureView.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,18 +71,6 @@ QPushButton *helperButton(const QString &text, const QString &tip, QWidget *pare
     return b;
 }
 
-// Forces the case of what is typed, keeping the caret.
-void forceCase(QLineEdit *e, bool upper)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e, upper](const QString &t) {
-        const QString c = upper ? t.toUpper() : t.toLower();
-        if (c == t) return;
-        const int pos = e->cursorPosition();
-        e->setText(c);
-        e->setCursorPosition(pos);
-    });
-}
-
 void setComboText(QComboBox *c, const QStringList &items, const QString &text)
 {
     c->clear();
@@ -119,7 +108,7 @@ Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, 
     addRow(QStringLiteral("Megnevezés"), edNev);
     edTermekszam = new QLineEdit(item.termekszam);
     edTermekszam->setMaxLength(15);
-    forceCase(edTermekszam, true);
+    forceCase(edTermekszam);
     addRow(QStringLiteral("Termékszám"), edTermekszam);
     cbSzarmazas = freeCombo(basic, 10);
     btnSzarmazas = helperButton(QStringLiteral("..."), QStringLiteral("Származás választása"), basic);
@@ -143,7 +132,7 @@ Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, 
     chArlistaba = new QCheckBox(QStringLiteral("árlistában szerepel"));
     g->addWidget(chArlistaba, row++, 1, 1, 2);
     cbPolc = freeCombo(basic, 15);
-    forceCase(cbPolc->lineEdit(), false);
+    forceCase(cbPolc->lineEdit(), LetterCase::Lower);
     addRow(QStringLiteral("Polc"), cbPolc);
     lbSzallito = new QLabel;
     lbSzallito->setFrameShape(QFrame::StyledPanel);
@@ -212,7 +201,7 @@ Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, 
     for (QLineEdit *e : {edPgepafa, edPgepgyujto}) e->setValidator(new QIntValidator(e));
     edPgepnev = new QLineEdit(item.pgepnev);
     edPgepnev->setMaxLength(masterdata::kShortNameLength);
-    forceCase(edPgepnev, true);
+    forceCase(edPgepnev);
     btnPgepnev = helperButton(QStringLiteral("..."), QStringLiteral("Rövid név a megnevezésből"), pos);
     int r = 0;
     for (auto [label, w] : {std::pair<QString, QWidget *>{QStringLiteral("Cikkszám"), lbPgCikkszam},

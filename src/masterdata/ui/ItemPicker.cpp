@@ -6,10 +6,10 @@
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemEditor.h"
 #include "masterdata/ui/ItemWindows.h"
-#include "masterdata/ui/ListWindowActions.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 #include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 #include "widgets/QtInteraction.h"
 
 #include <QApplication>
@@ -121,22 +121,14 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(acts.bar);
-    lay->addLayout(head);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {acts.bar, head}, list, status);
 
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(0);
     connect(m_filterTimer, &QTimer::timeout, this, &Tfrm_CikkValaszt::applyFilter);
 
-    connect(list, &ListView::newRequested, aUjCikk, &QAction::trigger);
-    connect(list, &ListView::acceptRequested, aElfogad, &QAction::trigger);
-    connect(list, &ListView::rowDoubleClicked, aElfogad, &QAction::trigger);
-    connect(list, &ListView::closeRequested, aMegsem, &QAction::trigger);
+    bindListKeys(list, {.insert = aUjCikk, .accept = aElfogad, .close = aMegsem});
     connect(list, &ListView::searchEnterPressed, this, &Tfrm_CikkValaszt::searchEnter);
     connect(list, &ListView::searchTextChanged, this, [this](const QString &t) {
         if (m_searchMode) return;
@@ -209,10 +201,10 @@ QString Tfrm_CikkValaszt::currentCode() const
     return r.isValid() ? r.value(QStringLiteral("cikkszam")).toString() : QString();
 }
 
-TCikk Tfrm_CikkValaszt::currentItem() const
+masterdata::ItemRecord Tfrm_CikkValaszt::currentItem() const
 {
     const SqlListModel::Row r = list->currentRecord();
-    return r.isValid() ? masterdata::TCikkFromRow(r) : TCikk();
+    return r.isValid() ? masterdata::ItemFromRow(r) : masterdata::ItemRecord();
 }
 
 void Tfrm_CikkValaszt::searchEnter()
@@ -259,7 +251,8 @@ void Tfrm_CikkValaszt::detailedSearch()
     if (!key.isValid()) return;
     try {
         list->locateKey(key);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        ui().error(e.message());
     }
 }
 
@@ -312,7 +305,7 @@ QString AskStockFilter(QWidget *parent)
 
 namespace {
 
-QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, TCikk &item)
+QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     try {
         Tfrm_CikkValaszt w(kind, startCode, parent);
@@ -327,12 +320,12 @@ QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, TCikk
 
 } // namespace
 
-QString PickItem(QWidget *parent, const QString &startCode, TCikk &item) { return pick(ItemPickKind::PickItem, parent, startCode, item); }
-QString PickStockItem(QWidget *parent, const QString &startCode, TCikk &item)
+QString PickItem(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item) { return pick(ItemPickKind::PickItem, parent, startCode, item); }
+QString PickStockItem(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     return pick(ItemPickKind::PickStockItem, parent, startCode, item);
 }
-QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &item)
+QString PickStockItemOrNew(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     return pick(ItemPickKind::PickStockItemOrNew, parent, startCode, item);
 }
@@ -340,7 +333,7 @@ QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &ite
 void RegisterItemPicker()
 {
     QtInteraction::itemPicker() = [](ItemPickKind kind, const QString &startCode) {
-        TCikk item;
+        masterdata::ItemRecord item;
         return pick(kind, QApplication::activeWindow(), startCode, item);
     };
 }

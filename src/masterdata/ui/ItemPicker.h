@@ -3,6 +3,7 @@
 // reader: in search mode the typed or scanned code moves the list and the reader's Enter picks the
 // item at once; filter mode lists the items whose code or name contains the text.
 #include "base/Interaction.h"
+#include "masterdata/ItemRecord.h"
 #include "masterdata/ItemSearch.h"
 #include "widgets/Dialog.h"
 
@@ -23,7 +24,7 @@ public:
     void setSearchMode(bool search);
     bool stockFilterOn() const { return m_stockFilter; }
     QString currentCode() const;
-    TCikk currentItem() const;
+    masterdata::ItemRecord currentItem() const;
 
     void toggleStockFilter();
     void newItem();

@@ -1,6 +1,7 @@
 #include "masterdata/ui/ItemWindows.h"
 
 #include "admin/Rights.h"
+#include "base/Messages.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemEditor.h"
 #include "store/Settings.h"
@@ -42,11 +43,11 @@ bool DeleteItem(QWidget *, const QString &cikkszam)
 {
     if (!admin::CheckRight(QStringLiteral("aTorol@items"))) return false;
     if (cikkszam.isEmpty()) return false;
-    if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return false;
+    if (!ui().question(msg::kConfirmDeleteRow, QStringLiteral("Megerősítés"))) return false;
     try {
         return masterdata::SoftDeleteItem(store::db(), Beall(), cikkszam);
     } catch (const DbError &e) {
-        ui().error(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n") + e.message());
+        ui().error(msg::kBadInput + e.message());
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the main window, the document editor and the other windows call for items.
 #include "base/Interaction.h"
+#include "masterdata/ItemRecord.h"
 #include "masterdata/ItemSearch.h"
 
 #include <QString>
@@ -28,9 +29,9 @@ QVariant DetailedSearch(QWidget *parent, masterdata::SearchTarget target);
 
 // The item picker family. Each returns the chosen code, empty on cancel, and fills item from the
 // row current when the window closed, even on cancel.
-QString PickItem(QWidget *parent, const QString &startCode, TCikk &item);            // services too
-QString PickStockItem(QWidget *parent, const QString &startCode, TCikk &item);       // stock-kept items only
-QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &item);  // as above, with "Új cikk"
+QString PickItem(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item);            // services too
+QString PickStockItem(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item);       // stock-kept items only
+QString PickStockItemOrNew(QWidget *parent, const QString &startCode, masterdata::ItemRecord &item);  // as above, with "Új cikk"
 
 // The "Szűrés" dialog: " and (db <> 0)" when "Csak nem nulla készlet" is ticked and OK pressed.
 QString AskStockFilter(QWidget *parent);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/PartnerEditor.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -136,7 +137,7 @@ void Tfrm_TorzsUgyfel::okClicked()
     try {
         masterdata::savePartner(store::db(), p);
     } catch (const DbError &e) {
-        ui().error(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n") + e.message());
+        ui().error(msg::kBadInput + e.message());
         return;
     }
     m_partner = p;
@@ -170,7 +171,7 @@ bool EditPartner(QWidget *parent, int ugyfel)
 bool DeletePartner(QWidget *, int ugyfel)
 {
     if (ugyfel < 0) return false;
-    if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return false;
+    if (!ui().question(msg::kConfirmDeleteRow, QStringLiteral("Megerősítés"))) return false;
     try {
         masterdata::deletePartner(store::db(), ugyfel);
     } catch (const DbError &e) {

@@ -3,12 +3,12 @@
 #include "base/Interaction.h"
 #include "base/Session.h"
 #include "masterdata/Partners.h"
-#include "masterdata/ui/ListWindowActions.h"
 #include "masterdata/ui/PartnerEditor.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 #include "widgets/QtInteraction.h"
 
 #include <QApplication>
@@ -73,19 +73,10 @@ Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : MiraDi
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(acts.bar);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {acts.bar}, list, status);
 
-    connect(list, &ListView::newRequested, aUj, &QAction::trigger);
-    connect(list, &ListView::editRequested, aSzerkeszt, &QAction::trigger);
-    connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);
-    connect(list, &ListView::acceptRequested, aElfogad, &QAction::trigger);
-    connect(list, &ListView::searchEnterPressed, aElfogad, &QAction::trigger);
-    connect(list, &ListView::rowDoubleClicked, aElfogad, &QAction::trigger);
-    connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
+    bindListKeys(list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .accept = aElfogad, .close = aBezar,
+                        .enterInBoxAccepts = true});
     connect(list, &ListView::searchTextChanged, this, [this](const QString &t) {
         if (!m_searchMode) applyFilter(t);
     });

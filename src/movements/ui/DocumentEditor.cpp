@@ -1,9 +1,11 @@
 #include "movements/ui/DocumentEditor.h"
 
 #include "base/Interaction.h"
+#include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/Controls.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -222,7 +224,7 @@ void Tfrm_Mozgas::buildLayout()
     dateRow->addStretch(1);
     head->addLayout(dateRow, 2, 1);
 
-    grpAr = new QGroupBox(QStringLiteral("Ár"));
+    grpAr = new QGroupBox(msg::kPriceCaption);
     auto *arLay = new QGridLayout(grpAr);
     lblOsszar = new QLabel;
     lblOsszar->setObjectName(QStringLiteral("lblOsszar"));
@@ -268,14 +270,7 @@ void Tfrm_Mozgas::buildLayout()
     det->addWidget(new QLabel(QStringLiteral("bizonylat")), 1, 2);
     edBizonylat = new QLineEdit;
     edBizonylat->setMaxLength(25);
-    connect(edBizonylat, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString up = t.toUpper();
-        if (up != t) {
-            const int pos = edBizonylat->cursorPosition();
-            edBizonylat->setText(up);
-            edBizonylat->setCursorPosition(pos);
-        }
-    });
+    forceCase(edBizonylat);
     det->addWidget(edBizonylat, 1, 3);
     chkKassza = new QCheckBox(QStringLiteral("kasszába"));
     det->addWidget(chkKassza, 2, 3);
@@ -453,7 +448,7 @@ void Tfrm_Mozgas::applyReadOnly()
     m_moveBar->setVisible(!ro);   // all their actions are tag 1
     m_lineBar->setVisible(!ro);
     setCheckReadOnly(chkKassza, Beall().kellkassza || ro);
-    if (btnUgyfel->isEnabled()) btnUgyfel->setEnabled(m_doc->type() != QLatin1String("E") && m_doc->type() != QLatin1String("J"));
+    if (btnUgyfel->isEnabled()) btnUgyfel->setEnabled(m_doc->traits().partner != movements::PartnerKind::None);
 }
 
 void Tfrm_Mozgas::refreshLines(int sor)
@@ -600,8 +595,9 @@ bool OpenDocument(QWidget *parent, const QString &type, int mozgas, int partner,
 int NewDocumentFlow(QWidget *parent, const QString &type)
 {
     int partner = -1;
-    if (movements::TypeNeedsPartner(type)) {
-        partner = ui().pickCustomer(!movements::TypePicksSuppliers(type));
+    const movements::DocTypeTraits &traits = movements::docType(type);
+    if (traits.needsPartner) {
+        partner = ui().pickCustomer(traits.partner == movements::PartnerKind::Customer);
         if (partner < 0) return -1;
     }
     int id = -1;

@@ -1,0 +1,81 @@
+#pragma once
+// The frame every list window shares: its actions on a tool bar and in the grid's pop-up menu,
+// the list's key requests bound to those actions, and the layout around the list.
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// The actions of a list window, with the key shown beside them. The list's own keyboard scheme
+// delivers the keys, so the shortcut stays local to the tool bar and menu and never fires a
+// second time.
+struct ListWindowActions {
+    QToolBar *bar;
+    QMenu *menu;
+
+    ListWindowActions(QWidget *window, QTableView *grid) : bar(new QToolBar(window)), menu(new QMenu(window))
+    {
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                         [grid, m = menu](const QPoint &pos) { m->exec(grid->viewport()->mapToGlobal(pos)); });
+    }
+
+    template <typename F>
+    QAction *add(const QString &name, const QString &caption, const QKeySequence &key, F &&slot)
+    {
+        auto *a = new QAction(caption, bar->parentWidget());
+        a->setObjectName(name);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(a, &QAction::triggered, bar->parentWidget(), std::forward<F>(slot));
+        bar->addAction(a);
+        menu->addAction(a);
+        return a;
+    }
+};
+
+// The actions the list's key requests run; a null action leaves its request to the window.
+struct ListKeyActions {
+    QAction *insert = nullptr;          // Insert
+    QAction *edit = nullptr;            // F2
+    QAction *remove = nullptr;          // Ctrl+Del
+    QAction *accept = nullptr;          // Enter in the grid, and a double click
+    QAction *close = nullptr;           // Esc
+    bool enterInBoxAccepts = false;     // Enter in the search box accepts too
+};
+
+inline void bindListKeys(ListView *list, const ListKeyActions &a)
+{
+    const auto bind = [list](auto signal, QAction *action) {
+        if (action) QObject::connect(list, signal, action, &QAction::trigger);
+    };
+    bind(&ListView::newRequested, a.insert);
+    bind(&ListView::editRequested, a.edit);
+    bind(&ListView::deleteRequested, a.remove);
+    bind(&ListView::acceptRequested, a.accept);
+    bind(&ListView::rowDoubleClicked, a.accept);
+    bind(&ListView::closeRequested, a.close);
+    if (a.enterInBoxAccepts) bind(&ListView::searchEnterPressed, a.accept);
+}
+
+// The window's layout: the parts above the list (tool bar, heading: widgets or layouts) in order,
+// the list taking the height, the status bar at the bottom.
+inline QVBoxLayout *layOutListWindow(QWidget *window, std::initializer_list<QObject *> above, ListView *list,
+                                     QStatusBar *status)
+{
+    auto *lay = new QVBoxLayout(window);
+    lay->setContentsMargins(4, 4, 4, 0);
+    for (QObject *part : above) {
+        if (auto *w = qobject_cast<QWidget *>(part)) lay->addWidget(w);
+        else if (auto *l = qobject_cast<QLayout *>(part)) lay->addLayout(l);
+    }
+    lay->addWidget(list, 1);
+    lay->addWidget(status);
+    return lay;
+}
