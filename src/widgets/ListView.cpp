@@ -71,7 +71,8 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
     m_grid->setItemDelegate(new ListDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only columns the model marks editable can be typed into.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     m_grid->setSortingEnabled(false);
     m_grid->setWordWrap(false);
     m_grid->setTabKeyNavigation(false);
@@ -342,6 +343,8 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        // A character typed into an editable cell starts its editor instead of a search.
+        if (m_model->flags(m_grid->currentIndex()) & Qt::ItemIsEditable) return false;
         const QString text = e->text();
         if (text.size() == 1) {
             const QChar c = text[0].toLower();

@@ -502,6 +502,7 @@ QVariant SqlListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (role == Qt::BackgroundRole && index.column() == keyColumn()) return keyColour();
+    if (role == Qt::BackgroundRole && m_cellWriter && !c.editable) return QColor(Qt::lightGray);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole
         && role != SelectedForegroundRole)
         return {};
@@ -521,6 +522,39 @@ QVariant SqlListModel::data(const QModelIndex &index, int role) const
         return r->m_colours.selectedForeground.isValid() ? QVariant(r->m_colours.selectedForeground) : QVariant();
     }
     return {};
+}
+
+void SqlListModel::setCellWriter(CellWriter writer) { m_cellWriter = std::move(writer); }
+
+Qt::ItemFlags SqlListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() < m_columns.size() && m_columns[index.column()].editable && m_cellWriter)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool SqlListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const QString field = m_columns[index.column()].field;
+    const Row *r = nullptr;
+    try {
+        r = fetchRow(index.row());
+    } catch (const DbError &) {
+        return false;
+    }
+    if (!r || !m_cellWriter(*r, field, value)) return false;
+    // The stored value replaces the read one, so the cell shows it without a re-read.
+    const int block = index.row() / m_blockSize;
+    auto it = m_blocks.find(block);
+    if (it != m_blocks.end()) {
+        Row &row = it->rows[index.row() - block * m_blockSize];
+        row.m_values[m_nameIndex.value(field.toLower())] = value;
+        if (m_colourRule) row.m_colours = m_colourRule(row);
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -34,6 +34,7 @@ struct ListColumn {
     QString expr;               // SQL written by the window (a lookup); such a column cannot be sorted
     bool sortable = true;
     bool descending = false;    // a title click orders this column from the largest down
+    bool editable = false;      // typed into in the grid and stored by the model's cell writer
 };
 
 // What the list reads. Only table, and optionally from, are fixed SQL; values always go in binds.
@@ -96,6 +97,12 @@ public:
     void setColourRule(ColourRule rule);
     void setBlockSize(int rows);
 
+    // Stores a value typed into an editable column of a row (the row as read, the column's field,
+    // the typed value); returns false when it was refused (the writer tells the user why). With a
+    // writer set, the read-only columns of the list are shaded grey.
+    using CellWriter = std::function<bool(const Row &row, const QString &field, const QVariant &value)>;
+    void setCellWriter(CellWriter writer);
+
     // Re-reads the count and drops the read rows. Throws DbError, keeping the old state.
     void refresh();
 
@@ -118,6 +125,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     static QString displayText(const ListColumn &column, const QVariant &value);
 
@@ -148,6 +157,7 @@ private:
     bool m_sortDesc = false;
     int m_keyColumn = -2; // -2: follows the sort field
     ColourRule m_colourRule;
+    CellWriter m_cellWriter;
     int m_blockSize = 200;
     int m_count = 0;
 
