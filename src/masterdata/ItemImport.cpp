@@ -424,6 +424,16 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
             applyItemTableRules(s, item);
             row.insert(QStringLiteral("pgepnev"), item.pgepnev);
             row.insert(QStringLiteral("kisker_ar"), item.kisker_ar);
+            // The store requires these of every item; a new one the file leaves them empty for
+            // is reported rather than stored half.
+            QStringList missing;
+            for (const store::FieldDef &fd : store::tableDef(kItemTable)->fields)
+                if (fd.required && fd.type == FieldType::Text && row.value(fd.name).toString().isEmpty())
+                    missing << fd.name;
+            if (!missing.isEmpty()) {
+                skip(QStringLiteral("új cikk, hiányzik: ") + missing.join(QStringLiteral(", ")));
+                continue;
+            }
             QVariantList binds;
             for (const QString &field : insertFields) {
                 const QVariant v = row.value(field);
