@@ -335,8 +335,11 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
             continue;
         }
         auto skip = [&](const QString &why) {
-            ++result.skipped;
-            result.problems << QStringLiteral("%1. sor: %2").arg(lineNo).arg(why);
+            // A file of bad lines must not fill the memory with their reasons: the first ones tell.
+            if (++result.skipped <= kImportMaxProblems)
+                result.problems << QStringLiteral("%1. sor: %2").arg(lineNo).arg(why);
+            else if (result.skipped == kImportMaxProblems + 1)
+                result.problems << QStringLiteral("... a további kihagyott sorok nincsenek felsorolva");
         };
         if (overLong) {
             skip(QStringLiteral("a sor hosszabb %1 bájtnál").arg(kImportMaxLine));

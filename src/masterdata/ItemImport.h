@@ -19,6 +19,8 @@ namespace masterdata {
 constexpr int kImportHeaderFields = 50;
 // A longer line is skipped without being held in memory.
 constexpr qsizetype kImportMaxLine = 4 * 1024 * 1024;
+// Skipped lines listed by number in the log; the rest are only counted.
+constexpr int kImportMaxProblems = 1000;
 
 // Fields of one line: split at every ';', '|' and TAB.
 QStringList SplitImportLine(const QString &line);
