@@ -1,6 +1,6 @@
 #include "admin/Rights.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Settings.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 // recode: every run gives every live item P... the code Q... and back ("Módosítások végrehajtása").
 // Without RUNS it runs until killed (at most a minute). Prints "ready" once the database is open.
 // Exit code 0 when done, 3 on a refusal.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "masterdata/ItemCodeCorrection.h"
 #include "masterdata/StockCorrection.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 #include "app/ui/ActionWiring.h"
 
-#include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
+#include "base/Interaction.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"

@@ -1,9 +1,9 @@
 #include "masterdata/ui/ItemCodeWindow.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
-#include "app/ui/MenuStyle.h"
-#include "masterdata/ItemCode.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
+#include "widgets/MenuStyle.h"
+#include "base/ItemCode.h"
 #include "masterdata/ItemCodeCorrection.h"
 #include "masterdata/ui/WorkColumn.h"
 #include "store/Settings.h"

@@ -1,8 +1,8 @@
 #include "masterdata/ui/ItemImportWindow.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
-#include "app/ui/MenuStyle.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
+#include "widgets/MenuStyle.h"
 #include "masterdata/Download.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

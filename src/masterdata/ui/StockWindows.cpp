@@ -1,8 +1,8 @@
 #include "masterdata/ui/StockWindows.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
-#include "app/ui/MenuStyle.h"
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
+#include "widgets/MenuStyle.h"
 #include "masterdata/StockCorrection.h"
 #include "masterdata/ui/WorkColumn.h"
 #include "store/Settings.h"

@@ -1,7 +1,7 @@
 #include "masterdata/ui/WorkColumn.h"
 
-#include "app/Interaction.h"
-#include "store/NumberFormat.h"
+#include "base/Interaction.h"
+#include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "widgets/ListView.h"
 
