@@ -3,8 +3,8 @@
 //  - "Módosít" of 10 000 counted items (card row, correction row, stock per item);
 //  - an import of 100 000 rows (updates of the shop's items, the rest new items), against the bare
 //    UPDATE-else-INSERT of values already parsed (goal: at most 3×);
-//  - a code correction of 1 000 items across the whole stock card, against the per-item UPDATEs
-//    of every code column.
+//  - a code correction of 1 000 items across a stock card of 1.5 million rows, against the
+//    per-item UPDATEs of every code column.
 // The writes go to a private copy of the shop; every iteration starts from the same state.
 #include "BenchSupport.h"
 
@@ -214,24 +214,40 @@ void BM_CorrectItemCodes(benchmark::State &state)
 {
     const QSqlDatabase d = shop().d;
     const QStringList codes = everyNth(1000);
-    // Ours recodes C... to X..., the baseline recodes them back, so each iteration starts over.
+    // The run is measured across a stock card of 1.5 million rows whatever the shop: a smaller
+    // shop's card (on the private copy) is filled up with copies of its own rows.
+    constexpr int kCardRows = 1500000;
+    for (int have = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM cikkkarton"), 0); have < kCardRows;) {
+        store::Transaction tx(d);
+        ExecSql(d, QStringLiteral("INSERT INTO cikkkarton (cikkszam, mozgas, sor, mozgaz, prntip, ugyfel, nyito, db, zaro, torol, "
+                                  "ar, datum, megjegyzes) SELECT cikkszam, mozgas, sor, mozgaz, prntip, ugyfel, nyito, db, zaro, "
+                                  "torol, ar, datum, megjegyzes FROM cikkkarton ORDER BY id LIMIT ?"),
+                {std::min(have, kCardRows - have)});
+        tx.commit();
+        have = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM cikkkarton"), 0);
+    }
+    // Both sides recode C... to X... from the same state: the preparation puts the old codes back.
+    auto rawRecode = [&](bool forward) {
+        store::Transaction tx(d);
+        QList<QSqlQuery> updates;
+        for (const masterdata::CodeColumn &c : masterdata::itemCodeColumns())
+            updates << prepared(d, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.column)));
+        for (const QString &c : codes)
+            for (QSqlQuery &q : updates) exec(q, forward ? QVariantList{u'X' + c, c} : QVariantList{c, u'X' + c});
+        tx.commit();
+    };
     auto prepare = [&] {
+        if (SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam = ?"), 0, {u'X' + codes.first()}) > 0)
+            rawRecode(false);
         store::Transaction tx(d);
         QSqlQuery u = prepared(d, QStringLiteral("UPDATE cikkszam SET ujcikkszam = ? WHERE cikkszam = ?"));
         for (const QString &c : codes) exec(u, {u'X' + c, c});
         tx.commit();
     };
     auto ours = [&] { masterdata::ApplyCodeChanges(d, QString(), masterdata::PendingCodeChanges(d)); };
-    auto sql = [&] {
-        store::Transaction tx(d);
-        QList<QSqlQuery> updates;
-        for (const masterdata::CodeColumn &c : masterdata::itemCodeColumns())
-            updates << prepared(d, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.column)));
-        for (const QString &c : codes)
-            for (QSqlQuery &q : updates) exec(q, {c, u'X' + c});
-        tx.commit();
-    };
-    bench::pair(state, ours, sql, prepare);
+    auto sql = [&] { rawRecode(true); };
+    pairFromSameState(state, prepare, ours, sql);
+    prepare();
     state.counters["items"] = double(codes.size());
     state.counters["card_rows"] = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM cikkkarton"), 0);
 }
