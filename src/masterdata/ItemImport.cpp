@@ -144,6 +144,12 @@ std::optional<QVariant> convert(const store::FieldDef &f, const QString &raw, QS
     switch (f.type) {
     case FieldType::Text:
     case FieldType::Memo:
+        // The store refuses control characters; the line is skipped rather than the whole run.
+        for (const QChar c : v)
+            if (c.unicode() < 0x20) {
+                *problem = QStringLiteral("a(z) %1 mező vezérlő karaktert tartalmaz").arg(f.name);
+                return std::nullopt;
+            }
         if (f.width > 0 && v.size() > f.width) {
             *problem = QStringLiteral("a(z) %1 mező értéke hosszabb %2 karakternél").arg(f.name).arg(f.width);
             return std::nullopt;

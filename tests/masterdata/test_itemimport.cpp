@@ -118,16 +118,18 @@ TEST_F(ItemImport, BadValuesSkipTheirLineWithItsNumberAndTheRestIsImported)
         "0123456789ABCDEF;Túl hosszú kód;;;;ALT;db\n"
         ";Kód nélkül;;;;ALT;db\n"
         "\n"
+        "B5;Be\x01tű;;;;ALT;db\n"
         "C1;Citrom;1;;2024-03-16;ALT;db\n");
     EXPECT_EQ(r.updated, 1);
     EXPECT_EQ(r.created, 1);
-    EXPECT_EQ(r.skipped, 6);
+    EXPECT_EQ(r.skipped, 7);
     EXPECT_EQ(r.problems, (QStringList{"3. sor: a(z) kisker_ar mező nem szám: 12 Ft",
                                        "4. sor: a(z) cikkszam_nev mező értéke hosszabb 50 karakternél",
                                        "5. sor: a(z) pgepafa mező nem egész szám: 1,5",
                                        "6. sor: a(z) dat_ubesz mező nem dátum: 15/03/2024",
                                        "7. sor: a(z) cikkszam mező értéke hosszabb 15 karakternél",
-                                       "8. sor: üres cikkszám"}));
+                                       "8. sor: üres cikkszám",
+                                       "10. sor: a(z) cikkszam_nev mező vezérlő karaktert tartalmaz"}));
     EXPECT_EQ(itemText(QStringLiteral("A1"), "dat_ubesz"), QStringLiteral("2024-03-15"));
     EXPECT_EQ(itemText(QStringLiteral("C1"), "dat_ubesz"), QStringLiteral("2024-03-16"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam LIKE 'B%'")), 0);

@@ -96,6 +96,7 @@ void StockCorrectionDialog::build()
     tabs->addTab(page, QStringLiteral("Korrekció"));
     edMegjegyzes = new QPlainTextEdit;
     edMegjegyzes->setObjectName(QStringLiteral("edMegjegyzes"));
+    edMegjegyzes->setTabChangesFocus(true);   // the store keeps no tabs in a memo
     tabs->addTab(edMegjegyzes, QStringLiteral("Megjegyzés"));
 
     auto *buttons = new QDialogButtonBox(this);
