@@ -1,6 +1,7 @@
 #include "masterdata/ItemCodeCorrection.h"
 
 #include "masterdata/Items.h"
+#include "masterdata/PreparedQuery.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 
@@ -77,13 +78,8 @@ void ApplyCodeChanges(const QSqlDatabase &d, const QString &workFolder, const QL
         // number of items, and an item whose new code sorts elsewhere is still recoded once.
         run(d, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS kodcsere (regi VARCHAR(15) PRIMARY KEY, uj VARCHAR(15) NOT NULL)"));
         run(d, QStringLiteral("DELETE FROM kodcsere"));
-        QSqlQuery ins(d);
-        if (!ins.prepare(QStringLiteral("INSERT INTO kodcsere (regi, uj) VALUES (?, ?)"))) throw DbError(store::errorText(ins));
-        for (const CodeChange &c : changes) {
-            ins.bindValue(0, c.oldCode);
-            ins.bindValue(1, c.newCode);
-            if (!ins.exec()) throw DbError(store::errorText(ins));
-        }
+        PreparedQuery ins(d, QStringLiteral("INSERT INTO kodcsere (regi, uj) VALUES (?, ?)"));
+        for (const CodeChange &c : changes) ins.exec({c.oldCode, c.newCode});
         const QList<CodeColumn> &columns = itemCodeColumns();
         int done = 0;
         if (progress) progress(0, int(columns.size()));

@@ -5,6 +5,7 @@
 #include "masterdata/Items.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "masterdata/PreparedQuery.h"
 #include "store/Sql.h"
 
 #include <QFile>
@@ -194,24 +195,6 @@ bool importable(FieldType t)
     return t == FieldType::Text || t == FieldType::Memo || t == FieldType::Integer || t == FieldType::Float
            || t == FieldType::Date;
 }
-
-class Prepared {
-public:
-    Prepared(const QSqlDatabase &d, const QString &sql) : m_q(d)
-    {
-        if (!m_q.prepare(sql)) throw DbError(store::errorText(m_q));
-    }
-    QSqlQuery &exec(const QVariantList &binds)
-    {
-        m_q.finish();
-        for (int i = 0; i < binds.size(); ++i) m_q.bindValue(i, binds.at(i));
-        if (!m_q.exec()) throw DbError(store::errorText(m_q));
-        return m_q;
-    }
-private:
-    QSqlQuery m_q;
-};
-
 QVariant nullOf(FieldType t)
 {
     switch (t) {
@@ -307,7 +290,7 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
     store::Transaction tx(d);
 
     // An existing row: what the item table rules need besides the file's values.
-    Prepared find(d, QStringLiteral("SELECT cikkszam_nev, pgepnev, nyilv_ar FROM cikkszam WHERE cikkszam = ?"));
+    PreparedQuery find(d, QStringLiteral("SELECT cikkszam_nev, pgepnev, nyilv_ar FROM cikkszam WHERE cikkszam = ?"));
     // Every ticked column in one statement; a null (empty value) keeps what is stored.
     // The short name and the retail price follow the item table rules, so they are set apart.
     auto ruleField = [](const Target &t) {
@@ -317,7 +300,7 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
     for (const Target &t : targets)
         if (!ruleField(t)) sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(t.def->name);
     sets << QStringLiteral("pgepnev = ?") << QStringLiteral("kisker_ar = COALESCE(?, kisker_ar)");
-    Prepared update(d, QStringLiteral("UPDATE cikkszam SET %1 WHERE cikkszam = ?").arg(sets.join(QStringLiteral(", "))));
+    PreparedQuery update(d, QStringLiteral("UPDATE cikkszam SET %1 WHERE cikkszam = ?").arg(sets.join(QStringLiteral(", "))));
 
     // New rows: the defaults are taken once; the cash-register number then counts on from them.
     ItemRecord defaults;
@@ -327,7 +310,7 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
     for (const store::FieldDef &fd : store::tableDef(kItemTable)->fields) insertFields << fd.name;
     QStringList marks;
     for (int i = 0; i < insertFields.size(); ++i) marks << QStringLiteral("?");
-    Prepared insert(d, QStringLiteral("INSERT INTO cikkszam (%1) VALUES (%2)")
+    PreparedQuery insert(d, QStringLiteral("INSERT INTO cikkszam (%1) VALUES (%2)")
                            .arg(insertFields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
 
     QByteArray bytes;

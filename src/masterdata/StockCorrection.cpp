@@ -1,5 +1,6 @@
 #include "masterdata/StockCorrection.h"
 
+#include "masterdata/PreparedQuery.h"
 #include "store/Sql.h"
 
 #include <QList>
@@ -23,25 +24,6 @@ const QString kMoveStock = QStringLiteral("UPDATE cikkszam SET db = db + ? WHERE
 // would book that step); a stock another program changed since the read moves by the difference.
 const QString kMoveToCounted = QStringLiteral(
     "UPDATE cikkszam SET db = CASE WHEN db = ? THEN ? ELSE db + ? END WHERE cikkszam = ?");
-
-// One statement prepared once and run many times: a run of ten thousand items would otherwise
-// spend most of its time preparing.
-class Prepared {
-public:
-    Prepared(const QSqlDatabase &d, const QString &sql) : m_q(d)
-    {
-        if (!m_q.prepare(sql)) throw DbError(store::errorText(m_q));
-    }
-    QSqlQuery &exec(const QVariantList &binds)
-    {
-        m_q.finish();
-        for (int i = 0; i < binds.size(); ++i) m_q.bindValue(i, binds.at(i));
-        if (!m_q.exec()) throw DbError(store::errorText(m_q));
-        return m_q;
-    }
-private:
-    QSqlQuery m_q;
-};
 
 QString isoDay(const QDate &day) { return day.toString(Qt::ISODate); }
 
@@ -130,7 +112,7 @@ int ApplyCountedStocks(const QSqlDatabase &d, const QDate &day, const std::funct
     const QString memo = QStringLiteral("Készletfrissítés: ") + day.toString(QStringLiteral("yyyy.MM.dd"));
     const QString iso = isoDay(day);
     int number = NextCorrectionNumber(d);
-    Prepared last(d, kLastClosing), card(d, kCardRow), correction(d, kCorrectionRow), move(d, kMoveToCounted);
+    PreparedQuery last(d, kLastClosing), card(d, kCardRow), correction(d, kCorrectionRow), move(d, kMoveToCounted);
     int done = 0;
     for (const Diff &x : diffs) {
         QSqlQuery &l = last.exec({x.code});
