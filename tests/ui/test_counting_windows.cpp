@@ -11,6 +11,7 @@
 #include "store/Sql.h"
 #include "widgets/ListView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -78,6 +79,8 @@ TEST_F(CountingWindows, StockModificationIsTypedAsCodeEnterCountEnterAndApplied)
     EXPECT_EQ(m->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
     EXPECT_FALSE(m->index(0, 5).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(w.aExcelbe->isEnabled() && w.aHtml->isEnabled());
+    EXPECT_FALSE(w.aNyomtat->isEnabled() || w.aNyomtatKep->isEnabled()) << "grid print comes with the report engine";
 
     typeText(w.list->searchBox(), QStringLiteral("b"));
     EXPECT_EQ(w.list->currentRow(), 1);

@@ -2,6 +2,8 @@
 
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
+#include "comm/Help.h"
+#include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
@@ -12,6 +14,8 @@
 #include "masterdata/ui/StockWindows.h"
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
+#include "reports/ui/ExportDialogs.h"
+#include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -82,6 +86,33 @@ void detailedSearch(MainWindow &w)
                                       : masterdata::SearchTarget::Suppliers;
     const QVariant key = DetailedSearch(&w, target);
     if (key.isValid()) showRow(w, page, key);
+}
+
+// The exports of the shown page: "Html export" of its grid, "Excelbe" of its data set.
+void exportPageHtml(MainWindow &w)
+{
+    static const QString titles[] = {QStringLiteral("Cikktörzs"), QStringLiteral("Vevők"), QStringLiteral("Beszállítók"),
+                                     QStringLiteral("Forgalom")};
+    ListView *l = w.shownList();
+    if (!l) return;
+    try {
+        auto source = gridRowSource(l);
+        ExportGridHtml(&w, *source, titles[w.page()]);
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiba: ") + e.message());
+    }
+}
+
+void exportPageDelimited(MainWindow &w)
+{
+    ListView *l = w.shownList();
+    if (!l) return;
+    try {
+        auto source = tableRowSource(l);
+        ExportDelimited(&w, *source, QString(), l);
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiba: ") + e.message());
+    }
 }
 
 } // namespace
@@ -172,4 +203,19 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+
+    // Exports.
+    W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);
+    W::setActionHandler(QStringLiteral("aHtmlExport"), exportPageHtml);
+    W::setActionHandler(QStringLiteral("aHtml"), [](W &w) { ExportItemTemplates(w.list(Page::ItemsPage)); });
+
+    // Free SQL and the help menu.
+    W::setActionHandler(QStringLiteral("aSQL"), [](W &w) { OpenSqlWindow(&w); });
+    W::setActionHandler(QStringLiteral("aSugo"), [](W &) { comm::OpenHelp(); });
+    W::setActionHandler(QStringLiteral("aDoksi"), [](W &) { comm::OpenDocumentation(); });
+    W::setActionHandler(QStringLiteral("aFontos"), [](W &w) { ShowReadme(&w); });
+    W::setActionHandler(QStringLiteral("aLevel"), [](W &) { comm::MailToMaker(); });
+    W::setActionHandler(QStringLiteral("aHonlap"), [](W &) { comm::OpenMakerSite(); });
+    W::setActionHandler(QStringLiteral("aUjdonsag"), [](W &) { comm::StartNews(); });
+    W::setActionHandler(QStringLiteral("aNevjegy"), [](W &w) { ShowAbout(&w); });
 }

@@ -1,7 +1,6 @@
 #include "masterdata/ui/ItemCodeWindow.h"
 
 #include "base/Interaction.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/MenuStyle.h"
 #include "base/ItemCode.h"
 #include "masterdata/ItemCodeCorrection.h"
@@ -93,7 +92,6 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     lay->addWidget(list, 1);
     lay->addWidget(status);
     resize(700, 460);
-    LanguageHook(this);
 }
 
 void ItemCodeCorrectionWindow::showEvent(QShowEvent *e)

@@ -1,7 +1,6 @@
 #include "masterdata/ui/ItemImportWindow.h"
 
 #include "base/Interaction.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/MenuStyle.h"
 #include "masterdata/Download.h"
 #include "store/Settings.h"
@@ -148,7 +147,6 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
     setAccess(false);
     if (QFileInfo(edLocFile->text()).isFile()) loadColumns();
     resize(720, 420);
-    LanguageHook(this);
 }
 
 void ItemImportWindow::setAccess(bool http)

@@ -1,10 +1,10 @@
 #include "masterdata/ui/StockWindows.h"
 
 #include "base/Interaction.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/MenuStyle.h"
 #include "masterdata/StockCorrection.h"
 #include "masterdata/ui/WorkColumn.h"
+#include "reports/ui/ExportDialogs.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -47,7 +47,6 @@ StockCorrectionDialog::StockCorrectionDialog(const QString &cikkszam, int direct
     edCikkszam->setText(cikkszam);
     edDatum->setText(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
     edKorrekcio->setText(QStringLiteral("1"));
-    LanguageHook(this);
 }
 
 StockCorrectionDialog::StockCorrectionDialog(int mozgas, QWidget *parent)
@@ -69,7 +68,6 @@ StockCorrectionDialog::StockCorrectionDialog(int mozgas, QWidget *parent)
     edMegjegyzes->setReadOnly(true);
     btnOk->hide();
     btnCancel->setText(QStringLiteral("Bezár"));
-    LanguageHook(this);
 }
 
 void StockCorrectionDialog::build()
@@ -205,8 +203,24 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E));
     aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H));
     aBezar = action("aBezar", QStringLiteral("Bezár"), {});
-    // Grid print and the exports come with the report engine.
-    for (QAction *a : {aNyomtat, aNyomtatKep, aExcelbe, aHtml}) a->setEnabled(false);
+    // Grid print comes with the report engine.
+    for (QAction *a : {aNyomtat, aNyomtatKep}) a->setEnabled(false);
+    connect(aExcelbe, &QAction::triggered, this, [this] {
+        try {
+            auto source = tableRowSource(list);
+            ExportDelimited(this, *source, QStringLiteral("Készletmódosítás.csv"), list);
+        } catch (const DbError &e) {
+            ui().error(QStringLiteral("Hiba: ") + e.message());
+        }
+    });
+    connect(aHtml, &QAction::triggered, this, [this] {
+        try {
+            auto source = gridRowSource(list);
+            ExportGridHtml(this, *source, windowTitle());
+        } catch (const DbError &e) {
+            ui().error(QStringLiteral("Hiba: ") + e.message());
+        }
+    });
 
     connect(aAlaphelyzet, &QAction::triggered, this, &StockModificationWindow::reset);
     connect(aModosit, &QAction::triggered, this, &StockModificationWindow::modify);
@@ -242,7 +256,6 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     lay->addWidget(list, 1);
     lay->addWidget(status);
     resize(760, 480);
-    LanguageHook(this);
 }
 
 void StockModificationWindow::showEvent(QShowEvent *e)
