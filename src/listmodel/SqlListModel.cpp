@@ -541,6 +541,7 @@ QVariant SqlListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (role == Qt::BackgroundRole && index.column() == keyColumn()) return keyColour();
+    if (role == Qt::BackgroundRole && m_cellWriter && !c.editable) return QColor(Qt::lightGray);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole
         && role != SelectedForegroundRole)
         return {};

@@ -10,8 +10,11 @@
 #include "devices/ui/WarrantyWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
+#include "masterdata/ui/ItemCodeWindow.h"
+#include "masterdata/ui/ItemImportWindow.h"
 #include "masterdata/ui/ItemWindows.h"
 #include "masterdata/ui/PartnerWindows.h"
+#include "masterdata/ui/StockWindows.h"
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
 #include "reports/ui/ReportActions.h"
@@ -134,6 +137,21 @@ void RegisterMainWindowActions()
         if (key.isValid() && DeleteItem(&w, key.toString())) w.refreshPage();
     });
     W::setActionHandler(QStringLiteral("aKereso"), detailedSearch);
+
+    // Stock modification, item code correction, item import. The rights gate runs first.
+    W::setActionHandler(QStringLiteral("aKeszletModosit"), [](W &w) {
+        ModifyStocks(&w);
+        if (w.page() == Page::ItemsPage) w.refreshPage();
+    });
+    W::setActionHandler(QStringLiteral("aCikkszamJavit"), [](W &w) {
+        CorrectItemCodes(&w);
+        if (w.page() == Page::ItemsPage) w.refreshPage();
+    });
+    W::setActionHandler(QStringLiteral("aCikktorzsFrissit"), [](W &w) {
+        w.setPage(Page::ItemsPage);
+        ImportItems(&w);
+        w.refreshPage();
+    });
 
     // Customers and suppliers.
     for (const bool customer : {true, false}) {

@@ -1,0 +1,141 @@
+#include "masterdata/ui/ItemCodeWindow.h"
+
+#include "base/Interaction.h"
+#include "widgets/MenuStyle.h"
+#include "base/ItemCode.h"
+#include "masterdata/ItemCodeCorrection.h"
+#include "masterdata/ui/WorkColumn.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kNewCodeColumn = 3;
+}
+
+ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
+    : MiraDialog(QStringLiteral("frm_CikkszamJavit"), parent, PlacementMode::Full, false)
+{
+    setWindowTitle(QStringLiteral("Cikkszámok módosítása"));
+    // Every new code starts empty; the counted stocks of the stock modification stay.
+    masterdata::ClearNewItemCodes(store::db());
+
+    ListConfig c;
+    c.source.table = QStringLiteral("cikkszam");
+    c.source.filter = QStringLiteral("torolve='N'");
+    c.columns = {
+        {.field = QStringLiteral("cikkszam"), .heading = QStringLiteral("cikkszám"), .share = 20},
+        {.field = QStringLiteral("cikkszam_nev"), .heading = QStringLiteral("megnevezés"), .share = 40},
+        {.field = QStringLiteral("kategoria"), .heading = QStringLiteral("kategória"), .share = 20},
+        {.field = QStringLiteral("ujcikkszam"), .heading = QStringLiteral("új cikkszám"), .share = 20, .editable = true},
+    };
+    c.margin = 44;
+    c.sortField = QStringLiteral("cikkszam");
+    c.titleClickSorts = false;
+    c.enterInBoxToGrid = true;
+    c.normalizeSearch = NormalizeItemCode;
+    list = new ListView(c, this);
+    list->model()->setKeyColumn(0);
+    list->model()->setCellWriter([](const SqlListModel::Row &row, const QString &, const QVariant &value) {
+        // A refusal throws; the list shows it once.
+        masterdata::SetNewItemCode(store::db(), row.value(QStringLiteral("cikkszam")).toString(), value.toString());
+    });
+    delegate = new WorkColumnDelegate(WorkColumnDelegate::Text, 15, this);
+    SetupWorkColumn(list, kNewCodeColumn, delegate);
+
+    aModosit = new QAction(QStringLiteral("Módosítások végrehajtása"), this);
+    aModosit->setObjectName(QStringLiteral("aModosit"));
+    aModosit->setShortcut(QKeySequence(Qt::Key_F5));
+    addAction(aModosit);
+    aBezar = new QAction(QStringLiteral("Bezár"), this);
+    aBezar->setObjectName(QStringLiteral("aBezar"));
+    addAction(aBezar);
+    connect(aModosit, &QAction::triggered, this, &ItemCodeCorrectionWindow::apply);
+    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addActions({aModosit, aBezar});
+    popup = new QMenu(this);
+    popup->addActions({aModosit, aBezar});
+    QTableView *grid = list->grid();
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+
+    auto *heading = new QLabel(QStringLiteral("Cikkszámok javítása"), this);
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSize(hf.pointSize() + 4);
+    heading->setFont(hf);
+
+    QStatusBar *status = list->createStatusBar(this, &counterPanel);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 0);
+    lay->addWidget(bar);
+    lay->addWidget(heading);
+    lay->addWidget(list, 1);
+    lay->addWidget(status);
+    resize(700, 460);
+}
+
+void ItemCodeCorrectionWindow::showEvent(QShowEvent *e)
+{
+    MiraDialog::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        SetOwnerDrawMenus(this);
+        list->applyColumnWidths();
+        list->focusSearch();
+    }
+}
+
+void ItemCodeCorrectionWindow::apply()
+{
+    delegate->commitOpenEditor();
+    if (!ui().question(QStringLiteral("A cikkszám frissítés folyamat nem visszafordítható. Folytassam?"),
+                       QStringLiteral("Megerősítés")))
+        return;
+    QStringList pictures;
+    try {
+        const QList<masterdata::CodeChange> changes = masterdata::PendingCodeChanges(store::db());
+        const QString problem = masterdata::CheckCodeChanges(store::db(), changes);
+        if (!problem.isEmpty()) {
+            ui().error(problem);
+            return;
+        }
+        masterdata::ApplyCodeChanges(store::db(), Beall().workFolder, changes, &pictures);
+    } catch (const DbError &e) {
+        ui().error(e.message());   // nothing was recoded
+        return;
+    }
+    try {
+        list->refresh();
+        list->setCurrentRow(0);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+    if (!pictures.isEmpty())
+        ui().warning(QStringLiteral("Ezeknek a cikkeknek a képét nem sikerült átnevezni:\r\n") + pictures.join(QStringLiteral(", ")));
+    ui().info(QStringLiteral("Cikkszám(ok) módosítása kész."));
+}
+
+void CorrectItemCodes(QWidget *parent)
+{
+    try {
+        ItemCodeCorrectionWindow w(parent);
+        w.exec();
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+}
