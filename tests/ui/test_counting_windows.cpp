@@ -80,7 +80,7 @@ TEST_F(CountingWindows, StockModificationIsTypedAsCodeEnterCountEnterAndApplied)
     EXPECT_FALSE(m->index(0, 5).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
     EXPECT_TRUE(w.aExcelbe->isEnabled() && w.aHtml->isEnabled());
-    EXPECT_FALSE(w.aNyomtat->isEnabled() || w.aNyomtatKep->isEnabled()) << "grid print comes with the report engine";
+    EXPECT_TRUE(w.aNyomtat->isEnabled() && w.aNyomtatKep->isEnabled()) << "grid print through the report engine";
 
     typeText(w.list->searchBox(), QStringLiteral("b"));
     EXPECT_EQ(w.list->currentRow(), 1);

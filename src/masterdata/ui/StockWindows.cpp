@@ -5,6 +5,7 @@
 #include "masterdata/StockCorrection.h"
 #include "masterdata/ui/WorkColumn.h"
 #include "reports/ui/ExportDialogs.h"
+#include "reports/ui/ReportActions.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -198,8 +199,10 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E));
     aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H));
     aBezar = action("aBezar", QStringLiteral("Bezár"), {});
-    // Grid print comes with the report engine.
-    for (QAction *a : {aNyomtat, aNyomtatKep}) a->setEnabled(false);
+    for (QAction *a : {aNyomtat, aNyomtatKep})
+        connect(a, &QAction::triggered, this, [this, a] {
+            reports::PrintGrid(this, list, a == aNyomtat, true, QString(), QString(), 8, windowTitle());
+        });
     connect(aExcelbe, &QAction::triggered, this, [this] {
         try {
             auto source = tableRowSource(list);
