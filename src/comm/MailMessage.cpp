@@ -76,6 +76,8 @@ QByteArray crlfText(const QString &text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // Every line ends with CR LF, the last one too.
+    if (!t.isEmpty() && !t.endsWith(u'\n')) t += u'\n';
     return t.replace(u'\n', QStringLiteral("\r\n")).toUtf8();
 }
 
