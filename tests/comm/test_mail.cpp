@@ -7,9 +7,6 @@
 #include "comm/MailSend.h"
 
 #include <QFile>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace comm;
 using testsupport::SmtpTestServer;
@@ -194,18 +191,7 @@ TEST_F(MailLoopback, ClosedPortSaysWhyAndTheRetrySendsOneMessage)
     SmtpTestServer smtp;
     ASSERT_TRUE(smtp.error.isEmpty()) << smtp.error.toStdString();
     SmtpServer closed = serverFor(smtp);
-    {
-        // A port that was free a moment ago and has no listener now.
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), len), 0);
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        closed.port = ntohs(a.sin_port);
-        ::close(fd);
-    }
+    closed.port = testsupport::closedPort();
     const MailDraft draft{"a@pelda.hu", "Tárgy", "egyszer", {}};
     EXPECT_FALSE(SendMailFlow(draft, closed, sender));
     ASSERT_EQ(user.texts("error").size(), 1);

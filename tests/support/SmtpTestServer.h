@@ -10,13 +10,31 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace testsupport {
 
 struct SmtpTestOptions {
     bool tls = false;
     QString user, password;   // a login is required when user is given
+    int port = 0;             // 0: a free one
 };
+
+// A loopback port with no listener (free a moment ago).
+inline int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&a), len);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
 
 class SmtpTestServer {
 public:
@@ -43,6 +61,7 @@ public:
             args << QStringLiteral("--tls") << m_cert << key;
         }
         if (!o.user.isEmpty()) args << QStringLiteral("--auth") << o.user << o.password;
+        if (o.port > 0) args << QStringLiteral("--port") << QString::number(o.port);
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start(QStringLiteral("/usr/bin/python3"), args);
         if (!m_proc.waitForStarted(5000)) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A real SMTP server on loopback for the mail tests (aiosmtpd).
 
-Usage: smtp_server.py OUTDIR [--tls CERT KEY] [--auth USER PASS]
+Usage: smtp_server.py OUTDIR [--tls CERT KEY] [--auth USER PASS] [--port N]
 Prints "PORT <n>" when it listens; stops when stdin closes. Every accepted message is written to
 OUTDIR/<n>.json: envelope, whether STARTTLS was used, the subject, the decoded text body and every
 attachment (file name, content type, base64 of the bytes).
@@ -18,6 +18,7 @@ out = sys.argv[1]
 args = sys.argv[2:]
 tls = None
 auth = None
+port = 0
 while args:
     if args[0] == "--tls":
         tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
@@ -26,6 +27,9 @@ while args:
     elif args[0] == "--auth":
         auth = (args[1].encode(), args[2].encode())
         args = args[3:]
+    elif args[0] == "--port":
+        port = int(args[1])
+        args = args[2:]
     else:
         sys.exit("unknown argument " + args[0])
 
@@ -65,10 +69,11 @@ def authenticator(server, session, envelope, mechanism, data):
     return AuthResult(success=ok, handled=False)
 
 
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-port = s.getsockname()[1]
-s.close()
+if port == 0:
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
 kwargs = {}
 if tls:
     kwargs.update(tls_context=tls, require_starttls=True)

@@ -1,7 +1,9 @@
 #include "app/ui/ActionWiring.h"
 
+#include "admin/ui/SettingsDialog.h"
 #include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
+#include "comm/ui/MailWindow.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
@@ -12,6 +14,9 @@
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
 
@@ -154,4 +159,36 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+
+    // Settings, owner data and mail. The record is read back and applied whichever button closed
+    // the settings or owner window.
+    W::setActionHandler(QStringLiteral("aBeallit"), [](W &w) {
+        OpenSettingsDialog(&w);
+        w.applySettings();
+    });
+    W::setActionHandler(QStringLiteral("aTulajdonos"), [](W &w) {
+        OpenOwnerDialog(&w);
+        w.applySettings();
+    });
+    W::setActionHandler(QStringLiteral("aLevBeallit"), [](W &w) { OpenMailSettings(&w); });
+    W::setActionHandler(QStringLiteral("aLevelKuld"), [](W &w) {
+        if (w.page() != Page::DocumentsPage) return;
+        const QVariant key = currentKey(w, Page::DocumentsPage);
+        if (key.isValid()) OpenDocumentMail(&w, key.toInt());
+    });
+    W::setActionHandler(QStringLiteral("aLevelUgyfel"), [](W &w) {
+        const int page = w.page();
+        if (page != Page::CustomersPage && page != Page::SuppliersPage) return;
+        const QVariant key = currentKey(w, page);
+        if (!key.isValid()) return;
+        const QString address =
+            SqlText(QStringLiteral("SELECT emil FROM ugyfel WHERE ugyfel=?"), QString(), {key.toInt()}).trimmed();
+        if (address.isEmpty()) {
+            ui().error(QStringLiteral("Nincs E-mail cím megadva"));
+            return;
+        }
+        QUrl url(QStringLiteral("mailto:") + address);
+        url.setQuery(QStringLiteral("subject=QTX Mirabox üzenet"));
+        QDesktopServices::openUrl(url);
+    });
 }

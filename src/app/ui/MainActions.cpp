@@ -161,8 +161,8 @@ const QStringList &MainWindow::waitingActions()
         // new documents (partner picker and document editor), quick sale and purchase
         "aBevet", "aVisszavet", "aSzallito", "aSelejt", "aUjSajatFelh", "aUjBizonylat", "aVeszek", "aEladok",
         "aGyorsElad",
-        // mail, labels, warranty cards
-        "aLevelKuld", "aLevelUgyfel", "aGari", "aVKod", "aDymo",
+        // labels, warranty cards
+        "aGari", "aVKod", "aDymo",
         // cash box and cash register
         "aKassa", "aKasszaNyom", "aPGepPlu", "aPGepForgLetolt", "aPGepForgAut",
         // reports and analyses
@@ -170,8 +170,8 @@ const QStringList &MainWindow::waitingActions()
         "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",
         "aEgycikkMozog", "aTop10", "aVevoVesz", "aVevoCsakEgy", "aVevoOssz", "aBevetSzall", "aCsakEgyBesz",
         "aBevetOssz", "aVevoForg", "aBeszallForg", "aChArbevKat", "aChArbev",
-        // owner data, mail settings, settings, SQL window, help
-        "aTulajdonos", "aLevBeallit", "aBeallit", "aSQL", "aSugo", "aDoksi", "aFontos", "aLevel", "aHonlap",
+        // SQL window, help
+        "aSQL", "aSugo", "aDoksi", "aFontos", "aLevel", "aHonlap",
         "aUjdonsag", "aNevjegy",
     };
     return waiting;

@@ -451,12 +451,14 @@ void MainWindow::applySettings()
         });
     }
     setCategoryFilter(b.katSzur);
+    setWindowTitle(QStringLiteral("QTX Mirabox: [") + b.tulajdonos + QStringLiteral("]"));
     updateActionStates();
+    // Changed settings show at once: the shown page is read again into its new list.
+    if (m_sessionStarted) switchPage(page());
 }
 
 void MainWindow::startSession()
 {
-    setWindowTitle(QStringLiteral("QTX Mirabox: [") + Beall().tulajdonos + QStringLiteral("]"));
     m_sort = PageSortState();
     m_stockOnly = false;
     action(QStringLiteral("aNemNulla"))->setChecked(false);
