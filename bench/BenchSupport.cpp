@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "masterdata/Items.h"
 #include "masterdata/Partners.h"
 #include "movements/Documents.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The big shop the benchmarks run on, made through the program's own core services.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 
 #include <QSqlDatabase>
 #include <QVariantList>

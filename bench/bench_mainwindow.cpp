@@ -4,8 +4,8 @@
 // rows, in the same run; the "ratio" counter is ours / SQL.
 #include "BenchSupport.h"
 
-#include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
+#include "base/Interaction.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

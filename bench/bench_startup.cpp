@@ -4,8 +4,9 @@
 #include "BenchSupport.h"
 
 #include "admin/Users.h"
-#include "app/Session.h"
 #include "app/ui/MainWindow.h"
+#include "base/Session.h"
+#include "movements/StockRounding.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

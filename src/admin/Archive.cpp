@@ -1,8 +1,8 @@
 #include "admin/Archive.h"
 
-#include "app/IniFile.h"
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/IniFile.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

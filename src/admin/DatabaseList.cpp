@@ -1,7 +1,7 @@
 #include "admin/DatabaseList.h"
 
-#include "app/IniFile.h"
-#include "app/Interaction.h"
+#include "base/IniFile.h"
+#include "base/Interaction.h"
 
 #include <QCollator>
 #include <QDir>

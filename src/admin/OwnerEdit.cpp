@@ -1,7 +1,7 @@
 #include "admin/OwnerEdit.h"
 
 #include "admin/Rights.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Schema.h"
 #include "store/SettingsChange.h"
 #include "store/Sql.h"

@@ -1,7 +1,7 @@
 #include "admin/Rights.h"
 
 #include "admin/Users.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

@@ -1,9 +1,9 @@
 #include "admin/SettingsEdit.h"
 
 #include "admin/Rights.h"
-#include "app/IniFile.h"
-#include "app/Interaction.h"
-#include "store/NumberFormat.h"
+#include "base/IniFile.h"
+#include "base/Interaction.h"
+#include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/SettingsChange.h"
 #include "store/Sql.h"

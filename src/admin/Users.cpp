@@ -1,7 +1,7 @@
 #include "admin/Users.h"
 
-#include "admin/Password.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
+#include "base/Password.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

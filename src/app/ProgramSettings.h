@@ -1,6 +1,6 @@
 #pragma once
 // The program INI keys of the start-up and exit: read into TBeall at start, written back at exit.
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Settings.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "comm/DocumentNotice.h"
 
-#include "app/Interaction.h"
-#include "store/NumberFormat.h"
+#include "base/Interaction.h"
+#include "base/NumberFormat.h"
 #include "store/Owner.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

@@ -1,6 +1,6 @@
 #include "comm/MailSend.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 
 namespace comm {
 

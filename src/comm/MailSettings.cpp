@@ -1,6 +1,6 @@
 #include "comm/MailSettings.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "comm/SecretStore.h"
 #include "store/Sql.h"
 

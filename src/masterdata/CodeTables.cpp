@@ -1,6 +1,6 @@
 #include "masterdata/CodeTables.h"
 
-#include "masterdata/ItemCode.h"
+#include "base/ItemCode.h"
 #include "store/Sql.h"
 
 #include <QStringList>

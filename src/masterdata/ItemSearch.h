@@ -1,7 +1,7 @@
 #pragma once
 // The searches of the item picker and of the detailed search: conditions with bound values, so
 // the lists (and the benchmarks) run them over indexed, lazily read queries.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Sql.h"
 #include "store/TextMatch.h"
 
@@ -10,6 +10,17 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+// The item summary a picker's row gives and the document editor works with.
+struct TCikk {
+    QString cikkszam;
+    QString cikkszam_nev;
+    QString fiktiv;
+    double kisker_ar = 0;
+    double nyilv_ar = 0;
+    double db = 0;
+    double ubeszar = 0;
+};
 
 namespace masterdata {
 

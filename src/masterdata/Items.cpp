@@ -1,8 +1,8 @@
 #include "masterdata/Items.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
+#include "base/NumberFormat.h"
 #include "masterdata/ItemRules.h"
-#include "store/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "store/TextMatch.h"

@@ -1,6 +1,6 @@
 #include "movements/Documents.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "movements/Posting.h"
 #include "store/Numbering.h"
 #include "store/Settings.h"

@@ -275,12 +275,13 @@ int DocumentEditing::addLineFrom(bool typed, const QString &text)
             return 0;
         }
         item = ReadItem(m_db, code);
+        item.cikkszam = code;
     } else {
         ItemPickKind kind;
         if (!ItemPickerOfType(m_type, kind)) return 0;
-        const QString code = ui().pickItem(kind, text, item);
+        const QString code = ui().pickItem(kind, text);
         if (code.isEmpty()) return 0;
-        item.cikkszam = code;
+        item = ReadItem(m_db, code);
     }
 
     double qty = 1;
@@ -336,9 +337,9 @@ bool DocumentEditing::modifyLine(int sor)
     }
     ItemPickKind kind;
     if (!ItemPickerOfType(m_type, kind)) return false;
-    TCikk item;
-    const QString code = ui().pickItem(kind, old.cikkszam, item);
+    const QString code = ui().pickItem(kind, old.cikkszam);
     if (code.isEmpty()) return false;
+    TCikk item = ReadItem(m_db, code);
     item.cikkszam = code;
     double qty = old.db;
     if (!askQuantity(item, qty)) return false;

@@ -3,7 +3,8 @@
 // changed, removed, moved and remarked, the header totals and posting from the editor. Prompts,
 // pickers and boxes go through ui(), so every path runs headless; the window only shows the state
 // and hands the user's header edits over before each store.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
+#include "masterdata/ItemSearch.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #include "movements/Posting.h"
 
-#include "app/Interaction.h"
-#include "devices/CashBox.h"
+#include "base/Interaction.h"
 #include "masterdata/ItemRules.h"
+#include "movements/CashBox.h"
 #include "store/Numbering.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

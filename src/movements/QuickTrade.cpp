@@ -1,6 +1,6 @@
 #include "movements/QuickTrade.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "movements/Documents.h"
 #include "movements/Editor.h"
 #include "movements/Posting.h"

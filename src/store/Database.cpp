@@ -1,6 +1,6 @@
 #include "store/Database.h"
 
-#include "admin/Password.h"
+#include "base/Password.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/Dialog.h"
 
-#include "app/IniFile.h"
-#include "app/Placement.h"
-#include "app/Session.h"
+#include "base/IniFile.h"
+#include "base/Placement.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 
 #include <QAbstractButton>

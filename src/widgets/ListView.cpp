@@ -1,6 +1,6 @@
 #include "widgets/ListView.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "widgets/Dialog.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 //   auto *list = new ListView(c, this);
 //   connect(list, &ListView::counterChanged, statusLabel, &QLabel::setText);
 //   connect(list, &ListView::editRequested, this, &TorzsSzarmazas::edit);
-#include "widgets/SqlListModel.h"
+#include "listmodel/SqlListModel.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "widgets/Prompts.h"
 
-#include "app/Interaction.h"
-#include "masterdata/ItemCode.h"
-#include "movements/ParseNumber.h"
-#include "movements/PromptRules.h"
-#include "store/NumberFormat.h"
+#include "base/Interaction.h"
+#include "base/ItemCode.h"
+#include "base/NumberFormat.h"
+#include "base/ParseNumber.h"
+#include "store/PromptRules.h"
 #include "store/Settings.h"
 
 #include <QApplication>

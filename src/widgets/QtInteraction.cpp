@@ -59,15 +59,15 @@ int QtInteraction::pickCustomer(bool customers)
     return customerPicker() ? customerPicker()(customers) : -1;
 }
 
-std::function<QString(ItemPickKind, const QString &, TCikk &)> &QtInteraction::itemPicker()
+std::function<QString(ItemPickKind, const QString &)> &QtInteraction::itemPicker()
 {
-    static std::function<QString(ItemPickKind, const QString &, TCikk &)> f;
+    static std::function<QString(ItemPickKind, const QString &)> f;
     return f;
 }
 
-QString QtInteraction::pickItem(ItemPickKind kind, const QString &startCode, TCikk &item)
+QString QtInteraction::pickItem(ItemPickKind kind, const QString &startCode)
 {
-    return itemPicker() ? itemPicker()(kind, startCode, item) : QString();
+    return itemPicker() ? itemPicker()(kind, startCode) : QString();
 }
 
 QString QtInteraction::openFileName(const QString &title, const QString &filter, const QString &dir)

@@ -1,6 +1,6 @@
 #pragma once
 // The Qt implementation of the user-interaction seam: message boxes and the prompts.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ public:
     bool askText(const QString &caption, const QString &prompt, QString &text, QChar passwordChar, bool keepCase) override;
     bool askLine(const QString &caption, const QString &prompt, const QString &editMask, QString &text) override;
     int pickCustomer(bool customers) override;
-    QString pickItem(ItemPickKind kind, const QString &startCode, TCikk &item) override;
+    QString pickItem(ItemPickKind kind, const QString &startCode) override;
     QString openFileName(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &dir) override;
     QString folderName(const QString &title, const QString &dir) override;
@@ -23,5 +23,5 @@ public:
     // The partner picker window registers itself here.
     static std::function<int(bool)> &customerPicker();
     // The item picker window registers itself here.
-    static std::function<QString(ItemPickKind, const QString &, TCikk &)> &itemPicker();
+    static std::function<QString(ItemPickKind, const QString &)> &itemPicker();
 };

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "admin/Archive.h"
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

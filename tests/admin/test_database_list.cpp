@@ -1,7 +1,7 @@
 #include "ScriptedInteraction.h"
 
 #include "admin/DatabaseList.h"
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

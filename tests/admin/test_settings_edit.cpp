@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "admin/OwnerEdit.h"
 #include "admin/SettingsEdit.h"
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Owner.h"
 #include "store/SettingsChange.h"
 #include "store/Sql.h"

@@ -1,8 +1,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
-#include "admin/Password.h"
 #include "admin/Users.h"
+#include "base/Password.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

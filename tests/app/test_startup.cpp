@@ -1,9 +1,10 @@
 // Start-up pieces without a window: folders, the INI keys of start and exit, the rounding clean-up.
 #include "TestSupport.h"
-#include "app/IniFile.h"
-#include "app/ProgramSettings.h"
-#include "app/Session.h"
 #include "admin/DatabaseList.h"
+#include "app/ProgramSettings.h"
+#include "base/IniFile.h"
+#include "base/Session.h"
+#include "movements/StockRounding.h"
 #include "store/Sql.h"
 
 #include <QDir>

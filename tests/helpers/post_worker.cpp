@@ -3,7 +3,7 @@
 // Every document is built in one transaction and posted from the list in another; every fourth
 // one is reversed afterwards. Without COUNT it runs until killed (at most a minute). Prints
 // "ready" once the database is open. Exit code 0 when done, 3 when a posting was refused.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "movements/Documents.h"
 #include "movements/Posting.h"
 #include "store/Database.h"

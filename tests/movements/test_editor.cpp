@@ -3,7 +3,7 @@
 #include "PostingFixture.h"
 
 #include "movements/Editor.h"
-#include "movements/PromptRules.h"
+#include "store/PromptRules.h"
 
 using namespace testsupport;
 using movements::DocumentEditing;
@@ -26,11 +26,11 @@ public:
         offered << v;
         return ScriptedInteraction::askQuantity(c, p, v, freeStock, whole);
     }
-    QString pickItem(ItemPickKind kind, const QString &start, TCikk &item) override
+    QString pickItem(ItemPickKind kind, const QString &start) override
     {
         pickers << kind;
         starts << start;
-        return ScriptedInteraction::pickItem(kind, start, item);
+        return ScriptedInteraction::pickItem(kind, start);
     }
 };
 
@@ -39,6 +39,7 @@ const QString kPrice = QStringLiteral("Ár");
 
 class Editor : public PostingTest {
 protected:
+    QMap<QString, TCikk> items;   // the stored record of each item made by stockItem
     void SetUp() override
     {
         PostingTest::SetUp();
@@ -50,13 +51,13 @@ protected:
         return store::run(db(), QStringLiteral("INSERT INTO ugyfel (ugyfel_nev, vevo, torolve) VALUES (?, ?, 'N')"),
                           {name, customer ? QStringLiteral("I") : QStringLiteral("N")}).lastInsertId().toInt();
     }
-    // An item the scripted picker can hand out, with its record as the picker would fill it.
+    // An item the scripted picker can hand out, with its record as stored.
     void stockItem(const QString &code, double stock, double kisker, double nyilv, double ubeszar = 0,
                    const QString &fiktiv = QStringLiteral("N"))
     {
         addItem(code, stock, nyilv, fiktiv, kisker);
         ExecSql(db(), QStringLiteral("UPDATE cikkszam SET ubeszar = ? WHERE cikkszam = ?"), {ubeszar, code});
-        user.items[code] = movements::ReadItem(db(), code);
+        items[code] = movements::ReadItem(db(), code);
     }
     QStringList lineList(const DocumentEditing &doc)
     {
@@ -181,12 +182,12 @@ TEST_F(Editor, NewLinesTakeThePriceAndPromptsOfTheType)
         EXPECT_EQ(kinds, QStringList{QStringLiteral("pickItem")} + c.prompts);
         EXPECT_EQ(user.offered, c.offered);
         EXPECT_EQ(user.pickers, QList<ItemPickKind>{c.picker});
-        if (c.prompts.first() == Q) EXPECT_DOUBLE_EQ(user.lastFreeStock, user.items[c.code].db);
+        if (c.prompts.first() == Q) EXPECT_DOUBLE_EQ(user.lastFreeStock, items[c.code].db);
         const movements::EditorLine l = doc.line(1);
         EXPECT_DOUBLE_EQ(l.ar, c.price);
         EXPECT_DOUBLE_EQ(l.db, 2);
-        EXPECT_DOUBLE_EQ(l.kiskerAr, user.items[c.code].kisker_ar);
-        EXPECT_DOUBLE_EQ(l.nyilvAr, user.items[c.code].nyilv_ar);
+        EXPECT_DOUBLE_EQ(l.kiskerAr, items[c.code].kisker_ar);
+        EXPECT_DOUBLE_EQ(l.nyilvAr, items[c.code].nyilv_ar);
     }
     // a type the editor does not fill offers no picker and adds nothing
     DocumentEditing o(db(), settings, QStringLiteral("O"), -1);

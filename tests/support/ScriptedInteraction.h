@@ -1,6 +1,6 @@
 #pragma once
 // A scripted user for tests: answers come from queues, everything shown is recorded.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 
 #include <QList>
 #include <QMap>
@@ -65,17 +65,12 @@ public:
         const QVariant a = next();
         return a.isValid() ? a.toInt() : -1;
     }
-    // Answer for an item picker: a QString code (looked up in lastItems when given) or invalid to cancel.
-    QMap<QString, TCikk> items;
-    QString pickItem(ItemPickKind, const QString &, TCikk &item) override
+    // Answer for an item picker: a QString code or invalid to cancel.
+    QString pickItem(ItemPickKind, const QString &) override
     {
         shown.append({QStringLiteral("pickItem"), QString()});
         const QVariant a = next();
-        if (!a.isValid()) return {};
-        const QString code = a.toString();
-        item = items.value(code, TCikk{code});
-        item.cikkszam = code;
-        return code;
+        return a.isValid() ? a.toString() : QString();
     }
     QString openFileName(const QString &title, const QString &, const QString &) override
     {

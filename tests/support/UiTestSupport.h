@@ -2,8 +2,8 @@
 // Helpers of the window tests: answering the next modal dialog, sending a key, and a fixture that
 // gives each test a clean session record and program INI file.
 #include "TestSupport.h"
-#include "app/IniFile.h"
-#include "app/Session.h"
+#include "base/IniFile.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 
 #include <QApplication>

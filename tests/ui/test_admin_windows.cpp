@@ -1,12 +1,12 @@
-#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "admin/ui/AdminWindows.h"
 #include "admin/ui/DatabaseListWindow.h"
 #include "admin/ui/LoginDialog.h"
 #include "admin/ui/UserWindows.h"
-#include "app/Session.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

@@ -1,11 +1,11 @@
 // The cash box window: the ledger as listed, the day filter and the manual entry.
-#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 
-#include "app/Session.h"
-#include "devices/CashBox.h"
+#include "base/Session.h"
 #include "devices/ui/CashBoxWindow.h"
+#include "movements/CashBox.h"
 #include "reports/ui/DateDialogs.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

@@ -4,9 +4,9 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
-#include "app/Session.h"
 #include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
+#include "base/Session.h"
 #include "masterdata/ui/ItemEditor.h"
 #include "masterdata/ui/PartnerEditor.h"
 #include "movements/Editor.h"
@@ -209,8 +209,6 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     newItem(QStringLiteral("szereles"), QStringLiteral("Szerelés"), 300, 500, true, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT cikkszam, fiktiv, db, ugyfel FROM cikkszam ORDER BY cikkszam")),
               lines({QStringLiteral("CSAVAR|N|0|%1").arg(supplier), "SZERELES|I|0|"}));
-    user.items[QStringLiteral("CSAVAR")] = movements::ReadItem(db(), QStringLiteral("CSAVAR"));
-    user.items[QStringLiteral("SZERELES")] = movements::ReadItem(db(), QStringLiteral("SZERELES"));
 
     // A service cannot be received.
     findItem(QStringLiteral("sze"), QStringLiteral("SZERELES"));

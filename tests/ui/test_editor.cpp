@@ -2,9 +2,9 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
-#include "app/Session.h"
+#include "base/NumberFormat.h"
+#include "base/Session.h"
 #include "movements/ui/DocumentEditor.h"
-#include "store/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -199,7 +199,6 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     Beall().kellkassza = true;
     Beall().datmodosit = true;
     ScriptedInteraction user;
-    user.items[QStringLiteral("FESTEK")] = movements::ReadItem(db(), QStringLiteral("FESTEK"));
     Tfrm_Mozgas w(QStringLiteral("E"), -1, -1);
     w.show();
     activate(&w);

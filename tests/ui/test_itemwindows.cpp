@@ -1,7 +1,7 @@
 // The item picker with a barcode reader, the item editor and the detailed search.
-#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/DetailedSearch.h"
 #include "masterdata/ui/ItemEditor.h"
@@ -180,9 +180,11 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
     RegisterItemPicker();
     QtInteraction qt;
     setUserInteraction(&qt);
+    onModal([](QDialog *d) { d->reject(); });
+    EXPECT_EQ(qt.pickItem(ItemPickKind::PickItem, "X9"), "") << "the seam opens the picker and hands back no code";
     TCikk item;
     onModal([](QDialog *d) { d->reject(); });
-    EXPECT_EQ(qt.pickItem(ItemPickKind::PickItem, "X9", item), "");
+    EXPECT_EQ(PickItem(nullptr, "X9", item), "");
     EXPECT_EQ(item.cikkszam, "X9");
     EXPECT_EQ(item.cikkszam_nev, "Xilofon");
 

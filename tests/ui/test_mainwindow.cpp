@@ -1,12 +1,12 @@
 // The main window: its pages as a shop assistant drives them, the actions that work on the
 // lists, the rights gate, and the menu drawing.
-#include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MenuStyle.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAbstractButton>
 #include <QAction>

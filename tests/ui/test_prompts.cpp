@@ -1,7 +1,7 @@
 // The four prompts as the user meets them: what they show, what can be typed, what OK refuses.
 #include "ScriptedInteraction.h"
 
-#include "app/Session.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 #include "widgets/Prompts.h"
 

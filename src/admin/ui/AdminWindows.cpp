@@ -1,8 +1,8 @@
 #include "admin/ui/AdminWindows.h"
 
 #include "admin/Archive.h"
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 
 #include <QApplication>

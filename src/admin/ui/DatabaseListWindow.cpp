@@ -2,8 +2,8 @@
 
 #include "admin/Archive.h"
 #include "admin/ui/AdminWindows.h"
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "admin/Users.h"
 #include "admin/ui/AdminWindows.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

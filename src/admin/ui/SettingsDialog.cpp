@@ -1,8 +1,8 @@
 #include "admin/ui/SettingsDialog.h"
 
 #include "admin/OwnerEdit.h"
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "store/Schema.h"
 #include "store/SettingsChange.h"
 #include "store/Sql.h"

@@ -2,7 +2,7 @@
 
 #include "admin/Rights.h"
 #include "admin/ui/AdminWindows.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Sql.h"
 
 #include <QAction>

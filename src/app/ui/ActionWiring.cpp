@@ -1,8 +1,8 @@
 #include "app/ui/ActionWiring.h"
 
 #include "admin/ui/SettingsDialog.h"
-#include "app/Interaction.h"
 #include "app/ui/MainWindow.h"
+#include "base/Interaction.h"
 #include "comm/ui/MailWindow.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"

@@ -1,6 +1,6 @@
 #include "app/ui/DatabaseChooser.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

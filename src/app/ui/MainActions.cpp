@@ -4,9 +4,9 @@
 
 #include "admin/Rights.h"
 #include "admin/ui/AdminWindows.h"
-#include "app/Interaction.h"
 #include "app/ui/ActionIcons.h"
-#include "masterdata/ItemCode.h"
+#include "base/Interaction.h"
+#include "base/ItemCode.h"
 #include "masterdata/Items.h"
 #include "masterdata/Partners.h"
 #include "movements/Documents.h"

@@ -2,13 +2,13 @@
 
 #include "masterdata/Items.h"
 
-#include "app/Interaction.h"
 #include "app/MainPages.h"
 #include "app/ui/ActionIcons.h"
-#include "app/ui/MenuStyle.h"
+#include "base/Interaction.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/Dialog.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QActionGroup>

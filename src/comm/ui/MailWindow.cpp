@@ -1,7 +1,7 @@
 #include "comm/ui/MailWindow.h"
 
 #include "admin/Rights.h"
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "comm/DocumentNotice.h"
 #include "comm/MailSend.h"
 #include "comm/SecretStore.h"

@@ -1,14 +1,14 @@
 #include "devices/ui/CashBoxWindow.h"
 
 #include "admin/Rights.h"
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
-#include "app/ui/MenuStyle.h"
-#include "devices/CashBox.h"
+#include "base/Interaction.h"
 #include "masterdata/ui/CodeTableWindows.h"
+#include "movements/CashBox.h"
 #include "reports/ui/DateDialogs.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/LanguageHook.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QLabel>

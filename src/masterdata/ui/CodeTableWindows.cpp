@@ -1,8 +1,8 @@
 #include "masterdata/ui/CodeTableWindows.h"
 
 #include "admin/Rights.h"
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "masterdata/ui/ListWindowActions.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The code table lists (origins, categories, units, cash-box types): one list window and one edit
 // dialog, configured per table by a row of settings.
+#include "listmodel/SqlListModel.h"
 #include "masterdata/CodeTables.h"
 #include "widgets/Dialog.h"
-#include "widgets/SqlListModel.h"
 
 using masterdata::CodeTable;
 

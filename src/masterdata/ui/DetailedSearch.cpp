@@ -1,6 +1,6 @@
 #include "masterdata/ui/DetailedSearch.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "masterdata/ui/ItemWindows.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListView.h"

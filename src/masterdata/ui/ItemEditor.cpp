@@ -1,11 +1,11 @@
 #include "masterdata/ui/ItemEditor.h"
 
-#include "app/Interaction.h"
-#include "masterdata/ItemCode.h"
+#include "base/Interaction.h"
+#include "base/ItemCode.h"
+#include "base/ParseNumber.h"
 #include "masterdata/ItemRules.h"
 #include "masterdata/ui/CodeTableWindows.h"
 #include "masterdata/ui/ItemPictureView.h"
-#include "movements/ParseNumber.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/ui/ItemPicker.h"
 
-#include "app/Session.h"
-#include "masterdata/ItemCode.h"
+#include "base/ItemCode.h"
+#include "base/Session.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemEditor.h"
@@ -339,7 +339,8 @@ QString PickStockItemOrNew(QWidget *parent, const QString &startCode, TCikk &ite
 
 void RegisterItemPicker()
 {
-    QtInteraction::itemPicker() = [](ItemPickKind kind, const QString &startCode, TCikk &item) {
+    QtInteraction::itemPicker() = [](ItemPickKind kind, const QString &startCode) {
+        TCikk item;
         return pick(kind, QApplication::activeWindow(), startCode, item);
     };
 }

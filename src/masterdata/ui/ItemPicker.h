@@ -2,7 +2,8 @@
 // The item picker "Cikkszám választás" (frm_CikkValaszt), built for the keyboard and the barcode
 // reader: in search mode the typed or scanned code moves the list and the reader's Enter picks the
 // item at once; filter mode lists the items whose code or name contains the text.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
+#include "masterdata/ItemSearch.h"
 #include "widgets/Dialog.h"
 
 class ListView;

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window, the document editor and the other windows call for items.
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "masterdata/ItemSearch.h"
 
 #include <QString>

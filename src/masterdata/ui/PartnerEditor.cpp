@@ -1,6 +1,6 @@
 #include "masterdata/ui/PartnerEditor.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
 #include "store/Sql.h"

@@ -1,7 +1,7 @@
 #include "masterdata/ui/PartnerPicker.h"
 
-#include "app/Interaction.h"
-#include "app/Session.h"
+#include "base/Interaction.h"
+#include "base/Session.h"
 #include "masterdata/Partners.h"
 #include "masterdata/ui/ListWindowActions.h"
 #include "masterdata/ui/PartnerEditor.h"

@@ -1,10 +1,10 @@
 #include "movements/ui/DocumentEditor.h"
 
-#include "app/Interaction.h"
-#include "app/ui/LanguageHook.h"
-#include "store/NumberFormat.h"
+#include "base/Interaction.h"
+#include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "reports/ui/DateDialogs.h"
 
-#include "app/ui/LanguageHook.h"
 #include "widgets/Dialog.h"
+#include "widgets/LanguageHook.h"
 
 #include <QDateEdit>
 #include <QGuiApplication>

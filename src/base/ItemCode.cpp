@@ -1,4 +1,4 @@
-#include "masterdata/ItemCode.h"
+#include "base/ItemCode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/ui/LanguageHook.h"
+#include "widgets/LanguageHook.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Settings.h"
 
 #include <QAbstractButton>

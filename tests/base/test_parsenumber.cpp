@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "movements/ParseNumber.h"
+#include "base/ParseNumber.h"
 
 #include <QLocale>
 

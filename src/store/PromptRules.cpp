@@ -1,6 +1,6 @@
-#include "movements/PromptRules.h"
+#include "store/PromptRules.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Settings.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "widgets/SqlListModel.h"
+#include "listmodel/SqlListModel.h"
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 

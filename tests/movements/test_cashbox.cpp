@@ -1,6 +1,6 @@
 #include "../movements/PostingFixture.h"
 
-#include "devices/CashBox.h"
+#include "movements/CashBox.h"
 #include "movements/Documents.h"
 #include "movements/Posting.h"
 

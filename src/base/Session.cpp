@@ -1,6 +1,4 @@
-#include "app/Session.h"
-
-#include "store/Sql.h"
+#include "base/Session.h"
 
 #include <QDir>
 #include <filesystem>
@@ -49,9 +47,4 @@ bool createFolders(const Folders &f, QString *error)
     // The Html folder of the program folder is optional: a read-only program folder is normal.
     QDir().mkpath(QDir(f.program).filePath(QStringLiteral("Html")));
     return true;
-}
-
-void CleanStockRounding(const QSqlDatabase &d)
-{
-    ExecSql(d, QStringLiteral("UPDATE cikkszam SET db=0 WHERE db BETWEEN -0.0001 AND 0.0001 AND db <> 0"));
 }

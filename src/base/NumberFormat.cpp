@@ -1,4 +1,4 @@
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <QVarLengthArray>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "masterdata/ItemCode.h"
+#include "base/ItemCode.h"
 
 TEST(NormalizeItemCode, FoldsTypedCodes)
 {

@@ -1,4 +1,4 @@
-#include "admin/Password.h"
+#include "base/Password.h"
 
 #include <sodium.h>
 #include <stdexcept>

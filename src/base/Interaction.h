@@ -5,17 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-// The item summary the item pickers fill for their caller (filled even on cancel).
-struct TCikk {
-    QString cikkszam;
-    QString cikkszam_nev;
-    QString fiktiv;
-    double kisker_ar = 0;
-    double nyilv_ar = 0;
-    double db = 0;
-    double ubeszar = 0;
-};
-
 // The three members of the item picker family.
 enum class ItemPickKind { PickItem, PickStockItem, PickStockItemOrNew };
 
@@ -44,9 +33,8 @@ public:
     // Pickers: partner id (vevo 'I' customers, 'N' suppliers), -1 on cancel.
     virtual int pickCustomer(bool customers) = 0;
 
-    // Item pickers: returns the chosen code (empty on cancel) and fills the record from the row
-    // current when the picker closed.
-    virtual QString pickItem(ItemPickKind kind, const QString &startCode, TCikk &item) = 0;
+    // Item pickers: the chosen item code, empty on cancel.
+    virtual QString pickItem(ItemPickKind kind, const QString &startCode) = 0;
 
     // File dialogs; empty result on cancel.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
@@ -70,7 +58,7 @@ public:
     bool askText(const QString &, const QString &, QString &, QChar, bool) override { return false; }
     bool askLine(const QString &, const QString &, const QString &, QString &) override { return false; }
     int pickCustomer(bool) override { return -1; }
-    QString pickItem(ItemPickKind, const QString &, TCikk &) override { return {}; }
+    QString pickItem(ItemPickKind, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 

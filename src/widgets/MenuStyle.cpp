@@ -1,4 +1,4 @@
-#include "app/ui/MenuStyle.h"
+#include "widgets/MenuStyle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/Placement.h"
+#include "base/Placement.h"
 
 QRect fitToWorkArea(const QRect &wanted, const QRect &workArea)
 {

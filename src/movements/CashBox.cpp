@@ -1,6 +1,6 @@
-#include "devices/CashBox.h"
+#include "movements/CashBox.h"
 
-#include "app/Interaction.h"
+#include "base/Interaction.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 

@@ -1,4 +1,4 @@
-#include "movements/ParseNumber.h"
+#include "base/ParseNumber.h"
 
 #include <charconv>
 #include <cmath>

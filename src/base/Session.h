@@ -1,8 +1,7 @@
 #pragma once
 // Program-wide session pieces: the folders and the program INI file.
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 // The program INI file (QTX_Mirabox.ini in the work folder), loaded at start-up, written at exit.
@@ -20,6 +19,3 @@ Folders findFolders(const QString &programFolder, const QString &dataHome = {});
 // Creates the work folder and its subfolders ("Data", "Archiv", "Lang", "Tmp", "Temp", "Kepek")
 // and "Html" in the program folder. Returns false with the system's error text.
 bool createFolders(const Folders &f, QString *error);
-
-// Stocks of rounding noise (between -0.0001 and 0.0001) become 0; run at every start.
-void CleanStockRounding(const QSqlDatabase &d);
