@@ -20,7 +20,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -97,6 +99,47 @@ bool addFile(zip_t *za, const QString &file, const QString &name, QString *error
     return true;
 }
 
+// A link goes in as a link (its target path as content, the link type in the Unix attributes), so
+// restoring gives the link back and nothing outside the folder is read through it.
+bool addLink(zip_t *za, const QString &file, const QString &name, QString *error)
+{
+    QByteArray raw(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(file).constData(), raw.data(), size_t(raw.size()));
+    if (n < 0) {
+        *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const QByteArray content = raw.left(n);
+    void *copy = std::malloc(size_t(qMax<qsizetype>(content.size(), 1)));
+    std::memcpy(copy, content.constData(), size_t(content.size()));
+    zip_source_t *src = zip_source_buffer(za, copy, zip_uint64_t(content.size()), 1);
+    if (!src) {
+        std::free(copy);
+        *error = zipError(za);
+        return false;
+    }
+    const zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+        zip_source_free(src);
+        *error = zipError(za);
+        return false;
+    }
+    if (zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16) < 0) {
+        *error = zipError(za);
+        return false;
+    }
+    return true;
+}
+
+// The archive gets the mode a file the user saves would get, so the shop's other accounts can
+// restore it (the temporary file it is built in is private).
+void setUsualMode(const QString &path)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+}
+
 bool syncFile(const QString &path, QString *error)
 {
     QFile f(path);
@@ -129,10 +172,13 @@ void SaveArchiveSettings(IniFile &ini, const TBeall &b)
     ini.writeString(kSection, QStringLiteral("Path"), b.archivePath);
 }
 
-bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error)
+bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error, QStringList *unreadable)
 {
     QString dummy;
     if (!error) error = &dummy;
+    QStringList skippedHere;
+    if (!unreadable) unreadable = &skippedHere;
+    unreadable->clear();
     const QDir data(dataFolder);
     if (dataFolder.isEmpty() || !data.exists()) {
         *error = QStringLiteral("Nem létező adatbázis mappa: %1").arg(QDir::toNativeSeparators(dataFolder));
@@ -141,16 +187,30 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
     const QFileInfo target(zipPath);
     const QString targetAbs = target.absoluteFilePath();
 
-    QStringList files;
-    QDirIterator it(data.absolutePath(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    // Links are listed but not followed; a stray file that cannot be read is left out and named
+    // afterwards rather than failing the archive of the database beside it.
+    QStringList files, links;
+    QDirIterator it(data.absolutePath(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString abs = it.next();
+        const QFileInfo fi(abs);
         const QString rel = data.relativeFilePath(abs);
-        if (isDatabaseFile(rel) || QFileInfo(abs).absoluteFilePath() == targetAbs) continue;
+        if (fi.isSymLink()) {
+            links << rel;
+            continue;
+        }
+        if (fi.isDir() || isDatabaseFile(rel) || fi.absoluteFilePath() == targetAbs) continue;
+        QFile probe(abs);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            *unreadable << rel;
+            continue;
+        }
         files << rel;
     }
     files.sort();
+    links.sort();
+    unreadable->sort();
 
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
@@ -184,6 +244,7 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
     }
     bool ok = snapshot.isEmpty() || addFile(za, snapshot, QStringLiteral("mirabox.db"), error);
     for (int i = 0; ok && i < files.size(); ++i) ok = addFile(za, data.filePath(files[i]), files[i], error);
+    for (int i = 0; ok && i < links.size(); ++i) ok = addLink(za, data.filePath(links[i]), links[i], error);
     if (!ok) {
         zip_discard(za);
         return false;
@@ -193,6 +254,7 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
         zip_discard(za);
         return false;
     }
+    setUsualMode(partPath);
     if (!syncFile(partPath, error)) return false;
     // rename() replaces an existing archive of the same name in one step.
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(targetAbs).constData()) != 0) {
@@ -221,10 +283,14 @@ bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile 
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".zip");
 
     QString err;
-    if (!WriteArchive(dataFolder, chosen, &err)) {
+    QStringList unreadable;
+    if (!WriteArchive(dataFolder, chosen, &err, &unreadable)) {
         ui().error(QStringLiteral("Hiba az archiválás közben\n") + err);
         return false;
     }
+    if (!unreadable.isEmpty())
+        ui().warning(QStringLiteral("Az archívum elkészült, de ezek a fájlok nem olvashatók, ezért kimaradtak belőle:\n")
+                     + unreadable.join(u'\n'));
     b.lastArchive = today;
     ini.writeDate(kSection, QStringLiteral("LastArchive"), today);
     ini.save();

@@ -3,6 +3,7 @@
 // and the archive offer at the end of the program.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 struct TBeall;
@@ -23,8 +24,10 @@ void SaveArchiveSettings(IniFile &ini, const TBeall &b);
 // engine (so other programs may go on writing), the other files of the folder and its subfolders
 // under their relative paths, maximum compression. An existing file is replaced. The archive is
 // built under a temporary name and renamed into place, so a failure leaves nothing behind and an
-// older archive of that name untouched. Returns false with the error text.
-bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error);
+// older archive of that name untouched. Links go in as links. A file that cannot be read is left
+// out and listed in *unreadable (relative paths). Returns false with the error text.
+bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error,
+                  QStringList *unreadable = nullptr);
 
 // Where the request comes from: the main window ("Adatbázis archiválása", at exit) or the
 // database list window ("Bizt.mentés"); they differ in the save dialog only.

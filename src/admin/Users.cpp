@@ -94,6 +94,17 @@ UserRecord readUser(const QSqlDatabase &d, const QString &name)
     return u;
 }
 
+namespace {
+
+// With login on, a database without an administrator can no longer open its users window.
+bool isLastAdministrator(const QSqlDatabase &d, const QString &name)
+{
+    return SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE rendszergazda = 'I' AND felhasznalo <> ?"), 0, {name}) == 0
+        && SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM felhasznalo WHERE rendszergazda = 'I' AND felhasznalo = ?"), 0, {name}) > 0;
+}
+
+} // namespace
+
 bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserRecord &user,
               const QString &password, const QString &passwordAgain)
 {
@@ -120,6 +131,12 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
                        QVariantList{user.felhasznalo, hashPassword(password)} + rights);
             return true;
         }
+        store::Transaction tr(d);
+        if (!user.rendszergazda && isLastAdministrator(d, originalName)) {
+            tr.rollback();
+            ui().error(kLastAdministrator);
+            return false;
+        }
         QSqlQuery q = keepPassword
             ? store::run(d, QStringLiteral("UPDATE felhasznalo SET felhasznalo = ?, rendszergazda = ?, iras = ?, "
                                            "nyomtathat = ?, cikkszerkeszt = ? WHERE felhasznalo = ?"),
@@ -128,7 +145,10 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
                                            "iras = ?, nyomtathat = ?, cikkszerkeszt = ? WHERE felhasznalo = ?"),
                          QVariantList{user.felhasznalo, hashPassword(password)} + rights + QVariantList{originalName});
         // Another workstation may have deleted the user meanwhile.
-        if (q.numRowsAffected() == 1) return true;
+        if (q.numRowsAffected() == 1) {
+            tr.commit();
+            return true;
+        }
     } catch (const DbError &) {
         // A duplicate name or a field the store refuses.
     }
@@ -139,8 +159,19 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
 bool DeleteUser(const QSqlDatabase &d, const QString &name)
 {
     if (!ui().question(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"))) return false;
-    store::run(d, QStringLiteral("DELETE FROM felhasznalo WHERE felhasznalo = ?"), {name});
-    return true;
+    // Checked again under the write lock: the box above may have waited while another
+    // workstation changed the users.
+    {
+        store::Transaction tr(d);
+        if (!isLastAdministrator(d, name)) {
+            store::run(d, QStringLiteral("DELETE FROM felhasznalo WHERE felhasznalo = ?"), {name});
+            tr.commit();
+            return true;
+        }
+    }
+    // The box comes after the rollback: a modal box must not hold the write lock.
+    ui().error(kLastAdministrator);
+    return false;
 }
 
 } // namespace admin

@@ -11,6 +11,9 @@ namespace admin {
 
 constexpr int kMaxUserName = 15;
 constexpr int kMaxPassword = 15;
+inline const QString kLastAdministrator =
+    QStringLiteral("Az utolsó rendszergazda nem törölhető, és a rendszergazda joga sem vehető el tőle: "
+                   "előbb adj rendszergazda jogot egy másik felhasználónak.");
 
 struct UserRecord {
     QString felhasznalo;
@@ -45,6 +48,7 @@ bool SaveUser(const QSqlDatabase &d, const QString &originalName, const UserReco
               const QString &password, const QString &passwordAgain);
 
 // Asks "Valóban töröljem a sort?" and deletes the user on Yes. Returns true when deleted.
+// Neither SaveUser nor DeleteUser leaves the database without an administrator.
 bool DeleteUser(const QSqlDatabase &d, const QString &name);
 
 } // namespace admin

@@ -44,15 +44,14 @@ bool carriesData(QByteArrayView line)
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections)
-        if (sameName(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections.at(*it);
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
-    return const_cast<Section *>(std::as_const(*this).findSection(name));
+    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
 }
 
 const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &key) const
@@ -60,10 +59,35 @@ const IniFile::Entry *IniFile::findEntry(const QString &section, const QString &
     const Section *s = findSection(section);
     if (!s)
         return nullptr;
-    for (const Entry &e : s->entries)
-        if (sameName(e.key, key))
-            return &e;
-    return nullptr;
+    const auto it = s->keyIndex.constFind(key.toCaseFolded());
+    return it == s->keyIndex.cend() ? nullptr : &s->entries.at(*it);
+}
+
+IniFile::Section &IniFile::addSection(const QString &name)
+{
+    m_sectionIndex.insert(name.toCaseFolded(), m_sections.size());
+    m_sections.append(Section{name, {}, {}});
+    return m_sections.last();
+}
+
+void IniFile::addEntry(Section &s, const QString &key, const QString &value)
+{
+    s.keyIndex.insert(key.toCaseFolded(), s.entries.size());
+    s.entries.append(Entry{key, value});
+}
+
+void IniFile::reindex(Section &s)
+{
+    s.keyIndex.clear();
+    for (qsizetype i = 0; i < s.entries.size(); ++i)
+        s.keyIndex.insert(s.entries.at(i).key.toCaseFolded(), i);
+}
+
+void IniFile::reindexSections()
+{
+    m_sectionIndex.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        m_sectionIndex.insert(m_sections.at(i).name.toCaseFolded(), i);
 }
 
 bool IniFile::load(const QString &path)
@@ -71,6 +95,7 @@ bool IniFile::load(const QString &path)
     m_path = path;
     m_error.clear();
     m_sections.clear();
+    m_sectionIndex.clear();
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -126,10 +151,8 @@ bool IniFile::load(const QString &path)
                 continue;
             }
             current = findSection(name);
-            if (!current) {
-                m_sections.append(Section{name, {}});
-                current = &m_sections.last();
-            }
+            if (!current)
+                current = &addSection(name);
             continue;
         }
 
@@ -139,10 +162,8 @@ bool IniFile::load(const QString &path)
         const QString key = line.left(eq).trimmed();
         if (key.isEmpty())
             continue;
-        const bool known = std::any_of(current->entries.cbegin(), current->entries.cend(),
-                                       [&](const Entry &e) { return sameName(e.key, key); });
-        if (!known)
-            current->entries.append(Entry{key, line.mid(eq + 1).trimmed()});
+        if (!current->keyIndex.contains(key.toCaseFolded()))
+            addEntry(*current, key, line.mid(eq + 1).trimmed());
     }
     return true;
 }
@@ -224,20 +245,16 @@ QDate IniFile::readDate(const QString &section, const QString &key, const QDate 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Section *s = findSection(section);
-    if (!s) {
-        m_sections.append(Section{section, {}});
-        s = &m_sections.last();
-    }
+    if (!s)
+        s = &addSection(section);
     // A line break would split the entry on disk, so what is kept here matches what reads back.
     QString clean = value;
     clean.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-    for (Entry &e : s->entries) {
-        if (sameName(e.key, key)) {
-            e.value = clean;
-            return;
-        }
-    }
-    s->entries.append(Entry{key, clean});
+    const auto it = s->keyIndex.constFind(key.toCaseFolded());
+    if (it != s->keyIndex.cend())
+        s->entries[*it].value = clean;
+    else
+        addEntry(*s, key, clean);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -267,13 +284,16 @@ bool IniFile::sectionExists(const QString &section) const
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    if (Section *s = findSection(section))
+    if (Section *s = findSection(section)) {
         s->entries.removeIf([&](const Entry &e) { return sameName(e.key, key); });
+        reindex(*s);
+    }
 }
 
 void IniFile::eraseSection(const QString &section)
 {
     m_sections.removeIf([&](const Section &s) { return sameName(s.name, section); });
+    reindexSections();
 }
 
 QStringList IniFile::sections() const

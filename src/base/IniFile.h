@@ -5,6 +5,7 @@
 // their order; comments are not. A repeated key reads as its first occurrence, a repeated section
 // joins the first one.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QList>
@@ -49,8 +50,19 @@ public:
 
 private:
     struct Entry { QString key; QString value; };
-    struct Section { QString name; QList<Entry> entries; };
+    // Names are looked up through case-folded indexes, so reading a file of many sections stays
+    // linear; the lists keep the order the file is written back in.
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+        QHash<QString, qsizetype> keyIndex;
+    };
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;
+    Section &addSection(const QString &name);
+    static void addEntry(Section &s, const QString &key, const QString &value);
+    static void reindex(Section &s);
+    void reindexSections();
     QString m_path;
     QString m_error;
     const Section *findSection(const QString &name) const;

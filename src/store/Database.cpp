@@ -26,7 +26,7 @@ static QSqlDatabase connect(const QString &file, const QString &connection)
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!d.open()) {
-        const QString err = d.lastError().text();
+        const QString err = explainEngineError(d.lastError().text());
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
         throw DbError(err);
@@ -64,6 +64,7 @@ void createOrUpgradeSchema(const QSqlDatabase &d)
             }
         }
         for (const QString &sql : createIndexSql(t)) run(d, sql);
+        for (const QString &sql : createGuardTriggerSql(t)) run(d, sql);
     }
     // Two programs taking the next number of a type at once must not both get it.
     run(d, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_mozg_szam ON mozgas (prntip, mozgaz) WHERE mozgaz > 0"));

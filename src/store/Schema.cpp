@@ -112,6 +112,26 @@ QString createTableSql(const TableDef &t)
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, cols.join(QStringLiteral(",\n  ")));
 }
 
+QStringList createGuardTriggerSql(const TableDef &t)
+{
+    // A NUL would hide the rest of the text from the width check (the engine counts characters up
+    // to it), and other control characters break exports and device files. Memos keep line breaks.
+    static const QString plain = QStringLiteral("('*[' || char(1) || '-' || char(31) || ']*')");
+    static const QString memo = QStringLiteral("('*[' || char(1) || '-' || char(9) || char(11) || char(12) || char(14) || '-' || char(31) || ']*')");
+    QStringList out;
+    for (const FieldDef &f : t.fields) {
+        if (f.type != FieldType::Text && f.type != FieldType::Memo) continue;
+        const QString cond = QStringLiteral("instr(CAST(NEW.%1 AS BLOB), x'00') > 0 OR NEW.%1 GLOB %2")
+                                 .arg(f.name, f.type == FieldType::Memo ? memo : plain);
+        const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1: vezérlő karakter nem megengedett')").arg(f.name);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ctl_%1_%2_i BEFORE INSERT ON %1 WHEN %3 BEGIN %4; END")
+                   .arg(t.name, f.name, cond, raise)
+            << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ctl_%1_%2_u BEFORE UPDATE OF %2 ON %1 WHEN %3 BEGIN %4; END")
+                   .arg(t.name, f.name, cond, raise);
+    }
+    return out;
+}
+
 QStringList createIndexSql(const TableDef &t)
 {
     QStringList out;

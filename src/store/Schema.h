@@ -32,12 +32,14 @@ struct TableDef {
 
 // Version of the layout. Raise it with every change of data/schema.txt; opening an older
 // database adds what is missing.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 // Marks a file as ours (SQLite application_id), so a foreign database is never altered.
 constexpr int kApplicationId = 0x4D495241; // "MIRA"
 
 const QList<TableDef> &schema();
 const TableDef *tableDef(const QString &name);
+// Triggers refusing control characters in the table's text fields (line breaks allowed in memos).
+QStringList createGuardTriggerSql(const TableDef &t);
 QList<TableDef> parseSchema(const QString &text);
 
 QString createTableSql(const TableDef &t);

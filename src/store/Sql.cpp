@@ -13,12 +13,37 @@ QSqlDatabase db() { return QSqlDatabase::database(g_connection, false); }
 void setDefaultConnectionName(const QString &name) { g_connection = name; }
 QString defaultConnectionName() { return g_connection; }
 
+QString explainEngineError(const QString &engineText)
+{
+    // The engine's own words stay after the sentence: support needs them, the user needs the first.
+    static const struct { const char *engine; const char *hungarian; } kKnown[] = {
+        {"file is not a database", "A fájl nem adatbázis, vagy sérült. Válaszd ki a helyes adatbázis mappát, vagy állítsd vissza egy archívumból."},
+        {"database disk image is malformed", "Az adatbázis fájl megsérült. Állítsd vissza a legutóbbi archívumból, vagy futtasd az adatbázis karbantartást."},
+        {"attempt to write a readonly database", "Az adatbázis csak olvasható. Ellenőrizd, hogy a mappa és a fájl írható-e."},
+        {"database is locked", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
+        {"database table is locked", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
+        {"LIKE or GLOB pattern too complex", "A keresett szöveg túl hosszú vagy túl összetett. Rövidítsd le."},
+        {"unable to open database file", "Az adatbázis fájl nem nyitható meg. Ellenőrizd, hogy a mappa létezik-e és olvasható-e."},
+        {"database or disk is full", "Betelt a lemez. Szabadíts fel helyet, és próbáld újra."},
+        {"disk I/O error", "Lemez olvasási vagy írási hiba. Ellenőrizd a lemezt vagy a hálózati kapcsolatot."},
+        {"UNIQUE constraint failed", "Már van ilyen kulcsú sor."},
+        {"NOT NULL constraint failed", "Egy kötelező mező nincs kitöltve."},
+    };
+    static const QString check = QStringLiteral("CHECK constraint failed: ");
+    if (engineText.startsWith(check))
+        return QStringLiteral("Hibás adat: ") + engineText.mid(check.size()) + QStringLiteral("\r\n(") + engineText + u')';
+    for (const auto &k : kKnown)
+        if (engineText.contains(QLatin1String(k.engine), Qt::CaseInsensitive))
+            return QString::fromUtf8(k.hungarian) + QStringLiteral("\r\n(") + engineText + u')';
+    return engineText;
+}
+
 QString errorText(const QSqlQuery &q)
 {
     const QSqlError e = q.lastError();
     QString t = e.databaseText();
     if (t.isEmpty()) t = e.text();
-    return t;
+    return explainEngineError(t);
 }
 
 QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &binds)
@@ -61,6 +86,15 @@ Transaction::~Transaction()
     if (m_open) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void Transaction::rollback()
+{
+    if (m_open) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_open = false;
     }
 }
 

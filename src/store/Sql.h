@@ -28,8 +28,10 @@ QString defaultConnectionName();
 QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &binds = {});
 inline QSqlQuery run(const QString &sql, const QVariantList &binds = {}) { return run(db(), sql, binds); }
 
-// Text of a failed query in the form shown to users: the engine's own message.
+// Text of a failed query in the form shown to users: a Hungarian sentence saying what to do for
+// the engine's common failures, followed by the engine's own message.
 QString errorText(const QSqlQuery &q);
+QString explainEngineError(const QString &engineText);
 
 // Checks that an identifier (a clicked column) names a field of the table. Only such checked
 // identifiers may be put into SQL text.
@@ -45,6 +47,7 @@ public:
     explicit Transaction(const QSqlDatabase &d = db());
     ~Transaction();
     void commit();
+    void rollback(); // early, e.g. before a message box; the destructor then does nothing
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:

@@ -10,9 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <cstring>
 
 using namespace admin;
 
@@ -134,6 +141,64 @@ TEST_F(Archive, RestoredArchiveOpensWithTheSameRows)
     }
     copy = QSqlDatabase();
     store::closeDatabase(QStringLiteral("restored"));
+}
+
+// A socket someone left in the folder cannot be read even by root; links are kept as links, so a
+// link to a file outside the folder does not copy that file's contents into the archive.
+TEST_F(Archive, StrayFilesAndLinksDoNotBreakTheArchive)
+{
+    QTemporaryDir outside;
+    QFile secret(QDir(outside.path()).filePath(QStringLiteral("titok.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("TITOK");
+    secret.close();
+    const QDir data(folder());
+    ASSERT_TRUE(QFile::link(secret.fileName(), data.filePath(QStringLiteral("kulso.lnk"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nincs-ilyen"), data.filePath(QStringLiteral("torott.lnk"))));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray sockPath = QFile::encodeName(data.filePath(QStringLiteral("zar.sock")));
+    ASSERT_LT(size_t(sockPath.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.constData(), size_t(sockPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+
+    const mode_t mask = ::umask(022);
+    ScriptedInteraction user;
+    const QString zipPath = QDir(b.archivePath).filePath(QStringLiteral("20260520.zip"));
+    user.answers << zipPath;
+    const bool ok = ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday);
+    ::umask(mask);
+    ::close(sock);
+    ASSERT_TRUE(ok);
+    const QStringList warnings = user.texts(QStringLiteral("warning"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].endsWith(QStringLiteral(":\nzar.sock"))) << qPrintable(warnings[0]);
+
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(zipPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
+    ASSERT_TRUE(za);
+    QMap<QString, QByteArray> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t zs;
+        zip_stat_index(za, zip_uint64_t(i), 0, &zs);
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attr = 0;
+        zip_file_get_external_attributes(za, zip_uint64_t(i), 0, &opsys, &attr);
+        const bool link = opsys == ZIP_OPSYS_UNIX && S_ISLNK(attr >> 16);
+        entries.insert(QString::fromUtf8(zs.name) + (link ? QStringLiteral("@") : QString()),
+                       readEntry(za, zip_uint64_t(i), zs.size));
+    }
+    zip_close(za);
+    EXPECT_EQ(entries.keys(), (QStringList{QStringLiteral("kulso.lnk@"), QStringLiteral("mirabox.db"),
+                                           QStringLiteral("torott.lnk@")}));
+    EXPECT_EQ(entries.value(QStringLiteral("kulso.lnk@")), QFile::encodeName(secret.fileName()));
+    EXPECT_EQ(entries.value(QStringLiteral("torott.lnk@")), QByteArray("nincs-ilyen"));
 }
 
 TEST_F(Archive, SameDayArchiveIsReplacedAndCancelWritesNothing)

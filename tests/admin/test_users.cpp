@@ -175,3 +175,25 @@ TEST_F(Users, SaveNewEditAndDelete)
     EXPECT_FALSE(SaveUser(db(), QStringLiteral("Béla"), u, {}, {}));
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Hiányos adat megadás")});
 }
+
+TEST_F(Users, TheLastAdministratorCanBeNeitherDeletedNorDemoted)
+{
+    ScriptedInteraction user;
+    const QString admin = SqlText(QStringLiteral("SELECT felhasznalo FROM felhasznalo WHERE rendszergazda = 'I'"), {});
+    ASSERT_FALSE(admin.isEmpty());
+    UserRecord demoted{admin, false, true, true, true};
+    EXPECT_FALSE(SaveUser(db(), admin, demoted, {}, {}));
+    user.answers << true;
+    EXPECT_FALSE(DeleteUser(db(), admin));
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList(2, kLastAdministrator));
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT rendszergazda FROM felhasznalo WHERE felhasznalo = ?"), {}, {admin}), QStringLiteral("I"));
+
+    // With a second administrator the first may go.
+    UserRecord second{QStringLiteral("Masodik"), true, true, true, true};
+    ASSERT_TRUE(SaveUser(db(), {}, second, QStringLiteral("jelszo"), QStringLiteral("jelszo")));
+    EXPECT_TRUE(SaveUser(db(), admin, demoted, {}, {}));
+    user.answers << true;
+    EXPECT_FALSE(DeleteUser(db(), QStringLiteral("Masodik")));
+    user.answers << true;
+    EXPECT_TRUE(DeleteUser(db(), admin));
+}

@@ -195,6 +195,27 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSection)
     EXPECT_EQ(readBytes("d.ini"), QByteArray("[A]\r\ny=2\r\n"));
 }
 
+// Every placement-remembering window adds a section; lookups after erasing one from the middle
+// must still find the right section and key.
+TEST_F(IniFileTest, ManySectionsStayFoundAfterEraseAndRewrite)
+{
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i)
+        text += "[frm_" + QByteArray::number(i) + "]\nTop=" + QByteArray::number(i) + "\nLeft=1\n";
+    writeBytes("m.ini", text);
+    IniFile ini(file("m.ini"));
+    ASSERT_EQ(ini.sections().size(), 40000);
+    ini.eraseSection("FRM_100");
+    ini.deleteKey("frm_39999", "top");
+    ini.writeString("frm_101", "TOP", "x");
+    EXPECT_FALSE(ini.sectionExists("frm_100"));
+    EXPECT_EQ(ini.readInteger("frm_39998", "Top", -1), 39998);
+    EXPECT_EQ(ini.readString("Frm_101", "top"), "x");
+    EXPECT_FALSE(ini.valueExists("frm_39999", "Top"));
+    EXPECT_EQ(ini.readInteger("frm_39999", "Left", -1), 1);
+    EXPECT_EQ(ini.keys("frm_101"), QStringList({"Top", "Left"}));
+}
+
 TEST_F(IniFileTest, MissingFileLoadsEmptyAndSaveCreatesIt)
 {
     IniFile ini;

@@ -84,7 +84,7 @@ TEST_F(Items, OkChecksRunInTheirOrderAndTheFirstFailureStops)
          {"Kategória megadása kötelező"}, {}, ItemField::Category, false},
         {"browse closes at once", ItemState::Browse, [](ItemRecord &r) { r = ItemRecord(); }, {}, {}, {}, ItemField::None, true},
         {"store refusal keeps the window", ItemState::Insert, [](ItemRecord &r) { r.termekszam = QString(16, 'X'); }, {},
-         {"Hiányos, vagy hibás adatmegadás\r\nCHECK constraint failed: termekszam: legfeljebb 15 karakter"}, {}, ItemField::None, false},
+         {"Hiányos, vagy hibás adatmegadás\r\nHibás adat: termekszam: legfeljebb 15 karakter\r\n(CHECK constraint failed: termekszam: legfeljebb 15 karakter)"}, {}, ItemField::None, false},
         {"same name, Yes, stored", ItemState::Insert, [](ItemRecord &r) { r.cikkszam_nev = "kötőelem m6"; }, {true},
          {}, {dup}, ItemField::None, true},
     };

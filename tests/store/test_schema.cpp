@@ -5,6 +5,7 @@
 #include "store/Sql.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -140,14 +141,68 @@ TEST_F(SchemaTest, AutoincrementIsNeverReused)
     EXPECT_GT(SqlInt("SELECT MAX(mozgas) FROM mozgas", 0), first);
 }
 
-TEST_F(SchemaTest, StoredRowIsOnDiskForAnotherConnection)
+// Another program (here the engine's own shell, a separate process) reads the row from the files
+// as soon as the call returns: nothing stays in this process's memory.
+TEST_F(SchemaTest, StoredRowIsInTheFilesForAnotherProcess)
 {
     ExecSql("INSERT INTO mert (mert) VALUES ('raklap')");
-    {
-        QSqlDatabase other = store::openDatabase(folder(), "other");
-        EXPECT_EQ(SqlInt(other, "SELECT COUNT(*) FROM mert WHERE mert='raklap'", 0), 1);
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {store::databaseFile(folder()), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert='raklap'")});
+    ASSERT_TRUE(shell.waitForFinished(10000)) << "sqlite3 did not run";
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(shell.readAllStandardOutput().trimmed(), QByteArray("1"));
+}
+
+TEST_F(SchemaTest, ControlCharactersAreRefusedAndMemosKeepLineBreaks)
+{
+    const QString insertItem = QStringLiteral(
+        "INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db) "
+        "VALUES (?, ?, 'ALT', 'db', 0, 0, 0, 0)");
+    struct Case { const char *what; QString code; QString name; const char *field; } refused[] = {
+        {"NUL hiding a long tail", QStringLiteral("A1"), QStringLiteral("A") + QChar(0) + QString(32767, u'x'), "cikkszam_nev"},
+        {"1 MB code behind a NUL", QStringLiteral("B") + QChar(0) + QString(1 << 20, u'y'), QStringLiteral("n"), "cikkszam"},
+        {"tab in a name", QStringLiteral("A2"), QStringLiteral("a\tb"), "cikkszam_nev"},
+        {"line break in a name", QStringLiteral("A3"), QStringLiteral("a\nb"), "cikkszam_nev"},
+        {"escape in a code", QStringLiteral("A\x1b"), QStringLiteral("n"), "cikkszam"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            ExecSql(insertItem, {c.code, c.name});
+            ADD_FAILURE() << "stored";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("%1: vezérlő karakter nem megengedett").arg(QLatin1String(c.field))))
+                << e.message().left(200).toStdString();
+        }
     }
-    store::closeDatabase("other");
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM cikkszam", -1), 0);
+
+    ExecSql(insertItem, {QStringLiteral("A4"), QStringLiteral("jó név")});
+    EXPECT_THROW(ExecSql("UPDATE cikkszam SET cikkszam_nev = ? WHERE cikkszam = 'A4'", {QStringLiteral("x") + QChar(0) + u'y'}), DbError);
+    EXPECT_EQ(SqlText("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = 'A4'", {}), QStringLiteral("jó név"));
+
+    const QString memo = QStringLiteral("első sor\r\nmásodik sor\n");
+    ExecSql("INSERT INTO leltarkorr (cikkszam, megjegyzes) VALUES ('A4', ?)", {memo});
+    EXPECT_EQ(SqlText("SELECT megjegyzes FROM leltarkorr", {}), memo);
+    EXPECT_THROW(ExecSql("INSERT INTO leltarkorr (cikkszam, megjegyzes) VALUES ('A4', ?)", {QStringLiteral("a\x01b")}), DbError);
+}
+
+TEST(EngineErrors, CommonFailuresAreExplainedInHungarianKeepingTheEngineText)
+{
+    struct { const char *engine; const char *startsWith; } cases[] = {
+        {"file is not a database", "A fájl nem adatbázis"},
+        {"database disk image is malformed", "Az adatbázis fájl megsérült"},
+        {"attempt to write a readonly database", "Az adatbázis csak olvasható"},
+        {"database is locked Unable to fetch row", "Az adatbázist egy másik munkahely"},
+        {"LIKE or GLOB pattern too complex", "A keresett szöveg túl hosszú"},
+        {"CHECK constraint failed: cikkszam: legfeljebb 15 karakter", "Hibás adat: cikkszam: legfeljebb 15 karakter"},
+    };
+    for (const auto &c : cases) {
+        const QString text = store::explainEngineError(QString::fromUtf8(c.engine));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.startsWith))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n(") + QString::fromUtf8(c.engine) + u')')) << text.toStdString();
+    }
+    EXPECT_EQ(store::explainEngineError(QStringLiteral("valami más")), QStringLiteral("valami más"));
 }
 
 TEST(Database, CorruptOrForeignFileIsRefusedAndLeftUntouched)
