@@ -80,6 +80,10 @@ QString SettingsEdit::check() const
         const store::FieldDef *f = t ? t->field(QLatin1String(c.field)) : nullptr;
         if (f && f->width > 0 && (values.*c.member).size() > f->width)
             return QStringLiteral("A(z) „%1” legfeljebb %2 karakter lehet.").arg(QString::fromUtf8(c.caption)).arg(f->width);
+        // The remark goes into every new document's one-line remark field.
+        for (const QChar ch : values.*c.member)
+            if (ch.unicode() < 32)
+                return QStringLiteral("A(z) „%1” nem tartalmazhat sortörést.").arg(QString::fromUtf8(c.caption));
     }
     if (!pictureShowsDigits(values.formatdb))
         return QStringLiteral("Hibás mennyiség formátum: „%1”\r\nA formátum nem mutat számjegyet.").arg(values.formatdb);

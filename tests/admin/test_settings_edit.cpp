@@ -73,7 +73,7 @@ TEST_F(SettingsEditTest, EveryFieldIsStoredAndReadBackAtOnce)
         {"szallevvanar", false, "N"}, {"arnemkell", true, "I"},        {"kellkassza", true, "I"},
         {"datmodosit", true, "I"},    {"alapvaros", "Győr", "Győr"},  {"usemapi", true, "I"},
         {"szinez", false, "N"},       {"teljeskep", true, "I"},       {"gyorsugyfel", customer, QString::number(customer)},
-        {"alapszallhat", 15, "15"},   {"szallpld", 3, "3"},           {"szallmegj", "Első sor\nmásodik sor", "Első sor\nmásodik sor"},
+        {"alapszallhat", 15, "15"},   {"szallpld", 3, "3"},           {"szallmegj", "Fizetés 8 napon belül, átutalással.", "Fizetés 8 napon belül, átutalással."},
         {"aregyezo", true, "I"},      {"utolsoar", true, "I"},        {"lehetnegativ", true, "I"},
         {"formatdb", "0.00", "0.00"}, {"formatft", "#,##0 Ft", "#,##0 Ft"}, {"m1", "polc", "polc"},
         {"m2", "", ""},               {"m3", "termekszam", "termekszam"}, {"m4", "db", "db"},
@@ -125,6 +125,7 @@ TEST_F(SettingsEditTest, PicturesThatShowNoDigitsAndUnknownColumnsAreRefused)
         {"0", "0", "nincs_ilyen", "Ismeretlen cikktörzs mező a(z) 1. szabad oszlopban: nincs_ilyen"},
         {"0", "0", "cikkszam; DROP TABLE beallit", "Ismeretlen cikktörzs mező a(z) 1. szabad oszlopban: cikkszam; DROP TABLE beallit"},
         {"0123456789012345", "0", "", "A(z) „mennyiség formátuma” legfeljebb 15 karakter lehet."},
+        {"0\t0", "0", "", "A(z) „mennyiség formátuma” nem tartalmazhat sortörést."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.formatdb.toStdString() + " / " + c.formatft.toStdString() + " / " + c.m1.toStdString());
