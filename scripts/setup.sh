@@ -11,7 +11,7 @@ PKGS=(
   libgl1-mesa-dev
   xvfb xdotool x11-utils imagemagick
   python3-aiosmtpd poppler-utils fonts-dejavu-core
-  cups printer-driver-cups-pdf zbar-tools xdg-utils
+  cups printer-driver-cups-pdf zbar-tools xdg-utils unzip
   postgresql postgresql-common libqt6sql6-psql
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
 )

@@ -1,35 +1,59 @@
 #include "base/CodePage.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace base {
 
+namespace {
+
+// Unicode -> Windows-1250 for the upper half of the code page, made once from the decoder. A
+// lookup rather than the encoder: the encoder's error flag outlives resetState(), and a fresh
+// encoder puts a SUB byte without an error for an unmappable character, so neither tells reliably
+// which characters it could not hold.
+const QHash<char16_t, char> &upperHalf()
+{
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> t;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            QStringDecoder dec("windows-1250", QStringConverter::Flag::Stateless);
+            const QString s = dec.decode(QByteArray(1, char(b)));
+            if (s.size() == 1 && !dec.hasError() && s.at(0) != QChar::ReplacementCharacter)
+                t.insert(s.at(0).unicode(), char(b));
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 QByteArray toWindows1250(const QString &text, int *unmappable)
 {
-    // Encoded a character at a time: the encoder would otherwise hide what it could not map.
-    QStringEncoder enc("windows-1250", QStringConverter::Flag::Stateless);
+    const QHash<char16_t, char> &table = upperHalf();
     QByteArray out;
-    out.reserve(text.size());
+    out.resize(text.size());
+    char *p = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            out.append(char(c.unicode()));
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
             continue;
         }
-        QString one(c);
-        if (c.isHighSurrogate() && i + 1 < text.size())
-            one.append(text.at(++i));
-        const QByteArray b = enc.encode(one);
-        if (b.size() == 1 && !enc.hasError() && (b.at(0) != '?' || one == QLatin1String("?"))) {
-            out.append(b);
-        } else {
-            out.append('?');
-            if (unmappable)
-                ++*unmappable;
+        const auto it = table.constFind(c);
+        if (it != table.constEnd()) {
+            *p++ = *it;
+            continue;
         }
-        enc.resetState();
+        // One '?' for a character outside the code page, a surrogate pair included.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        *p++ = '?';
+        if (unmappable)
+            ++*unmappable;
     }
+    out.truncate(p - out.constData());
     return out;
 }
 

@@ -228,6 +228,12 @@ const SqlListModel::Row *SqlListModel::fetchRow(int row) const
     return i < it->rows.size() ? &it->rows[i] : nullptr;
 }
 
+QString SqlListModel::streamStatement(const QString &selectList) const
+{
+    return QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + m_source.from + whereClause({})
+           + QStringLiteral(" ORDER BY ") + orderBy();
+}
+
 SqlListModel::Row SqlListModel::record(int row) const
 {
     const Row *r = fetchRow(row);

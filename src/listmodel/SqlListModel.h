@@ -107,6 +107,11 @@ public:
     // First row whose field equals value exactly (case counts).
     int locateExact(const QString &field, const QVariant &value) const;
 
+    // The whole list in its current order as one statement over selectList (the program's own
+    // SQL: qualified fields and expressions), to run with source().binds: for a reader that
+    // streams every row once, such as an export, instead of paging through blocks.
+    QString streamStatement(const QString &selectList) const;
+
     Row record(int row) const;
     QVariant value(int row, const QString &field) const;
 

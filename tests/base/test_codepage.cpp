@@ -13,6 +13,11 @@ TEST(CodePage, HungarianLettersRoundTripAndUnmappableAreCounted)
 
     EXPECT_EQ(base::toWindows1250(QStringLiteral("a日b😀?"), &lost), QByteArray("a?b??"));
     EXPECT_EQ(lost, 2);
+
+    // Letters after an unmappable character are still written.
+    lost = 0;
+    EXPECT_EQ(base::toWindows1250(QStringLiteral("日Ö→ő"), &lost), QByteArray("?\xD6?\xF5"));
+    EXPECT_EQ(lost, 2);
 }
 
 TEST(CodePage, AnsiToCp852MapsLettersAndControlBytes)

@@ -3,6 +3,8 @@
 #include "admin/ui/SettingsDialog.h"
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
+#include "comm/Help.h"
+#include "comm/ui/HelpWindows.h"
 #include "comm/ui/MailWindow.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"
@@ -11,6 +13,8 @@
 #include "masterdata/ui/PartnerWindows.h"
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
+#include "reports/ui/ExportDialogs.h"
+#include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -86,6 +90,33 @@ void detailedSearch(MainWindow &w)
     if (key.isValid()) showRow(w, page, key);
 }
 
+// The exports of the shown page: "Html export" of its grid, "Excelbe" of its data set.
+void exportPageHtml(MainWindow &w)
+{
+    static const QString titles[] = {QStringLiteral("Cikktörzs"), QStringLiteral("Vevők"), QStringLiteral("Beszállítók"),
+                                     QStringLiteral("Forgalom")};
+    ListView *l = w.shownList();
+    if (!l) return;
+    try {
+        auto source = gridRowSource(l);
+        ExportGridHtml(&w, *source, titles[w.page()]);
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiba: ") + e.message());
+    }
+}
+
+void exportPageDelimited(MainWindow &w)
+{
+    ListView *l = w.shownList();
+    if (!l) return;
+    try {
+        auto source = tableRowSource(l);
+        ExportDelimited(&w, *source, QString(), l);
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiba: ") + e.message());
+    }
+}
+
 } // namespace
 
 void RegisterMainWindowActions()
@@ -159,6 +190,21 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+
+    // Exports.
+    W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);
+    W::setActionHandler(QStringLiteral("aHtmlExport"), exportPageHtml);
+    W::setActionHandler(QStringLiteral("aHtml"), [](W &w) { ExportItemTemplates(w.list(Page::ItemsPage)); });
+
+    // Free SQL and the help menu.
+    W::setActionHandler(QStringLiteral("aSQL"), [](W &w) { OpenSqlWindow(&w); });
+    W::setActionHandler(QStringLiteral("aSugo"), [](W &) { comm::OpenHelp(); });
+    W::setActionHandler(QStringLiteral("aDoksi"), [](W &) { comm::OpenDocumentation(); });
+    W::setActionHandler(QStringLiteral("aFontos"), [](W &w) { ShowReadme(&w); });
+    W::setActionHandler(QStringLiteral("aLevel"), [](W &) { comm::MailToMaker(); });
+    W::setActionHandler(QStringLiteral("aHonlap"), [](W &) { comm::OpenMakerSite(); });
+    W::setActionHandler(QStringLiteral("aUjdonsag"), [](W &) { comm::StartNews(); });
+    W::setActionHandler(QStringLiteral("aNevjegy"), [](W &w) { ShowAbout(&w); });
 
     // Settings, owner data and mail. The record is read back and applied whichever button closed
     // the settings or owner window.

@@ -170,9 +170,6 @@ const QStringList &MainWindow::waitingActions()
         "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",
         "aEgycikkMozog", "aTop10", "aVevoVesz", "aVevoCsakEgy", "aVevoOssz", "aBevetSzall", "aCsakEgyBesz",
         "aBevetOssz", "aVevoForg", "aBeszallForg", "aChArbevKat", "aChArbev",
-        // SQL window, help
-        "aSQL", "aSugo", "aDoksi", "aFontos", "aLevel", "aHonlap",
-        "aUjdonsag", "aNevjegy",
     };
     return waiting;
 }

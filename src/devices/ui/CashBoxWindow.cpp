@@ -4,10 +4,11 @@
 #include "base/Interaction.h"
 #include "masterdata/ui/CodeTableWindows.h"
 #include "movements/CashBox.h"
+#include "reports/export/ExportSource.h"
 #include "reports/ui/DateDialogs.h"
+#include "reports/ui/ExportDialogs.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/MenuStyle.h"
 
 #include <QAction>
@@ -93,12 +94,14 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WindowShortcut);
     aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WindowShortcut);
     aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
-    // Printing and export of the ledger come with the reports.
-    for (QAction *a : {aNyomtat, aNyomtatKep, aExcelbe, aHtml}) a->setEnabled(false);
+    // Printing of the ledger comes with the reports.
+    for (QAction *a : {aNyomtat, aNyomtatKep}) a->setEnabled(false);
 
     connect(aUj, &QAction::triggered, this, &Tfrm_Cassa::newEntry);
     connect(aSzur, &QAction::triggered, this, &Tfrm_Cassa::setDayFilter);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    connect(aExcelbe, &QAction::triggered, this, &Tfrm_Cassa::exportCsv);
+    connect(aHtml, &QAction::triggered, this, &Tfrm_Cassa::exportHtml);
     connect(list, &ListView::newRequested, aUj, &QAction::trigger);
     connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
 
@@ -149,7 +152,6 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     };
 
     resize(720, 420);
-    LanguageHook(this);
 }
 
 void Tfrm_Cassa::showEvent(QShowEvent *e)
@@ -196,6 +198,38 @@ void Tfrm_Cassa::setDayFilter(bool on)
         ui().error(e.message());
         aSzur->setChecked(!m_day.isNull());
     }
+}
+
+void Tfrm_Cassa::exportCsv()
+{
+    // The ledger's own query; the day filter narrows it as it narrows the list.
+    QString sql = QStringLiteral(
+        "SELECT c.cassa, c.id, c.datum, ct.cassatip_nev, c.penzvan - c.osszeg AS nyito, c.osszeg, c.penzvan AS zaro,"
+        " c.mozgas, c.mozgaz, c.prntip FROM cassa AS c INNER JOIN cassatip AS ct ON (c.cassatip = ct.cassatip)");
+    QVariantList binds;
+    if (!m_day.isNull()) {
+        sql += QStringLiteral(" WHERE c.datum = ?");
+        binds << m_day.toString(Qt::ISODate);
+    }
+    sql += QStringLiteral(" ORDER BY c.cassa");
+    try {
+        reports::QueryRowSource source(store::db(), sql, binds, {}, QStringLiteral("cassa"));
+        ExportDelimited(this, source);
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiba: ") + e.message());
+    }
+    activateWindow();
+}
+
+void Tfrm_Cassa::exportHtml()
+{
+    try {
+        auto source = gridRowSource(list);
+        ExportGridHtml(this, *source, QStringLiteral("Kassza"));
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Hiba: ") + e.message());
+    }
+    activateWindow();
 }
 
 void OpenCashBox(QWidget *parent)

@@ -33,6 +33,8 @@ public:
 
     void newEntry();                            // "Új sor"
     void setDayFilter(bool on);                 // "Dátum szűrés" turned on (asks the day) or off
+    void exportCsv();                           // "Excelbe...": the ledger's query, as filtered
+    void exportHtml();                          // "Html export": the grid, title "Kassza"
     QDate filterDay() const { return m_day; }   // null while the filter is off
 
     ListView *list;
