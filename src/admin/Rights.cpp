@@ -1,8 +1,10 @@
 #include "admin/Rights.h"
 
+#include "admin/Users.h"
 #include "base/Interaction.h"
 #include "base/Messages.h"
 #include "store/Settings.h"
+#include "store/Sql.h"
 
 #include <QHash>
 
@@ -90,5 +92,27 @@ bool CheckRight(const QString &action, const TBeall &session)
 }
 
 bool CheckRight(const QString &action) { return CheckRight(action, Beall()); }
+
+bool CheckRightAgain(const QSqlDatabase &d, const QString &action, const TBeall &session)
+{
+    const RightRule *rule = findRightRule(action);
+    if (!rule) return true;
+    const bool loginOn =
+        SqlText(d, QStringLiteral("SELECT vanbelep FROM beallit ORDER BY az LIMIT 1"), QString()) == QLatin1String("I");
+    TBeall now;
+    if (loginOn) {
+        const UserRecord u = readUser(d, session.felhasznalo);
+        now.rendszergazda = u.rendszergazda;
+        now.iras = u.iras;
+        now.nyomtathat = u.nyomtathat;
+        now.cikkszerkeszt = u.cikkszerkeszt;
+    } else {
+        SetLoginOffSession(now);
+    }
+    // The session's own rights still count: a right never granted is not granted by a re-read.
+    if (hasRights(session, rule->rights) && hasRights(now, rule->rights)) return true;
+    ui().error(rule->message);
+    return false;
+}
 
 } // namespace admin

@@ -23,6 +23,7 @@
 //                                                                     "Nincs jogosultság a művelethez"
 // Any other key is open to every user.
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 struct TBeall;
@@ -54,5 +55,10 @@ bool hasRights(const TBeall &session, unsigned rights);
 // in the error box and false.
 bool CheckRight(const QString &action, const TBeall &session);
 bool CheckRight(const QString &action);   // for Beall()
+
+// The gate again at the moment a dialog stores (OK of the settings, owner and mail settings):
+// the rights are read afresh from the database (login off: every right; login on: the session
+// user's row), so a right taken away since the dialog opened stops the store with the message.
+bool CheckRightAgain(const QSqlDatabase &d, const QString &action, const TBeall &session);
 
 } // namespace admin

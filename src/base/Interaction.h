@@ -39,6 +39,8 @@ public:
     // File dialogs; empty result on cancel.
     virtual QString openFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
+    // A folder picker starting at dir; empty on cancel (and where no user can answer).
+    virtual QString folderName(const QString &title, const QString &dir = {}) { return (void)title, (void)dir, QString(); }
 };
 
 // Shows nothing: errors go to stderr, questions get the fixed answer, prompts and pickers are

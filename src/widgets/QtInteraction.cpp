@@ -79,3 +79,8 @@ QString QtInteraction::saveFileName(const QString &title, const QString &filter,
 {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, dir, filter);
 }
+
+QString QtInteraction::folderName(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, dir);
+}

@@ -18,6 +18,7 @@ public:
     QString pickItem(ItemPickKind kind, const QString &startCode) override;
     QString openFileName(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &dir) override;
+    QString folderName(const QString &title, const QString &dir) override;
 
     // The partner picker window registers itself here.
     static std::function<int(bool)> &customerPicker();

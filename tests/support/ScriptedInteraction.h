@@ -83,6 +83,12 @@ public:
         return next().toString();
     }
 
+    QString folderName(const QString &title, const QString &) override
+    {
+        shown.append({QStringLiteral("folderName"), title});
+        return next().toString();
+    }
+
     QStringList texts(const QString &kind = {}) const
     {
         QStringList out;

@@ -1,9 +1,11 @@
 #include "app/ui/ActionWiring.h"
 
+#include "admin/ui/SettingsDialog.h"
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
 #include "comm/Help.h"
 #include "comm/ui/HelpWindows.h"
+#include "comm/ui/MailWindow.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "devices/ui/CashRegisterWindow.h"
 #include "devices/ui/LabelWindows.h"
@@ -25,6 +27,9 @@
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
 
@@ -271,6 +276,38 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aHonlap"), [](W &) { comm::OpenMakerSite(); });
     W::setActionHandler(QStringLiteral("aUjdonsag"), [](W &) { comm::StartNews(); });
     W::setActionHandler(QStringLiteral("aNevjegy"), [](W &w) { ShowAbout(&w); });
+
+    // Settings, owner data and mail. The record is read back and applied whichever button closed
+    // the settings or owner window.
+    W::setActionHandler(QStringLiteral("aBeallit"), [](W &w) {
+        OpenSettingsDialog(&w);
+        w.applySettings();
+    });
+    W::setActionHandler(QStringLiteral("aTulajdonos"), [](W &w) {
+        OpenOwnerDialog(&w);
+        w.applySettings();
+    });
+    W::setActionHandler(QStringLiteral("aLevBeallit"), [](W &w) { OpenMailSettings(&w); });
+    W::setActionHandler(QStringLiteral("aLevelKuld"), [](W &w) {
+        if (w.page() != Page::DocumentsPage) return;
+        const QVariant key = currentKey(w, Page::DocumentsPage);
+        if (key.isValid()) OpenDocumentMail(&w, key.toInt());
+    });
+    W::setActionHandler(QStringLiteral("aLevelUgyfel"), [](W &w) {
+        const int page = w.page();
+        if (page != Page::CustomersPage && page != Page::SuppliersPage) return;
+        const QVariant key = currentKey(w, page);
+        if (!key.isValid()) return;
+        const QString address =
+            SqlText(QStringLiteral("SELECT emil FROM ugyfel WHERE ugyfel=?"), QString(), {key.toInt()}).trimmed();
+        if (address.isEmpty()) {
+            ui().error(QStringLiteral("Nincs E-mail cím megadva"));
+            return;
+        }
+        QUrl url(QStringLiteral("mailto:") + address);
+        url.setQuery(QStringLiteral("subject=QTX Mirabox üzenet"));
+        QDesktopServices::openUrl(url);
+    });
 
     // Labels and warranty cards: each on the current row of its own page only.
     W::setActionHandler(QStringLiteral("aDymo"), [](W &w) {

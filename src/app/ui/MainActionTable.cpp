@@ -139,8 +139,8 @@ const QStringList &MainWindow::waitingActions()
         // new documents (partner picker and document editor), quick sale and purchase
         "aBevet", "aVisszavet", "aSzallito", "aSelejt", "aUjSajatFelh", "aUjBizonylat", "aVeszek", "aEladok",
         "aGyorsElad",
-        // mail, labels, warranty cards
-        "aLevelKuld", "aLevelUgyfel", "aGari", "aVKod", "aDymo",
+        // labels, warranty cards
+        "aGari", "aVKod", "aDymo",
         // cash box and cash register
         "aKassa",
         // reports and analyses
@@ -148,8 +148,6 @@ const QStringList &MainWindow::waitingActions()
         "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",
         "aEgycikkMozog", "aTop10", "aVevoVesz", "aVevoCsakEgy", "aVevoOssz", "aBevetSzall", "aCsakEgyBesz",
         "aBevetOssz", "aVevoForg", "aBeszallForg", "aChArbevKat", "aChArbev",
-        // owner data, mail settings, settings
-        "aTulajdonos", "aLevBeallit", "aBeallit",
     };
     return waiting;
 }

@@ -361,12 +361,14 @@ void MainWindow::applySettings()
         });
     }
     setCategoryFilter(b.katSzur);
+    setWindowTitle(QStringLiteral("QTX Mirabox: [") + b.tulajdonos + QStringLiteral("]"));
     updateActionStates();
+    // Changed settings show at once: the shown page is read again into its new list.
+    if (m_sessionStarted) switchPage(page());
 }
 
 void MainWindow::startSession()
 {
-    setWindowTitle(QStringLiteral("QTX Mirabox: [") + Beall().tulajdonos + QStringLiteral("]"));
     m_sort = PageSortState();
     action(QStringLiteral("aNemNulla"))->setChecked(false);
     m_itemPage->clearStockFilter(); // the new lists start unfiltered

@@ -1,0 +1,30 @@
+#pragma once
+// Sending one prepared message through an SMTP server with libcurl: SMTPS on port 465, STARTTLS
+// on other ports whenever the server offers it, login when a user name is given. Blocking; the
+// window runs it off the user-interface thread and shows the progress.
+#include "comm/MailMessage.h"
+
+#include <functional>
+
+namespace comm {
+
+struct SmtpServer {
+    QString host;
+    int port = 25;
+    QString username;     // empty: no login
+    QString password;
+    QString caFile;       // extra trusted certificate (a server with its own certificate); empty: the system's
+    int connectTimeoutSeconds = 30;
+};
+
+// Bytes sent so far and the message size; return false to stop the transfer.
+using SendProgress = std::function<bool(qint64 sent, qint64 total)>;
+
+struct SendResult {
+    bool ok = false;
+    QString reason;       // the server's or the connection's reason when not ok
+};
+
+SendResult sendSmtp(const SmtpServer &server, const PreparedMail &mail, const SendProgress &progress = {});
+
+} // namespace comm
