@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "reports/engine/PdfOutput.h"
 #include "reports/engine/ReportRun.h"
+#include "base/IniFile.h"
+#include "base/LanguageFile.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
@@ -149,6 +151,30 @@ TEST_F(ReportEngineTest, EmptyQueryPrintsOnePageWithFrameHeadingsAndZeroTotals)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("kat. összesen")));
     EXPECT_FALSE(text.contains(QStringLiteral("oldal: 2")));
+}
+
+// Under "kiir" a report writes its title and printed labels, in band order, as it is built; a
+// report's keys always take the built-in texts.
+TEST_F(ReportEngineTest, ReportWritesItsLabelsIntoTheLanguageTemplate)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lang.ini"));
+    {
+        IniFile old;
+        old.writeString(QStringLiteral("qrTeszt"), QStringLiteral("ReportTitle"), QStringLiteral("régi"));
+        ASSERT_TRUE(old.save(file));
+    }
+    base::setLanguageFile(file);
+    { ReportRun run(groupedList(2), db(), settings, at); }
+    base::setLanguageFile({});
+    const IniFile ini(file);
+    EXPECT_EQ(ini.readString(QStringLiteral("qrTeszt"), QStringLiteral("ReportTitle")), QStringLiteral("Próba lista"));
+    const QStringList keys = ini.keys(QStringLiteral("qrTeszt"));
+    ASSERT_GE(keys.size(), 3);
+    EXPECT_EQ(keys.at(1), QStringLiteral("QRLabel1.Caption"));
+    QStringList captions;
+    for (const QString &k : keys.mid(1)) captions << ini.readString(QStringLiteral("qrTeszt"), k);
+    EXPECT_TRUE(captions.contains(QStringLiteral("mindösszesen"))) << captions.join(u'|').toStdString();
 }
 
 TEST_F(ReportEngineTest, OwnerBlockForms)

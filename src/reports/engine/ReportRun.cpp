@@ -1,5 +1,7 @@
 #include "reports/engine/ReportRun.h"
 
+#include "base/LanguageFile.h"
+
 #include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -194,11 +196,34 @@ struct ReportRun::State {
     int page = 0;
 };
 
+// Under "kiir" every report writes its printed labels into the language template as it is built,
+// numbered in band order (page header, groups, detail, summary, page footer).
+static void writeLanguageTexts(const ReportDefinition &d)
+{
+    if (!base::languageDumpOn()) return;
+    QList<base::ReportText> texts;
+    const auto add = [&texts](const Band &b) {
+        for (const Element &e : b.elements)
+            if (e.kind == Element::Kind::Label && !e.text.isEmpty())
+                texts << base::ReportText{QStringLiteral("QRLabel%1").arg(texts.size() + 1), base::ReportText::Label, e.text, 0};
+    };
+    add(d.pageHeader);
+    for (const Group &g : d.groups) {
+        add(g.header);
+        add(g.footer);
+    }
+    add(d.detail);
+    add(d.summary);
+    add(d.pageFooter);
+    base::ReportLanguageHook(d.id, d.title, texts);
+}
+
 ReportRun::ReportRun(ReportDefinition def, const QSqlDatabase &db, const TBeall &settings, const QDateTime &printedAt)
     : m_def(std::move(def)), m_formatDb(settings.formatdb), m_formatFt(settings.formatft), m_printedAt(printedAt)
 {
     m_source = m_def.source ? m_def.source() : std::make_unique<SqlReportRows>(db, m_def.sql, m_def.binds);
     m_owner = ReadOwner(db);
+    writeLanguageTexts(m_def);
 
     const auto collect = [this](const Band &b) {
         for (const Element &e : b.elements)
