@@ -14,6 +14,7 @@
 
 using namespace testsupport;
 using namespace devices;
+using movements::CashBalance;
 
 namespace {
 
