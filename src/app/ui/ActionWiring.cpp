@@ -2,6 +2,8 @@
 
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
+#include "comm/Help.h"
+#include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
@@ -10,6 +12,7 @@
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
 #include "reports/ui/ExportDialogs.h"
+#include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -187,4 +190,14 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);
     W::setActionHandler(QStringLiteral("aHtmlExport"), exportPageHtml);
     W::setActionHandler(QStringLiteral("aHtml"), [](W &w) { ExportItemTemplates(w.list(Page::ItemsPage)); });
+
+    // Free SQL and the help menu.
+    W::setActionHandler(QStringLiteral("aSQL"), [](W &w) { OpenSqlWindow(&w); });
+    W::setActionHandler(QStringLiteral("aSugo"), [](W &) { comm::OpenHelp(); });
+    W::setActionHandler(QStringLiteral("aDoksi"), [](W &) { comm::OpenDocumentation(); });
+    W::setActionHandler(QStringLiteral("aFontos"), [](W &w) { ShowReadme(&w); });
+    W::setActionHandler(QStringLiteral("aLevel"), [](W &) { comm::MailToMaker(); });
+    W::setActionHandler(QStringLiteral("aHonlap"), [](W &) { comm::OpenMakerSite(); });
+    W::setActionHandler(QStringLiteral("aUjdonsag"), [](W &) { comm::StartNews(); });
+    W::setActionHandler(QStringLiteral("aNevjegy"), [](W &w) { ShowAbout(&w); });
 }

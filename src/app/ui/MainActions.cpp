@@ -170,9 +170,8 @@ const QStringList &MainWindow::waitingActions()
         "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",
         "aEgycikkMozog", "aTop10", "aVevoVesz", "aVevoCsakEgy", "aVevoOssz", "aBevetSzall", "aCsakEgyBesz",
         "aBevetOssz", "aVevoForg", "aBeszallForg", "aChArbevKat", "aChArbev",
-        // owner data, mail settings, settings, SQL window, help
-        "aTulajdonos", "aLevBeallit", "aBeallit", "aSQL", "aSugo", "aDoksi", "aFontos", "aLevel", "aHonlap",
-        "aUjdonsag", "aNevjegy",
+        // owner data, mail settings, settings
+        "aTulajdonos", "aLevBeallit", "aBeallit",
     };
     return waiting;
 }

@@ -8,9 +8,11 @@
 #include "app/ProgramSettings.h"
 #include "app/ui/ActionWiring.h"
 #include "app/ui/DatabaseChooser.h"
+#include "widgets/LanguageHook.h"
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
 #include "base/Session.h"
+#include "comm/ui/HelpWindows.h"
 #include "masterdata/ui/ItemWindows.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "movements/StockRounding.h"
@@ -73,6 +75,7 @@ int RunProgram(int argc, char **argv)
     b.iniPath = folders.ini;
     IniFile &ini = programIni();
     ini.load(folders.ini);
+    InstallLanguageHook(app, folders.work);
 
     // 2. The database list and the choice.
     admin::MigrateDatabaseList(ini, folders.work);
@@ -124,6 +127,7 @@ int RunProgram(int argc, char **argv)
     }
     applyFontSize(&w);
     w.show();
+    ShowSplash(&w);
     const int rc = app.exec();
 
     // Exit: the INI keys, the window placement, the archive offer, the database.

@@ -9,7 +9,6 @@
 #include "reports/ui/ExportDialogs.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/MenuStyle.h"
 
 #include <QAction>
@@ -153,7 +152,6 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     };
 
     resize(720, 420);
-    LanguageHook(this);
 }
 
 void Tfrm_Cassa::showEvent(QShowEvent *e)

@@ -4,7 +4,6 @@
 #include "base/NumberFormat.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
-#include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -352,7 +351,6 @@ void Tfrm_Mozgas::showEvent(QShowEvent *e)
     MiraDialog::showEvent(e);
     if (!m_firstShow) return;
     m_firstShow = false;
-    LanguageHook(this);
     // After the dialog conventions: Enter in the code box adds a line instead of moving on.
     edCikkszam->installEventFilter(this);
     lines->applyColumnWidths();

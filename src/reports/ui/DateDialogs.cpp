@@ -1,7 +1,6 @@
 #include "reports/ui/DateDialogs.h"
 
 #include "widgets/Dialog.h"
-#include "widgets/LanguageHook.h"
 
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -36,7 +35,6 @@ Tfrm_Datumbe::Tfrm_Datumbe(const QDate &date, QWidget *parent)
     lay->addLayout(buttons);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
-    LanguageHook(this);
 }
 
 QDate Tfrm_Datumbe::date() const { return dtDatum->date(); }

@@ -1,7 +1,6 @@
 #include "reports/ui/ExportDialogs.h"
 
 #include "base/Interaction.h"
-#include "widgets/LanguageHook.h"
 #include "reports/export/DelimitedExport.h"
 #include "reports/export/XlsxExport.h"
 #include "store/Schema.h"
@@ -207,7 +206,6 @@ HtmlExportDialog::HtmlExportDialog(RowSource &source, const QString &title, cons
     connect(btnOk, &QPushButton::clicked, this, &HtmlExportDialog::save);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnMail, &QPushButton::clicked, this, &HtmlExportDialog::mail);
-    LanguageHook(this);
 }
 
 void HtmlExportDialog::browse()
@@ -385,7 +383,6 @@ DelimitedExportDialog::DelimitedExportDialog(RowSource &source, const QString &s
     connect(btnStart, &QPushButton::clicked, this, &DelimitedExportDialog::runExport);
     connect(btnStop, &QPushButton::clicked, this, &DelimitedExportDialog::stop);
     connect(btnClose, &QPushButton::clicked, this, &DelimitedExportDialog::reject);
-    LanguageHook(this);
 }
 
 void DelimitedExportDialog::setAllTicked(bool on)

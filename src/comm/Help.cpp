@@ -1,0 +1,133 @@
+#include "comm/Help.h"
+
+#include "base/Interaction.h"
+#include "store/Settings.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrlQuery>
+
+namespace comm {
+
+namespace {
+
+QString programFolder()
+{
+    return Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+}
+
+void openFile(const QString &path, const QString &what)
+{
+    if (!QFileInfo(path).isFile()) {
+        ui().warning(QStringLiteral("%1 nem található:\n%2").arg(what, QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!urlOpener()(QUrl::fromLocalFile(path)))
+        ui().warning(QStringLiteral("%1 megnyitásához nincs beállítva program:\n%2").arg(what, QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+QString helpFile(const QString &folder) { return QDir(folder).filePath(QStringLiteral("Help/index.htm")); }
+QString documentationFile(const QString &folder) { return QDir(folder).filePath(QStringLiteral("Doc/QTX_Mirabox.pdf")); }
+QString newsProgram(const QString &folder) { return QDir(folder).filePath(QStringLiteral("Ujdonsag")); }
+
+QUrl supportMailUrl()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QString::fromLatin1(kSupportMail));
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("subject"), QStringLiteral("Raktár program"));
+    url.setQuery(q);
+    return url;
+}
+
+QString readmeText(const QString &initialPassword)
+{
+    const QString dashes(60, u'-');
+    return QStringList{
+        QString::fromLatin1(kProductName),
+        dashes,
+        QStringLiteral("Fontos információk"),
+        dashes,
+        QString(),
+        QStringLiteral("Belépés egy új adatbázisba"),
+        QStringLiteral("Új adatbázisban a belépés ki van kapcsolva. Ha a Beállításokban bekapcsolja, "
+                       "az első belépéshez a \"rendszergazda\" felhasználót használja, "
+                       "alapértelmezett jelszava: \"%1\". Belépés után a Felhasználók ablakban "
+                       "változtassa meg, és vegye fel a többi felhasználót.").arg(initialPassword),
+        QString(),
+        QStringLiteral("A felhasználói nevekben és a jelszavakban a kis- és nagybetű különbözik: "
+                       "\"Rendszergazda\" nem azonos a \"rendszergazda\" névvel."),
+        QString(),
+        QStringLiteral("Rendszerkövetelmények"),
+        QStringLiteral("- Linux asztali környezet (X11 vagy Wayland), Qt 6.4 vagy újabb"),
+        QStringLiteral("- legalább 1366 × 768 képpontos képernyő"),
+        QStringLiteral("- 200 MB szabad hely az adatbázisnak és az archívumoknak"),
+        QStringLiteral("- nyomtatáshoz CUPS nyomtató, a PDF-hez nem kell nyomtató"),
+        QStringLiteral("- több munkahely egy adatbázison: közös mappa, amelyet minden gép írni tud"),
+        QString(),
+        QStringLiteral("Az adatbázist rendszeresen archiválja (Rendszer / Adatbázis archiválása), "
+                       "az archívumot tartsa másik lemezen is."),
+    }.join(u'\n');
+}
+
+QString aboutProductLabel() { return QString::fromLatin1(kProductName) + QStringLiteral("\nV") + QString::fromLatin1(kVersion); }
+
+QString contactBlock()
+{
+    return QStringLiteral("Vendrik Informatikai Kft.\n"
+                          "1117 Budapest, Fehérvári út 12.\n"
+                          "Telefon: +36 1 555 0123\n"
+                          "E-mail: %1\n"
+                          "Honlap: %2").arg(QString::fromLatin1(kSupportMail), QString::fromLatin1(kWebSite));
+}
+
+UrlOpener &urlOpener()
+{
+    static UrlOpener f = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
+    return f;
+}
+
+ProgramStarter &programStarter()
+{
+    static ProgramStarter f = [](const QString &program, const QString &folder) {
+        return QProcess::startDetached(program, {}, folder);
+    };
+    return f;
+}
+
+void OpenHelp() { openFile(helpFile(programFolder()), QStringLiteral("A súgó")); }
+
+void OpenDocumentation() { openFile(documentationFile(programFolder()), QStringLiteral("A program dokumentációja")); }
+
+void MailToMaker()
+{
+    if (!urlOpener()(supportMailUrl()))
+        ui().warning(QStringLiteral("Nincs beállítva levelezőprogram. Írjon a %1 címre.").arg(QString::fromLatin1(kSupportMail)));
+}
+
+void OpenMakerSite()
+{
+    if (!urlOpener()(QUrl(QString::fromLatin1(kWebSite))))
+        ui().warning(QStringLiteral("Nincs beállítva böngésző. A honlap címe: %1").arg(QString::fromLatin1(kWebSite)));
+}
+
+void StartNews()
+{
+    const QString folder = programFolder();
+    const QString program = newsProgram(folder);
+    const QFileInfo fi(program);
+    if (!fi.isFile() || !fi.isExecutable()) {
+        ui().info(QStringLiteral("Az újdonságokat letöltő program nincs telepítve:\n%1").arg(QDir::toNativeSeparators(program)));
+        return;
+    }
+    if (!programStarter()(program, folder))
+        ui().error(QStringLiteral("Az újdonságokat letöltő program nem indult el:\n%1").arg(QDir::toNativeSeparators(program)));
+}
+
+} // namespace comm

@@ -1,0 +1,66 @@
+#pragma once
+// The help menu's work: the help pages, the documentation, the maker's mail and web site, the news
+// program, the texts of the information window and the about box, and the splash fade. Files are
+// looked for in the program folder; a missing one is told to the user instead of failing quietly.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+namespace comm {
+
+inline constexpr const char *kProductName = "QTX Mirabox";
+inline constexpr const char *kVersion = "14.2.0.333";
+inline constexpr const char *kSupportMail = "tamogatas@vendrik.hu";
+inline constexpr const char *kWebSite = "https://www.vendrik.hu/";
+
+QString helpFile(const QString &programFolder);        // Help/index.htm
+QString documentationFile(const QString &programFolder); // Doc/QTX_Mirabox.pdf
+QString newsProgram(const QString &programFolder);     // Ujdonsag
+QUrl supportMailUrl();                                 // mailto: with the subject "Raktár program"
+
+// The information window's text; the initial password is the one new databases are seeded with.
+QString readmeText(const QString &initialPassword);
+// The about box's product label and the maker's contact block.
+QString aboutProductLabel();
+QString contactBlock();
+
+// The desktop's opener and the program starter; neither waits. Tests put recorders in.
+using UrlOpener = std::function<bool(const QUrl &)>;
+using ProgramStarter = std::function<bool(const QString &program, const QString &workingFolder)>;
+UrlOpener &urlOpener();
+ProgramStarter &programStarter();
+
+// The help actions (program folder of the session). Each opens its file or address, or tells the
+// user what is missing.
+void OpenHelp();
+void OpenDocumentation();
+void MailToMaker();
+void OpenMakerSite();
+void StartNews();
+
+// The splash fade: after kDelayMs the opacity drops by kStep every kStepMs from 255; the window
+// closes at the step that brings it to kCloseAt or less (23 steps, 255 down to 25).
+class SplashFade {
+public:
+    static constexpr int kDelayMs = 1000;
+    static constexpr int kStepMs = 21;
+    static constexpr int kStep = 10;
+    static constexpr int kCloseAt = 33;
+
+    int opacity() const { return m_opacity; }
+    int steps() const { return m_steps; }
+    // One fade tick; true when the window is to close now.
+    bool step()
+    {
+        m_opacity -= kStep;
+        ++m_steps;
+        return m_opacity <= kCloseAt;
+    }
+
+private:
+    int m_opacity = 255;
+    int m_steps = 0;
+};
+
+} // namespace comm

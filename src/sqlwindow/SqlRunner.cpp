@@ -1,0 +1,169 @@
+#include "sqlwindow/SqlRunner.h"
+
+#include "store/Sql.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace sqlwindow {
+
+namespace {
+
+QString engineText(const QSqlError &e)
+{
+    // The driver's own refusals (several statements at once) come with "not an error" from SQLite.
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db;
+}
+
+} // namespace
+
+QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, QObject *parent)
+    : QAbstractTableModel(parent), m_query(db)
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.exec(sql)) throw DbError(engineText(m_query.lastError()));
+    if (!m_query.isSelect()) {
+        m_atEnd = true;
+        m_query.finish();
+        return;
+    }
+    const QSqlRecord rec = m_query.record();
+    for (int i = 0; i < rec.count(); ++i) m_names << rec.fieldName(i);
+    readBlock(m_rows);
+}
+
+QueryResultModel::~QueryResultModel()
+{
+    m_query = QSqlQuery();
+    if (!m_ownConnection.isEmpty()) {
+        QSqlDatabase::database(m_ownConnection, false).close();
+        QSqlDatabase::removeDatabase(m_ownConnection);
+    }
+}
+
+void QueryResultModel::readBlock(QVector<QVector<QVariant>> &into)
+{
+    const int columns = m_names.size();
+    for (int n = 0; n < kBlock; ++n) {
+        if (!m_query.next()) {
+            // At the end the statement is reset, so it holds no read snapshot of the database.
+            m_atEnd = true;
+            m_query.finish();
+            return;
+        }
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) row[c] = m_query.value(c);
+        into.append(std::move(row));
+    }
+}
+
+int QueryResultModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int QueryResultModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_names.size()); }
+
+QVariant QueryResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_names.size()) return {};
+    const QVariant &v = m_rows.at(index.row()).at(index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const int t = v.typeId();
+        const bool number = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
+        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if (role == Qt::DisplayRole && v.typeId() == QMetaType::QByteArray) return QStringLiteral("(BLOB)");
+    return v;
+}
+
+QVariant QueryResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return m_names.value(section);
+    return section + 1;
+}
+
+bool QueryResultModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !m_atEnd; }
+
+void QueryResultModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || m_atEnd) return;
+    QVector<QVector<QVariant>> block;
+    readBlock(block);
+    if (block.isEmpty()) return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + block.size() - 1));
+    m_rows += block;
+    endInsertRows();
+}
+
+std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *parent)
+{
+    if (!QFileInfo(spec.file).isFile()) throw DbError(QStringLiteral("A tábla file nem található: %1").arg(spec.file));
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("sqlwindow_table_%1").arg(counter.fetchAndAddRelaxed(1));
+    QString table;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        d.setDatabaseName(spec.file);
+        // Read-only: a table of another database is looked at, never changed from here.
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        auto drop = [&] {
+            d.close();
+            d = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        };
+        if (!d.open()) {
+            const QString err = engineText(d.lastError());
+            drop();
+            throw DbError(err);
+        }
+        const QStringList tables = d.tables(QSql::Tables);
+        auto find = [&](const QString &wanted) {
+            for (const QString &t : tables)
+                if (t.compare(wanted, Qt::CaseInsensitive) == 0) return t;
+            return QString();
+        };
+        if (!spec.table.isEmpty()) table = find(spec.table);
+        else if (!(table = find(QFileInfo(spec.file).completeBaseName())).isEmpty()) {}
+        else if (tables.size() == 1) table = tables.first();
+        if (table.isEmpty()) {
+            drop();
+            const QString wanted = spec.table.isEmpty() ? QFileInfo(spec.file).completeBaseName() : spec.table;
+            throw DbError(QStringLiteral("A(z) %1 file nem tartalmaz %2 nevű táblát.").arg(spec.file, wanted));
+        }
+    }
+    // The name comes from the file's own table list, so it is safe to quote into the text.
+    QString quoted = table;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    std::unique_ptr<QueryResultModel> m;
+    try {
+        m = std::make_unique<QueryResultModel>(QSqlDatabase::database(name, false),
+                                               QStringLiteral("SELECT * FROM \"%1\"").arg(quoted), parent);
+    } catch (...) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+        throw;
+    }
+    m->m_ownConnection = name;
+    return m;
+}
+
+ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements, const std::function<void(int)> &progress)
+{
+    ScriptOutcome out;
+    for (const QString &statement : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            out.error = engineText(q.lastError());
+            return out;
+        }
+        q.finish();
+        ++out.done;
+        if (progress) progress(out.done);
+    }
+    return out;
+}
+
+} // namespace sqlwindow

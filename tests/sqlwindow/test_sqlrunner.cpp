@@ -1,0 +1,156 @@
+// Running the SQL window's text on a real database: the lazy query result, the script with its
+// first failure, tables of another SQLite file, and the .sql files.
+#include "TestSupport.h"
+#include "base/CodePage.h"
+#include "sqlwindow/SqlFile.h"
+#include "sqlwindow/SqlRunner.h"
+#include "store/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+using namespace sqlwindow;
+
+namespace {
+
+class SqlRunnerTest : public testsupport::DbTest {
+protected:
+    // Another database file with the given tables, each with one row.
+    QString otherFile(const QString &name, const QStringList &tables)
+    {
+        const QString path = QDir(folder()).filePath(name);
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            d.setDatabaseName(path);
+            EXPECT_TRUE(d.open());
+            for (const QString &t : tables) {
+                store::run(d, QStringLiteral("CREATE TABLE %1 (kod TEXT, nev TEXT)").arg(t));
+                store::run(d, QStringLiteral("INSERT INTO %1 VALUES ('%1', 'sor')").arg(t));
+            }
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(SqlRunnerTest, QueryResultReadsBlocksAsTheGridAsks)
+{
+    const QString big = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 600) "
+                                       "SELECT x AS szam, 'a' || x AS nev FROM n");
+    QueryResultModel m(db(), big);
+    EXPECT_EQ(m.columnCount(), 2);
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("nev"));
+    EXPECT_EQ(m.rowCount(), QueryResultModel::kBlock);
+    EXPECT_TRUE(m.canFetchMore());
+    m.fetchMore();
+    m.fetchMore();
+    EXPECT_EQ(m.rowCount(), 600);
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_TRUE(m.complete());
+    EXPECT_EQ(m.data(m.index(599, 1)).toString(), QStringLiteral("a600"));
+    EXPECT_FALSE(m.isTableFile());
+
+    QueryResultModel empty(db(), QStringLiteral("SELECT * FROM cikkszam WHERE 0"));
+    EXPECT_EQ(empty.rowCount(), 0);
+    EXPECT_GT(empty.columnCount(), 5);
+}
+
+TEST_F(SqlRunnerTest, QueryFailureCarriesTheEngineMessage)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"SELECT * FROM nincsilyen", "no such table: nincsilyen"},
+        {"SELECT cikkszam FROM cikkszam; SELECT 1", "multiple statements"},
+    };
+    for (const auto &[sql, part] : cases) {
+        try {
+            QueryResultModel m(db(), QString::fromUtf8(sql));
+            ADD_FAILURE() << sql;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(part))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(sqlErrorText(QStringLiteral("x")), QStringLiteral("SQL hiba:\nx"));
+}
+
+TEST_F(SqlRunnerTest, ScriptStopsAtTheFirstFailureKeepingWhatRan)
+{
+    ExecSql("INSERT INTO mert (mert) VALUES ('xx')");
+    QList<int> seen;
+    const ScriptOutcome out = runScript(db(),
+                                        splitStatements(QStringLiteral("UPDATE mert SET mert='yy' WHERE mert='xx';\n"
+                                                                       "UPDATE nincsilyen SET a=1;\n"
+                                                                       "DELETE FROM mert;")),
+                                        [&](int n) { seen << n; });
+    EXPECT_EQ(out.done, 1);
+    EXPECT_TRUE(out.error.contains(QLatin1String("no such table: nincsilyen")));
+    EXPECT_EQ(seen, QList<int>{1});
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='yy'", 0), 1);
+    EXPECT_GT(SqlInt("SELECT COUNT(*) FROM mert", 0), 1);
+
+    const ScriptOutcome all = runScript(db(), splitStatements(QStringLiteral("DELETE FROM mert WHERE mert='yy'")));
+    EXPECT_TRUE(all.ok());
+    EXPECT_EQ(all.done, 1);
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='yy'", 0), 0);
+}
+
+TEST_F(SqlRunnerTest, TableFileOpensReadOnlyByNameOrAlone)
+{
+    const QString several = otherFile(QStringLiteral("archiv.db"), {QStringLiteral("cikkszam"), QStringLiteral("ugyfel")});
+    const QString named = otherFile(QStringLiteral("ugyfel.db"), {QStringLiteral("x"), QStringLiteral("ugyfel")});
+    const QString single = otherFile(QStringLiteral("egy.db"), {QStringLiteral("regi")});
+    const std::pair<TableSpec, QString> cases[] = {
+        {{several, QStringLiteral("UGYFEL")}, QStringLiteral("ugyfel")},
+        {{named, QString()}, QStringLiteral("ugyfel")},
+        {{single, QString()}, QStringLiteral("regi")},
+    };
+    for (const auto &[spec, table] : cases) {
+        auto m = openTableFile(spec);
+        ASSERT_EQ(m->rowCount(), 1) << spec.file.toStdString();
+        EXPECT_EQ(m->data(m->index(0, 0)).toString(), table);
+        EXPECT_TRUE(m->isTableFile());
+    }
+    // The connection goes with the model.
+    EXPECT_EQ(QSqlDatabase::connectionNames().filter(QStringLiteral("sqlwindow_table")).size(), 0);
+
+    const std::pair<TableSpec, const char *> failures[] = {
+        {{several, QString()}, "nem tartalmaz archiv"},
+        {{several, QStringLiteral("nincs")}, "nem tartalmaz nincs"},
+        {{QDir(folder()).filePath(QStringLiteral("hianyzik.db")), QString()}, "nem található"},
+    };
+    for (const auto &[spec, part] : failures) {
+        try {
+            openTableFile(spec);
+            ADD_FAILURE() << part;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(part))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("hianyzik.db"))));
+    EXPECT_EQ(QSqlDatabase::connectionNames().filter(QStringLiteral("sqlwindow_table")).size(), 0);
+}
+
+TEST_F(SqlRunnerTest, SqlFilesRoundTripAndReadOldCodePage)
+{
+    const QString text = QStringLiteral("-- árvíztűrő tükörfúrógép\nSELECT * FROM cikkszam;\n");
+    const QString path = QDir(folder()).filePath(QStringLiteral("proba.sql"));
+    QString err, back;
+    ASSERT_TRUE(writeSqlFile(path, text, &err)) << err.toStdString();
+    ASSERT_TRUE(readSqlFile(path, back, &err));
+    EXPECT_EQ(back, text);
+
+    QFile old(QDir(folder()).filePath(QStringLiteral("regi.sql")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(base::toWindows1250(QStringLiteral("-- őrült\r\nSELECT 1;\r\n")));
+    old.close();
+    ASSERT_TRUE(readSqlFile(old.fileName(), back, &err));
+    EXPECT_EQ(back, QStringLiteral("-- őrült\nSELECT 1;\n"));
+
+    EXPECT_FALSE(writeSqlFile(QDir(folder()).filePath(QStringLiteral("nincs/mappa/x.sql")), text, &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("A file nem írható")));
+    EXPECT_EQ(withSqlExtension(QStringLiteral("/a/lekerdezes")), QStringLiteral("/a/lekerdezes.sql"));
+    EXPECT_EQ(withSqlExtension(QStringLiteral("/a/x.txt")), QStringLiteral("/a/x.txt"));
+}
