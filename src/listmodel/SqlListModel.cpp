@@ -174,6 +174,39 @@ void SqlListModel::setColourRule(ColourRule rule)
     reset();
 }
 
+void SqlListModel::setCellWriter(CellWriter writer) { m_cellWriter = std::move(writer); }
+
+bool SqlListModel::isEditable(int column) const
+{
+    return m_cellWriter && column >= 0 && column < m_columns.size() && m_columns[column].editable;
+}
+
+Qt::ItemFlags SqlListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && isEditable(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool SqlListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !isEditable(index.column())) return false;
+    try {
+        const Row *r = fetchRow(index.row());
+        if (!r) return false;
+        m_cellWriter(*r, m_columns[index.column()].field, value);
+    } catch (const DbError &e) {
+        emit cellRefused(e.message());
+        return false;
+    }
+    // The stored row may take another place or colour: every row is read again, the count stays.
+    m_blocks.clear();
+    m_middle.clear();
+    if (m_count > 0) emit dataChanged(this->index(0, 0), this->index(m_count - 1, columnCount() - 1));
+    emit cellWritten(index.row(), index.column());
+    return true;
+}
+
 void SqlListModel::setBlockSize(int rows)
 {
     m_blockSize = std::max(1, rows);

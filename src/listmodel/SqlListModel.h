@@ -34,6 +34,7 @@ struct ListColumn {
     QString expr;               // SQL written by the window (a lookup); such a column cannot be sorted
     bool sortable = true;
     bool descending = false;    // a title click orders this column from the largest down
+    bool editable = false;      // edited in place when the model has a cell writer
 };
 
 // What the list reads. Only table, and optionally from, are fixed SQL; values always go in binds.
@@ -72,6 +73,8 @@ public:
         RowColours m_colours;
     };
     using ColourRule = std::function<RowColours(const Row &)>;
+    // Stores an edited cell of an editable column; throws DbError to refuse the value.
+    using CellWriter = std::function<void(const Row &row, const QString &field, const QVariant &value)>;
 
     SqlListModel(const ListSource &source, const QList<ListColumn> &columns, QObject *parent = nullptr,
                  const QSqlDatabase &db = store::db());
@@ -94,6 +97,9 @@ public:
     int columnOfField(const QString &field) const;
 
     void setColourRule(ColourRule rule);
+    // Makes the editable columns editable in place: an edit is stored through the writer and the
+    // rows are read again (cellWritten), or refused with the writer's message (cellRefused).
+    void setCellWriter(CellWriter writer);
     void setBlockSize(int rows);
 
     // Re-reads the count and drops the read rows. Throws DbError, keeping the old state.
@@ -123,8 +129,16 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool isEditable(int column) const;
+
 
     static QString displayText(const ListColumn &column, const QVariant &value);
+
+signals:
+    void cellWritten(int row, int column);
+    void cellRefused(const QString &message);
 
 private:
     enum class SortKind { Text, Date, Other };
@@ -153,6 +167,7 @@ private:
     bool m_sortDesc = false;
     int m_keyColumn = -2; // -2: follows the sort field
     ColourRule m_colourRule;
+    CellWriter m_cellWriter;
     int m_blockSize = 200;
     int m_count = 0;
 

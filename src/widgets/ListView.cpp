@@ -104,6 +104,9 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
         emit currentRowChanged(cur.isValid() ? cur.row() : -1);
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::updateCounter);
+    connect(m_model, &SqlListModel::cellRefused, this, [](const QString &message) { ui().error(message); });
+    for (const ListColumn &c : config.columns)
+        if (c.editable) m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
 
     m_searchEnabled = config.searchBeforeFirstSort;
     applyFontSize();
@@ -342,6 +345,8 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        // Typing on an editable cell edits it.
+        if (m_model->isEditable(m_grid->currentIndex().column())) return false;
         const QString text = e->text();
         if (text.size() == 1) {
             const QChar c = text[0].toLower();

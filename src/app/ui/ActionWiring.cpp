@@ -5,6 +5,8 @@
 #include "comm/Help.h"
 #include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"
+#include "devices/ui/LabelWindows.h"
+#include "devices/ui/WarrantyWindow.h"
 #include "masterdata/ItemSearch.h"
 #include "masterdata/ui/CodeTableWindows.h"
 #include "masterdata/ui/ItemWindows.h"
@@ -200,4 +202,23 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aHonlap"), [](W &) { comm::OpenMakerSite(); });
     W::setActionHandler(QStringLiteral("aUjdonsag"), [](W &) { comm::StartNews(); });
     W::setActionHandler(QStringLiteral("aNevjegy"), [](W &w) { ShowAbout(&w); });
+
+    // Labels and warranty cards: each on the current row of its own page only.
+    W::setActionHandler(QStringLiteral("aDymo"), [](W &w) {
+        if (w.page() != Page::ItemsPage) return;
+        const QVariant key = currentKey(w, Page::ItemsPage);
+        OpenItemLabels(&w, key.toString());
+        showRow(w, Page::ItemsPage, key);
+    });
+    W::setActionHandler(QStringLiteral("aVKod"), [](W &w) {
+        if (w.page() != Page::DocumentsPage) return;
+        const QVariant key = currentKey(w, Page::DocumentsPage);
+        if (key.isValid()) OpenDocumentLabels(&w, key.toInt());
+    });
+    W::setActionHandler(QStringLiteral("aGari"), [](W &w) {
+        if (w.page() != Page::DocumentsPage) return;
+        const QVariant key = currentKey(w, Page::DocumentsPage);
+        if (key.isValid()) OpenWarranty(&w, key.toInt());
+    });
+    documentPrintHooks().labels = [](QWidget *parent, int mozgas) { OpenDocumentLabels(parent, mozgas); };
 }
