@@ -1,10 +1,13 @@
 // The label tool run as the program runs it: a separate process given an argument list. The
 // recording engine shows the calls; the real engine's PDF is read back with poppler and zbar.
+#include "PrivateCups.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,11 +19,12 @@ struct ToolRun {
     QByteArray out;
 };
 
-ToolRun runTagjet(const QStringList &args, const QString &engine)
+ToolRun runTagjet(const QStringList &args, const QString &engine, const QString &cupsServer = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TAGJET_ENGINE"), engine);
+    if (!cupsServer.isEmpty()) env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TAGJET_EXE), args);
     EXPECT_TRUE(p.waitForFinished(30000));
@@ -129,4 +133,59 @@ TEST(Tagjet, RealLabelToPdfScansBackAndShowsItsTexts)
         EXPECT_TRUE(texts.contains(QStringLiteral("Csavar \"M6\" 100% ő"))) << texts.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Első\nsor"))) << texts.toStdString();
     }
+}
+
+TEST(Tagjet, RealLabelGoesToANamedCupsQueueInTheLabelsPageSize)
+{
+    if (tool(QStringLiteral("pdftoppm")).isEmpty() || tool(QStringLiteral("zbarimg")).isEmpty()
+        || tool(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils and zbar-tools are needed";
+    testsupport::PrivateCups cups;
+    const QString why = cups.start();
+    if (!why.isEmpty()) GTEST_SKIP() << "no private CUPS scheduler: " << why.toStdString();
+    const QString outDir = testsupport::PrivateCups::outFolder();
+    const QStringList before = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+
+    const ToolRun r = runTagjet({QStringLiteral("/printer"), QStringLiteral("PDF"), QStringLiteral("/copies"), QStringLiteral("2"),
+                                 QStringLiteral("/objdata"), QStringLiteral("cikkszam=CUPS-01"),
+                                 testsupport::sourcePath(QStringLiteral("data/cimke.lwl"))},
+                                QStringLiteral("render"), cups.server);
+    ASSERT_EQ(r.exitCode, 0);
+
+    // cups-pdf writes the job through its filters; it is out once poppler reads it.
+    QString job;
+    QByteArray info;
+    for (int i = 0; i < 300 && info.isEmpty(); ++i) {
+        QThread::msleep(100);
+        for (const QString &f : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            if (before.contains(f)) continue;
+            QProcess p;
+            p.start(tool(QStringLiteral("pdfinfo")), {QDir(outDir).filePath(f)});
+            p.waitForFinished(10000);
+            if (p.exitCode() == 0) {
+                job = QDir(outDir).filePath(f);
+                info = p.readAllStandardOutput();
+            }
+        }
+    }
+    ASSERT_FALSE(job.isEmpty()) << "no job came out of the queue";
+    EXPECT_TRUE(info.contains("Pages:           2")) << info.toStdString();
+    // 57 x 32 mm is 161.6 x 90.7 points, in either orientation.
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = size.match(QString::fromLatin1(info));
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    const double a = std::min(m.captured(1).toDouble(), m.captured(2).toDouble());
+    const double b = std::max(m.captured(1).toDouble(), m.captured(2).toDouble());
+    EXPECT_NEAR(a, 90.7, 2);
+    EXPECT_NEAR(b, 161.6, 2);
+
+    QTemporaryDir dir;
+    runTool(tool(QStringLiteral("pdftoppm")), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-f"),
+                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), job,
+                                               dir.filePath(QStringLiteral("lap"))});
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("lap*.png")});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(runTool(tool(QStringLiteral("zbarimg")), {QStringLiteral("-q"), dir.filePath(pages[0])}).trimmed(),
+              QByteArray("CODE-128:CUPS-01"));
+    QFile::remove(job);
 }

@@ -13,6 +13,7 @@
 #include "masterdata/ui/PartnerWindows.h"
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
+#include "reports/ui/ReportActions.h"
 #include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
@@ -187,6 +188,34 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
+
+    // Printouts: the item list as a grid, the current document, its chit, the daily cash report.
+    for (const bool preview : {false, true}) {
+        const QString name = preview ? QStringLiteral("aNyomtatKep") : QStringLiteral("aNyomtat");
+        W::setActionHandler(name + QStringLiteral("@items"), [preview](W &w) {
+            reports::PrintGrid(&w, w.list(Page::ItemsPage), !preview, true, QString(), QString(), 8, QStringLiteral("Cikktörzs"));
+        });
+        W::setActionHandler(name + QStringLiteral("@documents"), [preview](W &w) {
+            const QVariant key = currentKey(w, Page::DocumentsPage);
+            if (!key.isValid()) return;
+            reports::PrintDocumentFromList(&w, key.toInt(), preview);
+            if (!preview) showRow(w, Page::DocumentsPage, key);
+        });
+    }
+    W::setActionHandler(QStringLiteral("aCetli"), [](W &w) {
+        const QVariant key = currentKey(w, Page::DocumentsPage);
+        if (w.page() == Page::DocumentsPage && key.isValid()) reports::PrintChit(&w, key.toInt());
+    });
+    W::setActionHandler(QStringLiteral("aKasszaNyom"), [](W &w) { reports::PrintDailyCash(&w); });
+
+    DocumentPrintHooks &hooks = documentPrintHooks();
+    hooks.print = [](QWidget *parent, int mozgas, const QString &, bool printed, bool storno) {
+        reports::PrintDocument(parent, mozgas, printed, storno);
+    };
+    hooks.preview = [](QWidget *parent, int mozgas, const QString &, bool storno) {
+        reports::PreviewDocument(parent, mozgas, false, storno);
+    };
+    hooks.chit = [](QWidget *parent, int mozgas) { reports::PrintChit(parent, mozgas); };
 
     // Exports.
     W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);

@@ -151,8 +151,8 @@ const QStringList &MainWindow::waitingActions()
         // item editor (new, edit), partner editor, document editor
         "aUj@items", "aSzerkeszt@items", "aUj@customers", "aSzerkeszt@customers", "aUj@suppliers",
         "aSzerkeszt@suppliers", "aSzerkeszt@documents",
-        // grid print, document printouts, exports
-        "aNyomtatKep", "aNyomtat", "aExcelbe", "aHtmlExport", "aCetli",
+        // exports
+        "aExcelbe", "aHtmlExport",
         // stock snapshots, import, stock modification, code correction, detailed search, stock card
         "aKeszletMent", "aKeszletBongeszo", "aCikktorzsFrissit", "aKeszletModosit", "aCikkszamJavit", "aKereso",
         "aCikkKartonBongeszo",
@@ -164,7 +164,7 @@ const QStringList &MainWindow::waitingActions()
         // mail, labels, warranty cards
         "aLevelKuld", "aLevelUgyfel", "aGari", "aVKod", "aDymo",
         // cash box and cash register
-        "aKassa", "aKasszaNyom", "aPGepPlu", "aPGepForgLetolt", "aPGepForgAut",
+        "aKassa", "aPGepPlu", "aPGepForgLetolt", "aPGepForgAut",
         // reports and analyses
         "aCikkKarton", "aKeszletValtozas", "aKeszlet", "aArlista", "aHtml", "aChKeszletKat", "aMinKlt", "aElfekvo",
         "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",

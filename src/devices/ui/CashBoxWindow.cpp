@@ -7,6 +7,7 @@
 #include "reports/export/ExportSource.h"
 #include "reports/ui/DateDialogs.h"
 #include "reports/ui/ExportDialogs.h"
+#include "reports/ui/ReportActions.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/MenuStyle.h"
@@ -94,8 +95,9 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WindowShortcut);
     aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WindowShortcut);
     aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
-    // Printing of the ledger comes with the reports.
-    for (QAction *a : {aNyomtat, aNyomtatKep}) a->setEnabled(false);
+    // Both print entries lead to the output choice, which offers preview and paper alike.
+    for (QAction *a : {aNyomtat, aNyomtatKep})
+        connect(a, &QAction::triggered, this, [this] { reports::PrintCashBox(this, m_day); });
 
     connect(aUj, &QAction::triggered, this, &Tfrm_Cassa::newEntry);
     connect(aSzur, &QAction::triggered, this, &Tfrm_Cassa::setDayFilter);

@@ -1,11 +1,13 @@
 #include "devices/ui/WarrantyWindow.h"
 
 #include "base/Interaction.h"
-#include "widgets/LanguageHook.h"
-#include "widgets/MenuStyle.h"
 #include "devices/Warranty.h"
+#include "reports/WarrantyCard.h"
+#include "reports/ui/ReportOutput.h"
 #include "store/Sql.h"
+#include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QLabel>
@@ -38,16 +40,17 @@ ListConfig warrantyConfig(int mozgas)
 
 } // namespace
 
-std::function<void(QWidget *, int)> &WarrantyWindow::previewCard()
+void WarrantyWindow::card(bool print)
 {
-    static std::function<void(QWidget *, int)> f;
-    return f;
-}
-
-std::function<void(QWidget *, int)> &WarrantyWindow::printCard()
-{
-    static std::function<void(QWidget *, int)> f;
-    return f;
+    // The report printer of the settings is taken when it is installed.
+    try {
+        reports::RunOptions o;
+        o.ask = false;
+        o.output = print ? reports::Output::Print : reports::Output::Preview;
+        reports::RunReport(this, reports::WarrantyCard(store::db(), m_mozgas), o);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
 }
 
 WarrantyWindow::WarrantyWindow(int mozgas, QWidget *parent)
@@ -81,13 +84,11 @@ WarrantyWindow::WarrantyWindow(int mozgas, QWidget *parent)
     aNyomtatkep->setToolTip(QStringLiteral("Nyomtatási kép"));
     aNyomtat = action("aNyomtat", QStringLiteral("Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P), Qt::WindowShortcut);
     aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
-    aNyomtatkep->setEnabled(bool(previewCard()));
-    aNyomtat->setEnabled(bool(printCard()));
 
     connect(aHozzaad, &QAction::triggered, this, &WarrantyWindow::addSerial);
     connect(aTorol, &QAction::triggered, this, &WarrantyWindow::clearSerials);
-    connect(aNyomtatkep, &QAction::triggered, this, [this] { if (previewCard()) previewCard()(this, m_mozgas); });
-    connect(aNyomtat, &QAction::triggered, this, [this] { if (printCard()) printCard()(this, m_mozgas); });
+    connect(aNyomtatkep, &QAction::triggered, this, [this] { card(false); });
+    connect(aNyomtat, &QAction::triggered, this, [this] { card(true); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
     connect(list, &ListView::newRequested, aHozzaad, &QAction::trigger);
     connect(list, &ListView::deleteRequested, aTorol, &QAction::trigger);

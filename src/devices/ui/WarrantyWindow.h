@@ -2,8 +2,6 @@
 // "Garancia (gyártási számok)": serial numbers of one document's lines and the warranty card.
 #include "widgets/Dialog.h"
 
-#include <functional>
-
 class ListView;
 class QAction;
 class QLabel;
@@ -20,9 +18,7 @@ public:
     void addSerial();       // "Hozzáad"
     void clearSerials();    // "Töröl"
 
-    // The card's preview and print; unset while no report engine is built in.
-    static std::function<void(QWidget *parent, int mozgas)> &previewCard();
-    static std::function<void(QWidget *parent, int mozgas)> &printCard();
+    void card(bool print);  // "Nyom.kép" (preview, with its PDF button) and "Nyomtatás"
 
     ListView *list;
     QLabel *lblCim, *stCounter;
