@@ -48,7 +48,8 @@ void PopulateDemoShop(const QSqlDatabase &d)
     ExecSql(d, QStringLiteral("UPDATE tulajdonos SET tulajdonos=?, telefon=?, irsz=?, varos=?, cim=?, adoszam=?"),
             {QStringLiteral("Mirabox Minta Barkácsbolt Kft."), QStringLiteral("06-1-555-0100"), QStringLiteral("1111"),
              QStringLiteral("Budapest"), QStringLiteral("Minta utca 1."), QStringLiteral("12345678243")});
-    ExecSql(d, QStringLiteral("UPDATE beallit SET gyorsugyfel=8"));
+    // The demo shop rings up on the bundled register simulator.
+    ExecSql(d, QStringLiteral("UPDATE beallit SET gyorsugyfel=8, vanpenztargep='I'"));
 
     // The documents go through the program's own builders and posting, so stock, stock card and
     // cash box agree exactly as in a real shop.

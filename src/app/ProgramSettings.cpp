@@ -45,6 +45,7 @@ void ReadIniSettings(const IniFile &ini, TBeall &b, const QString &workFolder, c
     b.uvFindMode = ini.readBool(QStringLiteral("UV"), QStringLiteral("FindMode"), false);
     b.fontSize = ini.readInteger(QStringLiteral("Screen"), QStringLiteral("FontSize"), 9);
     b.kEmil = ini.readString(QStringLiteral("Mail"), QStringLiteral("KEmil"));
+    b.registerLibrary = ini.readString(QStringLiteral("Penztargep"), QStringLiteral("Konyvtar"));
 }
 
 void WriteIniSettings(IniFile &ini, const TBeall &b, const PageSortState &sort)

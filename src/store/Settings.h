@@ -46,6 +46,7 @@ struct TBeall {
     bool cvFindMode = false, uvFindMode = false;
     int fontSize = 9;
     QString kEmil;
+    QString registerLibrary;        // cash register library file; empty: the default beside the program
 
     // session
     QString felhasznalo = QStringLiteral("rendszergazda");

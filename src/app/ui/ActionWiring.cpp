@@ -5,6 +5,7 @@
 #include "comm/Help.h"
 #include "comm/ui/HelpWindows.h"
 #include "devices/ui/CashBoxWindow.h"
+#include "devices/ui/CashRegisterWindow.h"
 #include "devices/ui/LabelWindows.h"
 #include "devices/ui/WarrantyWindow.h"
 #include "masterdata/ItemSearch.h"
@@ -14,6 +15,8 @@
 #include "movements/QuickTrade.h"
 #include "movements/ui/DocumentEditor.h"
 #include "reports/ui/ReportActions.h"
+#include "reports/ui/ReportOutput.h"
+#include "reports/export/ExportSource.h"
 #include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
@@ -216,6 +219,29 @@ void RegisterMainWindowActions()
         reports::PreviewDocument(parent, mozgas, false, storno);
     };
     hooks.chit = [](QWidget *parent, int mozgas) { reports::PrintChit(parent, mozgas); };
+
+    // A report's rows to a delimited or HTML file: the same query the report prints.
+    reports::reportExportHooks().delimited = [](QWidget *parent, const reports::ReportDefinition &r) {
+        if (r.sql.isEmpty()) return;
+        reports::QueryRowSource rows(store::db(), r.sql, r.binds);
+        ExportDelimited(parent, rows);
+    };
+    reports::reportExportHooks().html = [](QWidget *parent, const reports::ReportDefinition &r) {
+        if (r.sql.isEmpty()) return;
+        reports::QueryRowSource rows(store::db(), r.sql, r.binds);
+        ExportGridHtml(parent, rows, r.title);
+    };
+
+    // Cash register link.
+    W::setActionHandler(QStringLiteral("aPGepPlu"), [](W &w) {
+        RegisterUploadAction(&w, [&w] { if (w.page() == Page::ItemsPage) w.refreshPage(); });
+    });
+    W::setActionHandler(QStringLiteral("aPGepForgLetolt"), [](W &w) {
+        RegisterDownloadAction(&w, [&w] { w.setPage(Page::DocumentsPage); }, [&w] { w.refreshPage(); });
+    });
+    W::setActionHandler(QStringLiteral("aPGepForgAut"), [](W &w) {
+        RegisterAutomaticAction(&w, [&w] { w.setPage(Page::DocumentsPage); }, [&w] { w.refreshPage(); });
+    });
 
     // Exports.
     W::setActionHandler(QStringLiteral("aExcelbe"), exportPageDelimited);

@@ -164,7 +164,7 @@ const QStringList &MainWindow::waitingActions()
         // mail, labels, warranty cards
         "aLevelKuld", "aLevelUgyfel", "aGari", "aVKod", "aDymo",
         // cash box and cash register
-        "aKassa", "aPGepPlu", "aPGepForgLetolt", "aPGepForgAut",
+        "aKassa",
         // reports and analyses
         "aCikkKarton", "aKeszletValtozas", "aKeszlet", "aArlista", "aHtml", "aChKeszletKat", "aMinKlt", "aElfekvo",
         "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",

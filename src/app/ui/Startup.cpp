@@ -13,6 +13,7 @@
 #include "base/Interaction.h"
 #include "base/Session.h"
 #include "comm/ui/HelpWindows.h"
+#include "devices/CashRegister.h"
 #include "masterdata/ui/ItemWindows.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "movements/StockRounding.h"
@@ -106,6 +107,8 @@ int RunProgram(int argc, char **argv)
             CleanStockRounding(store::db());
             // 6. Settings.
             LoadSettings(store::db(), b);
+            // The test database talks to the register simulator unless a library is set.
+            if (demo && b.registerLibrary.isEmpty()) b.registerLibrary = devices::SimulatorLibraryPath(folders.program);
         } catch (const DbError &e) {
             ui().error(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
             return 1;

@@ -218,7 +218,7 @@ Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, 
     for (auto [label, w] : {std::pair<QString, QWidget *>{QStringLiteral("Cikkszám"), lbPgCikkszam},
                             {QStringLiteral("Megnevezés"), lbPgNev},
                             {QStringLiteral("Termékszám"), lbPgTermekszam},
-                            {QStringLiteral("PLU"), lbPgSorszam},
+                            {QStringLiteral("sorszám"), lbPgSorszam},
                             {QStringLiteral("áfakulcs"), edPgepafa},
                             {QStringLiteral("gyűjtő"), edPgepgyujto},
                             {QStringLiteral("rövid név"), edPgepnev}}) {

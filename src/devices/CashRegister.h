@@ -1,0 +1,165 @@
+#pragma once
+// The cash register link: the item master goes to the register as its article list (PLU upload),
+// and the register's sales come back as posted delivery notes. The register's library works on
+// text files in the Micra folder under the program folder; the formats are fixed byte for byte.
+//
+// A sales record names its item by the PLU number of field 6, the number the upload gave the item
+// in sorszam. A record whose PLU no item carries is not booked; it is listed for the user.
+#include <QByteArray>
+#include <QDate>
+#include <QLibrary>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+struct TBeall;
+
+namespace devices {
+
+// The register library's four calls. Each returns the library's integer; its low byte is the
+// status (0 = success). Paths go over as local 8-bit bytes.
+class RegisterLibrary {
+public:
+    virtual ~RegisterLibrary() = default;
+    virtual int rsaDpMax(const QByteArray &in) = 0;
+    virtual int dArtiMax(const QByteArray &in) = 0;
+    virtual int wcArtic(const QByteArray &in, const QByteArray &out) = 0;
+    virtual int rsaPoExN(const QByteArray &in, const QByteArray &out) = 0;
+};
+
+// The library loaded at run time from a file. The program starts without it; load() tells why a
+// file cannot serve (missing, not a library, a function absent).
+class LoadedRegisterLibrary : public RegisterLibrary {
+public:
+    bool load(const QString &path, QString *error);
+    int rsaDpMax(const QByteArray &in) override;
+    int dArtiMax(const QByteArray &in) override;
+    int wcArtic(const QByteArray &in, const QByteArray &out) override;
+    int rsaPoExN(const QByteArray &in, const QByteArray &out) override;
+
+private:
+    using OnePath = int (*)(const char *);
+    using TwoPaths = int (*)(const char *, const char *);
+    QLibrary m_lib;
+    OnePath m_rsaDpMax = nullptr, m_dArtiMax = nullptr;
+    TwoPaths m_wcArtic = nullptr, m_rsaPoExN = nullptr;
+};
+
+// File name of the library beside the program when the INI names none.
+QString DefaultRegisterLibraryPath(const QString &programFolder);
+
+// The register simulator built with the program, beside it; the test database uses it.
+QString SimulatorLibraryPath(const QString &programFolder);
+
+// Status of a library result: its low byte.
+inline int RegisterStatus(int result) { return result & 0xFF; }
+
+// ---- exchange files
+
+// "#1", "#", "#" with CR LF: the first lines of every request file.
+QByteArray RequestHeader();
+
+// Micra\RSaDpMax.in for the given Micra folder.
+QByteArray SalesDepartmentRequest(const QString &micraFolder);
+
+struct ArticleItem {
+    int plu = 0;
+    QVariant pgepnev, pgepafa, pgepgyujto;   // null allowed
+    QString cikkszam;
+    double kiskerAr = 0;
+};
+
+// One article line of Micra\WCArtic.in, CR LF included.
+QByteArray ArticleLine(const ArticleItem &item);
+
+// The Micra folder under the program folder, created when missing. Throws DbError when it cannot.
+QString EnsureMicraFolder(const QString &programFolder);
+
+// Writes the bytes beside the target and renames them into place. Throws DbError.
+void WriteExchangeFile(const QString &path, const QByteArray &bytes);
+
+// ---- sales file
+
+// Number reading of the sales records: an integer keeps only digits, ',' and '.' (so "-3" reads
+// 3 and "12.0" reads 0); a decimal keeps digits, ',', '-' and '.', either separator counting as
+// the decimal point. Unreadable gives 0.
+int SalesInteger(const QString &field);
+double SalesDecimal(const QString &field);
+
+struct SalesRecord {
+    int closure = 0;   // field 2: second number of the reference
+    int receipt = 0;   // field 3
+    int sor = 0;       // field 4
+    int plu = 0;       // field 6
+    double db = 0;     // field 7
+    double amount = 0; // field 8
+};
+
+// The kept records of a sales file in file order: field 1 exactly "$1" and field 5 exactly "0".
+QList<SalesRecord> ParseSalesFile(const QByteArray &bytes);
+
+struct SalesReceipt {
+    QString reference;          // "0012/0003": receipt, then field 2
+    QList<SalesRecord> records;
+};
+
+// Records in a row with the same receipt number form one receipt.
+QList<SalesReceipt> GroupReceipts(const QList<SalesRecord> &records);
+QString ReceiptReference(int receipt, int closure);
+
+// The remark of every document the download makes; it marks the documents as the register's.
+QString RegisterRemark();
+
+struct BookingResult {
+    QList<int> documents;       // new documents, in file order
+    QStringList skipped;        // references already booked
+    QStringList unknown;        // records whose PLU no item carries, one text each
+};
+
+// Books each receipt as a posted delivery note in one transaction of its own (header, lines,
+// totals, posting, cash box entry), so a crash leaves every receipt whole or absent. A receipt
+// already booked is skipped: the k-th receipt of a reference in the file is booked only while
+// fewer than k register documents carry that reference (a receipt split by another one gives two
+// documents of one reference). progress(done, total) runs after each receipt. Throws DbError.
+BookingResult BookSales(const QSqlDatabase &d, const TBeall &s, const QList<SalesReceipt> &receipts,
+                        const QDate &today = QDate::currentDate(),
+                        const std::function<void(int, int)> &progress = {});
+
+// ---- the two operations
+
+struct UploadResult {
+    int items = 0;    // PLU numbers given
+    int status = 0;   // status of __WCArtic
+};
+
+// Numbers the price-list items 1, 2, 3… in item code order (others get -1), in one transaction;
+// fills an empty register name from the item name as every item store does. Returns the count.
+int NumberPluItems(const QSqlDatabase &d, const TBeall &s);
+
+// The upload after the numbering: the two request files and their calls, the article file, the
+// out file removed, __WCArtic. Throws DbError when a file cannot be written.
+UploadResult UploadArticles(const QSqlDatabase &d, RegisterLibrary &lib, const QString &micraFolder);
+
+struct DownloadResult {
+    int status = 0;            // status of __RSaPoExN (0 when not called because of a leftover failure)
+    bool leftoverBooked = false;
+    BookingResult booking;
+};
+
+// The download: a leftover out file of a run that was cut off is booked first; then the request,
+// an empty out file, __RSaPoExN and, on status 0, the booking. The out file is the only copy of
+// the sales once the register has handed them over, so it is removed only after every receipt in
+// it is booked; a failed status removes it unread (the register kept its journal). Throws DbError.
+DownloadResult DownloadSales(const QSqlDatabase &d, const TBeall &s, RegisterLibrary &lib, const QString &micraFolder,
+                             const QDate &today = QDate::currentDate(),
+                             const std::function<void(int, int)> &progress = {});
+
+// The messages after a download with status 0: receipts skipped, records not booked. Empty when
+// there is nothing to say.
+QString SkippedMessage(const BookingResult &r);
+QString UnknownPluMessage(const BookingResult &r);
+
+} // namespace devices

@@ -1,0 +1,172 @@
+#include "devices/ui/CashRegisterWindow.h"
+
+#include "base/Interaction.h"
+#include "widgets/LanguageHook.h"
+#include "devices/CashRegister.h"
+#include "store/Settings.h"
+#include "store/Sql.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDownloadInterval = 300000;
+
+QString programFolder()
+{
+    return Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+}
+
+} // namespace
+
+std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary()
+{
+    const QString path = Beall().registerLibrary.isEmpty() ? devices::DefaultRegisterLibraryPath(programFolder())
+                                                           : Beall().registerLibrary;
+    auto lib = std::make_unique<devices::LoadedRegisterLibrary>();
+    QString why;
+    if (!lib->load(path, &why)) {
+        ui().error(why);
+        return nullptr;
+    }
+    return lib;
+}
+
+QString RegisterMicraFolder() { return devices::EnsureMicraFolder(programFolder()); }
+
+bool UploadPlu(QWidget *parent, devices::RegisterLibrary &lib, const std::function<void()> &itemsNumbered)
+{
+    Q_UNUSED(parent);
+    if (!ui().question(QStringLiteral("A folyamat hosszabb időt is igénybe vehet. Folytassam?"), QStringLiteral("Megerősítés")))
+        return false;
+    devices::UploadResult r;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        devices::NumberPluItems(store::db(), Beall());
+        if (itemsNumbered) itemsNumbered();
+        r = devices::UploadArticles(store::db(), lib, RegisterMicraFolder());
+        QApplication::restoreOverrideCursor();
+    } catch (const DbError &e) {
+        QApplication::restoreOverrideCursor();
+        ui().error(e.message());
+        return false;
+    }
+    if (r.status != 0) {
+        ui().error(QStringLiteral("Hiba a feltöltés közben: %1").arg(r.status));
+        return false;
+    }
+    ui().info(QStringLiteral("Cikktörzs feltöltés kész."));
+    return true;
+}
+
+Tfrm_MicraEco::Tfrm_MicraEco(devices::RegisterLibrary &lib, QWidget *parent)
+    : MiraDialog(QStringLiteral("frm_MicraEco"), parent, PlacementMode::Position), m_lib(lib)
+{
+    setWindowTitle(QStringLiteral("Micra Eco pénztárgép kapcsolat"));
+    auto *heading = new QLabel(QStringLiteral("<b>Micra Eco pénztárgép kapcsolat</b><br>QTX Mirabox"), this);
+    heading->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(QStringLiteral("A program 5 percenként automatikusan\n"
+                                           "letölti a pénztárgépből az értékesítéseket."), this);
+    text->setAlignment(Qt::AlignCenter);
+    btnMost = new QPushButton(QStringLiteral("Forgalmi adatok letöltése most"), this);
+    btnBezar = new QPushButton(QStringLiteral("Bezár"), this);
+    btnBezar->setObjectName(QStringLiteral("btnBezar"));
+    for (QPushButton *b : {btnMost, btnBezar}) b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnMost);
+    buttons->addStretch(1);
+    buttons->addWidget(btnBezar);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(heading);
+    lay->addSpacing(8);
+    lay->addWidget(text);
+    lay->addSpacing(8);
+    lay->addLayout(buttons);
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+
+    timer = new QTimer(this);
+    timer->setInterval(kDownloadInterval);
+    connect(timer, &QTimer::timeout, this, [this] { download(); });
+    connect(btnMost, &QPushButton::clicked, this, [this] { download(); });
+    connect(btnBezar, &QPushButton::clicked, this, &QDialog::reject);
+    LanguageHook(this);
+}
+
+void Tfrm_MicraEco::done(int r)
+{
+    timer->stop();
+    MiraDialog::done(r);
+}
+
+bool Tfrm_MicraEco::download()
+{
+    const bool timerWasOn = timer->isActive();
+    timer->stop();
+    if (showDocuments) showDocuments();
+
+    devices::DownloadResult r;
+    bool failed = false;
+    {
+        QProgressDialog progress(QStringLiteral("Pénztárgép eladások könyvelése…"), QString(), 0, 1, this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        try {
+            r = devices::DownloadSales(store::db(), Beall(), m_lib, RegisterMicraFolder(), QDate::currentDate(),
+                                       [&progress](int done, int total) {
+                                           progress.setMaximum(total);
+                                           progress.setValue(done);   // also lets the windows repaint
+                                       });
+        } catch (const DbError &e) {
+            failed = true;
+            if (documentsChanged) documentsChanged();
+            ui().error(e.message());
+        }
+    }
+    // A failure leaves the timer off until the window is opened again.
+    if (failed) return false;
+    // A leftover of a cut-off run may have been booked even when the register fails now.
+    if (documentsChanged && !r.booking.documents.isEmpty()) documentsChanged();
+    if (r.status != 0) {
+        ui().error(QStringLiteral("Hiba a betöltéskor: %1").arg(r.status));
+        return false;
+    }
+    if (const QString m = devices::SkippedMessage(r.booking); !m.isEmpty()) ui().info(m);
+    if (const QString m = devices::UnknownPluMessage(r.booking); !m.isEmpty()) ui().warning(m);
+    if (timerWasOn) timer->start();
+    return true;
+}
+
+void RegisterUploadAction(QWidget *parent, const std::function<void()> &itemsNumbered)
+{
+    if (auto lib = OpenRegisterLibrary()) UploadPlu(parent, *lib, itemsNumbered);
+}
+
+void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDocuments,
+                            const std::function<void()> &documentsChanged)
+{
+    auto lib = OpenRegisterLibrary();
+    if (!lib) return;
+    Tfrm_MicraEco w(*lib, parent);
+    w.showDocuments = showDocuments;
+    w.documentsChanged = documentsChanged;
+    w.download();
+}
+
+void RegisterAutomaticAction(QWidget *parent, const std::function<void()> &showDocuments,
+                             const std::function<void()> &documentsChanged)
+{
+    auto lib = OpenRegisterLibrary();
+    if (!lib) return;
+    Tfrm_MicraEco w(*lib, parent);
+    w.showDocuments = showDocuments;
+    w.documentsChanged = documentsChanged;
+    w.timer->start();
+    w.exec();
+}
