@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/Interaction.h"
 #include "base/Messages.h"
+#include "store/Database.h"
 
 #include <QCollator>
 #include <QDir>
@@ -80,6 +81,29 @@ bool TestDatabaseFolder(const QString &folder)
     }
     ui().error(msg::kNoDatabaseFolder);
     return false;
+}
+
+FirstStartEntry firstStartEntryOf(const QString &folder, const QString &workFolder)
+{
+    if (folder.isEmpty() || workFolder.isEmpty()) return FirstStartEntry::None;
+    const QString f = QDir::cleanPath(folder);
+    const QDir work(workFolder);
+    if (f == QDir::cleanPath(work.filePath(QStringLiteral("Data")))) return FirstStartEntry::Test;
+    if (f == QDir::cleanPath(work.filePath(QStringLiteral("Data_eles")))) return FirstStartEntry::Live;
+    return FirstStartEntry::None;
+}
+
+bool AcceptDatabaseFolder(const QString &folder, const QString &workFolder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        ui().error(QStringLiteral("Nem létező adatbázis mappa"));
+        return false;
+    }
+    if (QFileInfo::exists(store::databaseFile(folder)) || firstStartEntryOf(folder, workFolder) != FirstStartEntry::None)
+        return true;
+    return ui().questionDefaultNo(QStringLiteral("A mappában nem található adatbázis: %1. "
+                                                 "Létrehozzak egy új, üres adatbázist?").arg(QDir::toNativeSeparators(folder)),
+                                  QStringLiteral("Megerősítés"));
 }
 
 } // namespace admin

@@ -38,4 +38,15 @@ void sortDatabaseList(QList<DatabaseEntry> &entries, int column);
 // "Teszt": "Adatbázis mappa elérhető" when the folder exists, else "Nem létező adatbázis mappa".
 bool TestDatabaseFolder(const QString &folder);
 
+// The two entries the first start creates, known by their folders: the test database
+// (workFolder/Data, filled with the demo shop when new) and the live one (workFolder/Data_eles).
+enum class FirstStartEntry { None, Test, Live };
+FirstStartEntry firstStartEntryOf(const QString &folder, const QString &workFolder);
+
+// The chooser's OK and double-click alike: a missing folder is refused ("Nem létező adatbázis
+// mappa"); a folder without mirabox.db becomes a new database without asking only for a
+// first-start entry, any other only when the user says yes (default No), since an unmounted share
+// or a mistyped path would otherwise start an empty shop. True: open it.
+bool AcceptDatabaseFolder(const QString &folder, const QString &workFolder);
+
 } // namespace admin

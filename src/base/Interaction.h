@@ -18,6 +18,8 @@ public:
     virtual void warning(const QString &text) = 0;
     virtual void info(const QString &text) = 0;
     virtual bool question(const QString &text, const QString &caption) = 0;
+    // The same question with No as the default button, where a hasty Enter must not act.
+    virtual bool questionDefaultNo(const QString &text, const QString &caption) { return question(text, caption); }
 
     // Prompts. Each returns true on OK with the value written back.
     // limit < 0: no limit. wholeOnly: the unit allows whole numbers only.

@@ -235,6 +235,7 @@ bool DocumentEditing::insertLine(const masterdata::ItemRecord &item, double qty,
         run(m_db, QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, megjegyzes, db, vkod, ar, kisker_ar, "
                                  "nyilv_ar) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?)"),
             {m_mozgas, sor, item.cikkszam, qty, LabelCount(qty), price, item.kisker_ar, item.nyilv_ar});
+        RecomputeDocumentTotals(m_db, m_mozgas);   // a crash must not leave the header behind its lines
         tx.commit();
         return true;
     } catch (const DbError &e) {
@@ -314,9 +315,12 @@ bool DocumentEditing::modifyLine(int sor)
     double price = old.ar;
     if (traits().pricePrompt && !ui().askNumber(msg::kPriceCaption, msg::kPriceCaption, price)) return false;
     try {
+        WriteScope tx(m_db);
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET cikkszam = ?, db = ?, vkod = ?, ar = ?, kisker_ar = ?, nyilv_ar = ? "
                                  "WHERE mozgas = ? AND sor = ?"),
             {item.cikkszam, qty, LabelCount(qty), price, item.kisker_ar, item.nyilv_ar, m_mozgas, sor});
+        RecomputeDocumentTotals(m_db, m_mozgas);
+        tx.commit();
     } catch (const DbError &e) {
         ui().error(kLineStoreFailed + kCrLf + e.message());
         return false;
@@ -345,6 +349,7 @@ bool DocumentEditing::deleteLine(int sor)
                 if (numbers[i] != i + 1)
                     run(m_db, QStringLiteral("UPDATE mozgas_sorok SET sor = ? WHERE (mozgas = ?) AND (sor = ?)"),
                         {i + 1, m_mozgas, numbers[i]});
+            RecomputeDocumentTotals(m_db, m_mozgas);
             tx.commit();
             removed = true;
         } catch (const DbError &e) {

@@ -5,6 +5,7 @@
 #include "base/Interaction.h"
 #include "masterdata/ItemRules.h"
 #include "movements/CashBox.h"
+#include "movements/Documents.h"
 #include "store/Numbering.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -67,6 +68,9 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
     const QVariant datum = h.value(3);
     h.finish();
 
+    // The cash entry takes the header total: a draft edited by an older program or cut short by a
+    // crash may carry a stale one, so posting derives it from the lines it posts.
+    if (!reversing) RecomputeDocumentTotals(d, mozgas);
     if (toCashBox) WriteDocumentCashEntry(d, mozgas, reversing);
 
     struct Line { QString cikkszam; int sor; double db, ar; QString megjegyzes; };

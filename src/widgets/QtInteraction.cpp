@@ -18,14 +18,25 @@ void QtInteraction::error(const QString &text) { box(QMessageBox::Critical, QStr
 void QtInteraction::warning(const QString &text) { box(QMessageBox::Warning, QStringLiteral("Figyelmeztetés"), text); }
 void QtInteraction::info(const QString &text) { box(QMessageBox::Information, QStringLiteral("Üzenet"), text); }
 
-bool QtInteraction::question(const QString &text, const QString &caption)
+namespace {
+
+bool ask(const QString &text, const QString &caption, QMessageBox::StandardButton defaultButton)
 {
     QWidget *active = QApplication::activeWindow();
     QMessageBox m(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, active);
-    m.setDefaultButton(QMessageBox::Yes);
+    m.setDefaultButton(defaultButton);
     const bool yes = m.exec() == QMessageBox::Yes;
     if (active) active->activateWindow();
     return yes;
+}
+
+} // namespace
+
+bool QtInteraction::question(const QString &text, const QString &caption) { return ask(text, caption, QMessageBox::Yes); }
+
+bool QtInteraction::questionDefaultNo(const QString &text, const QString &caption)
+{
+    return ask(text, caption, QMessageBox::No);
 }
 
 bool QtInteraction::askNumber(const QString &caption, const QString &prompt, double &value, double limit, bool wholeOnly)

@@ -10,6 +10,7 @@ public:
     void warning(const QString &text) override;
     void info(const QString &text) override;
     bool question(const QString &text, const QString &caption) override;
+    bool questionDefaultNo(const QString &text, const QString &caption) override;
     bool askNumber(const QString &caption, const QString &prompt, double &value, double limit, bool wholeOnly) override;
     bool askQuantity(const QString &caption, const QString &prompt, double &value, double freeStock, bool wholeOnly) override;
     bool askText(const QString &caption, const QString &prompt, QString &text, QChar passwordChar, bool keepCase) override;

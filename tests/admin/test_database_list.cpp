@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace admin;
@@ -120,4 +121,54 @@ TEST(DatabaseList, TestButtonReportsTheFolder)
     EXPECT_FALSE(TestDatabaseFolder(QString()));
     EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Adatbázis mappa elérhető"), QStringLiteral("Nem létező adatbázis mappa"),
                                          QStringLiteral("Nem létező adatbázis mappa")}));
+}
+
+TEST(DatabaseList, AFolderWithoutADatabaseIsCreatedUnaskedOnlyForTheFirstStartEntries)
+{
+    QTemporaryDir work;
+    const QDir w(work.path());
+    for (const char *sub : {"Data", "Data_eles", "share", "withdb"}) w.mkpath(QLatin1String(sub));
+    QFile db(w.filePath(QStringLiteral("withdb/mirabox.db")));
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.close();
+    const QString share = w.filePath(QStringLiteral("share"));
+    const QString asked = QStringLiteral("A mappában nem található adatbázis: %1. Létrehozzak egy új, üres adatbázist?")
+                              .arg(QDir::toNativeSeparators(share));
+
+    struct Case {
+        const char *folder;
+        QVariant answer;       // invalid: no question expected
+        bool accepted;
+        QString shown;         // "kind: text", empty for nothing
+    };
+    const Case cases[] = {
+        {"Data", {}, true, {}},
+        {"Data_eles", {}, true, {}},
+        {"Data/../Data_eles/", {}, true, {}},
+        {"withdb", {}, true, {}},
+        {"share", false, false, QStringLiteral("questionDefaultNo: ") + asked},
+        {"share", true, true, QStringLiteral("questionDefaultNo: ") + asked},
+        {"nincs", {}, false, QStringLiteral("error: Nem létező adatbázis mappa")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        ScriptedInteraction user;
+        if (c.answer.isValid()) user.answers.enqueue(c.answer);
+        EXPECT_EQ(AcceptDatabaseFolder(w.filePath(QLatin1String(c.folder)), work.path()), c.accepted);
+        QStringList shown;
+        for (const auto &s : user.shown) shown << s.kind + QStringLiteral(": ") + s.text;
+        EXPECT_EQ(shown, c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+    }
+}
+
+TEST(DatabaseList, OnlyTheFirstStartTestEntryIsMarkedForTheDemoShop)
+{
+    const QString work = QStringLiteral("/w/QTX");
+    EXPECT_EQ(firstStartEntryOf(QStringLiteral("/w/QTX/Data"), work), FirstStartEntry::Test);
+    EXPECT_EQ(firstStartEntryOf(QStringLiteral("/w/QTX/Data/"), work), FirstStartEntry::Test);
+    EXPECT_EQ(firstStartEntryOf(QStringLiteral("/w/QTX/Data_eles"), work), FirstStartEntry::Live);
+    // a user's own entry named like a test one is not the demo shop's
+    EXPECT_EQ(firstStartEntryOf(QStringLiteral("/w/QTX/Teszt"), work), FirstStartEntry::None);
+    EXPECT_EQ(firstStartEntryOf(QStringLiteral("/masik/Data"), work), FirstStartEntry::None);
+    EXPECT_EQ(firstStartEntryOf(QString(), work), FirstStartEntry::None);
 }

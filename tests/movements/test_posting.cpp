@@ -220,3 +220,16 @@ TEST_F(Posting, FromTheListOnceOnly)
     EXPECT_EQ(header(empty, "konyvelve"), QStringLiteral("I"));
     EXPECT_EQ(header(empty, "mozgaz"), QStringLiteral("0"));               // the list does not number
 }
+
+TEST_F(Posting, AStaleHeaderTotalIsRecomputedBeforeTheCashEntry)
+{
+    addItem(QStringLiteral("A"), 10);
+    const int doc = addDoc(QStringLiteral("S"), {{QStringLiteral("A"), 3, 100}, {QStringLiteral("A"), 1, 20}},
+                           QStringLiteral("I"));
+    ExecSql(db(), QStringLiteral("UPDATE mozgas SET ar = 999 WHERE mozgas = ?"), {doc});   // left behind by a crash
+    ScriptedInteraction user;
+    ASSERT_TRUE(movements::PostFromList(db(), settings, doc));
+
+    EXPECT_DOUBLE_EQ(header(doc, "ar").toDouble(), 320);
+    EXPECT_DOUBLE_EQ(SqlFloat(db(), QStringLiteral("SELECT ABS(osszeg) FROM cassa WHERE mozgas = ?"), 0, {doc}), 320);
+}

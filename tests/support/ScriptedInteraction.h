@@ -26,6 +26,11 @@ public:
         shown.append({QStringLiteral("question"), t});
         return next().toBool();
     }
+    bool questionDefaultNo(const QString &t, const QString &) override
+    {
+        shown.append({QStringLiteral("questionDefaultNo"), t});
+        return next().toBool();
+    }
     bool askNumber(const QString &, const QString &prompt, double &v, double limit, bool) override
     {
         shown.append({QStringLiteral("askNumber"), prompt});

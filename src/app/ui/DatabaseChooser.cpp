@@ -1,11 +1,9 @@
 #include "app/ui/DatabaseChooser.h"
 
-#include "base/Interaction.h"
-#include "base/Messages.h"
+#include "admin/DatabaseList.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,8 +14,8 @@ namespace {
 
 class Tfrm_AdatbazisNyitBDE : public QDialog {
 public:
-    Tfrm_AdatbazisNyitBDE(const QStringList &names, const QStringList &folders, QWidget *parent)
-        : QDialog(parent), m_folders(folders)
+    Tfrm_AdatbazisNyitBDE(const QStringList &names, const QStringList &folders, const QString &workFolder, QWidget *parent)
+        : QDialog(parent), m_folders(folders), m_workFolder(workFolder)
     {
         setObjectName(QStringLiteral("frm_AdatbazisNyitBDE"));
         setWindowTitle(QStringLiteral("QTX Mirabox program adatbázis választás"));
@@ -31,31 +29,30 @@ public:
         ok->setDefault(true);
         bb->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
         lay->addWidget(bb);
-        connect(bb, &QDialogButtonBox::accepted, this, [this] {
-            const int i = m_list->currentRow();
-            if (i < 0) return;
-            if (!QFileInfo(m_folders.value(i)).isDir()) {
-                ui().error(msg::kNoDatabaseFolder);
-                return;
-            }
-            accept();
-        });
+        connect(bb, &QDialogButtonBox::accepted, this, &Tfrm_AdatbazisNyitBDE::acceptCurrent);
         connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+        connect(m_list, &QListWidget::itemDoubleClicked, this, &Tfrm_AdatbazisNyitBDE::acceptCurrent);
         setFixedSize(420, 260);
         if (QScreen *s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     }
     int chosen() const { return m_list->currentRow(); }
 
 private:
+    void acceptCurrent()
+    {
+        const int i = m_list->currentRow();
+        if (i >= 0 && admin::AcceptDatabaseFolder(m_folders.value(i), m_workFolder)) accept();
+    }
+
     QStringList m_folders;
+    QString m_workFolder;
     QListWidget *m_list;
 };
 
 } // namespace
 
-int ChooseDatabase(const QStringList &names, const QStringList &folders, QWidget *parent)
+int ChooseDatabase(const QStringList &names, const QStringList &folders, const QString &workFolder, QWidget *parent)
 {
-    Tfrm_AdatbazisNyitBDE d(names, folders, parent);
+    Tfrm_AdatbazisNyitBDE d(names, folders, workFolder, parent);
     return d.exec() == QDialog::Accepted ? d.chosen() : -1;
 }

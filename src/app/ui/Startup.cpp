@@ -90,7 +90,7 @@ int RunProgram(int argc, char **argv)
         names << e.name;
         dbFolders << e.folder;
     }
-    const int chosen = ChooseDatabase(names, dbFolders);
+    const int chosen = ChooseDatabase(names, dbFolders, folders.work);
 
     MainWindow w;
     if (chosen >= 0) {
@@ -99,7 +99,7 @@ int RunProgram(int argc, char **argv)
         b.databaseFolder = dbFolders.value(chosen);
 
         // 4. Open the database; a new test database gets the demo shop.
-        const bool demo = names.value(chosen).contains(QStringLiteral("Teszt"));
+        const bool demo = admin::firstStartEntryOf(b.databaseFolder, folders.work) == admin::FirstStartEntry::Test;
         try {
             store::openDatabase(b.databaseFolder, store::defaultConnectionName(),
                                 demo ? store::Populate(PopulateDemoShop) : store::Populate());
