@@ -315,7 +315,7 @@ bool DocumentEditing::modifyLine(int sor)
     double price = old.ar;
     if (traits().pricePrompt && !ui().askNumber(msg::kPriceCaption, msg::kPriceCaption, price)) return false;
     try {
-        WriteScope tx(m_db);
+        store::Transaction tx(m_db);
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET cikkszam = ?, db = ?, vkod = ?, ar = ?, kisker_ar = ?, nyilv_ar = ? "
                                  "WHERE mozgas = ? AND sor = ?"),
             {item.cikkszam, qty, LabelCount(qty), price, item.kisker_ar, item.nyilv_ar, m_mozgas, sor});
