@@ -64,7 +64,8 @@ TEST_F(RegisterProcesses, AKilledDownloadBooksEveryReceiptWholeOrNotAtAll)
         p.start(worker, args);
         ASSERT_TRUE(p.waitForStarted(5000)) << qPrintable(p.errorString());
         ASSERT_TRUE(p.waitForReadyRead(5000)) << "the worker did not open the database";
-        QThread::msleep(rng.bounded(5, 200));
+        // Short waits: on an idle machine a whole download takes well under a second.
+        QThread::msleep(rng.bounded(2, 60));
         if (p.state() == QProcess::Running) {
             p.kill();   // SIGKILL: no clean-up of any kind
             ++kills;

@@ -77,7 +77,8 @@ protected:
         QElapsedTimer clock;
         clock.start();
         int kills = 0;
-        while (kills < 20 && clock.elapsed() < 20000) {
+        // Bounded by kills first; the time limit only stops a machine too busy to get there.
+        while (kills < 20 && clock.elapsed() < 60000) {
             QProcess p;
             p.start(worker("counting_worker"), QStringList{folder(), QString::number(rng.generate())} + args);
             EXPECT_TRUE(p.waitForStarted(5000)) << qPrintable(p.errorString());
