@@ -11,12 +11,6 @@ namespace {
 constexpr qsizetype kBufferSize = 1 << 16;
 }
 
-QStringList desktopMailArguments(const QString &subject, const QString &body, const QString &file)
-{
-    return {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"), body,
-            QStringLiteral("--attach"), QFileInfo(file).absoluteFilePath()};
-}
-
 QString exportWarning(const ExportResult &r)
 {
     QStringList parts;

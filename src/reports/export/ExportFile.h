@@ -26,10 +26,6 @@ struct ExportProgress {
     int every = 1;                                  // rows between two steps
 };
 
-// Arguments of xdg-email that open the desktop's mail program with the file attached and no
-// recipient; every value is one argument, never read by a shell.
-QStringList desktopMailArguments(const QString &subject, const QString &body, const QString &file);
-
 // The warning shown after an export that could not write every character or cell; empty when
 // there is nothing to say.
 QString exportWarning(const ExportResult &r);

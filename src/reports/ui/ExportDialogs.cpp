@@ -1,6 +1,7 @@
 #include "reports/ui/ExportDialogs.h"
 
 #include "base/Interaction.h"
+#include "comm/DesktopMail.h"
 #include "reports/export/DelimitedExport.h"
 #include "reports/export/XlsxExport.h"
 #include "store/Schema.h"
@@ -38,7 +39,7 @@ ExportShell &exportShell()
     static ExportShell shell{
         [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); },
         [](const QString &subject, const QString &text, const QString &file) {
-            QProcess::startDetached(QStringLiteral("xdg-email"), desktopMailArguments(subject, text, file));
+            comm::openDesktopMail({QString(), subject, text, file});
         },
     };
     return shell;
