@@ -84,6 +84,23 @@ void provideSampleLabel(const IniFile &ini, const QString &programFolder, const 
     QFile::copy(sample, target);
 }
 
+// Both queries give code, name, category, origin, unit, price, remark and count in this order.
+static QList<LabelRow> readLabelRows(QSqlQuery &q, const QString &priceFormat, const QString &owner)
+{
+    QList<LabelRow> rows;
+    while (q.next()) {
+        LabelRow r;
+        r.code = text(q.value(0));
+        r.count = q.value(7).toInt();
+        for (int i = 0; i < Price; ++i) r.values[i] = text(q.value(i));
+        r.values[Price] = price(q.value(5), priceFormat);
+        r.values[Remark] = text(q.value(6));
+        r.values[Owner] = owner;
+        rows << r;
+    }
+    return rows;
+}
+
 QList<LabelRow> itemLabelRows(const QSqlDatabase &d, const QString &sortField, bool descending,
                               const QString &priceFormat, const QString &owner)
 {
@@ -101,18 +118,7 @@ QList<LabelRow> itemLabelRows(const QSqlDatabase &d, const QString &sortField, b
     QSqlQuery q = store::run(d, QStringLiteral("SELECT cikkszam, cikkszam_nev, kategoria, szarmazas, mert, kisker_ar, megjegyzes, vkod "
                                                "FROM cikkszam WHERE torolve = 'N' AND vkod > 0 ORDER BY ")
                                     + order);
-    QList<LabelRow> rows;
-    while (q.next()) {
-        LabelRow r;
-        r.code = text(q.value(0));
-        r.count = q.value(7).toInt();
-        for (int i = 0; i < Price; ++i) r.values[i] = text(q.value(i));
-        r.values[Price] = price(q.value(5), priceFormat);
-        r.values[Remark] = text(q.value(6));
-        r.values[Owner] = owner;
-        rows << r;
-    }
-    return rows;
+    return readLabelRows(q, priceFormat, owner);
 }
 
 QList<LabelRow> documentLabelRows(const QSqlDatabase &d, int mozgas, const QString &priceFormat, const QString &owner)
@@ -122,18 +128,7 @@ QList<LabelRow> documentLabelRows(const QSqlDatabase &d, int mozgas, const QStri
                                                "LEFT OUTER JOIN cikkszam c ON (c.cikkszam = s.cikkszam) "
                                                "WHERE s.mozgas = ? AND s.vkod > 0 ORDER BY s.mozgas, s.sor"),
                              {mozgas});
-    QList<LabelRow> rows;
-    while (q.next()) {
-        LabelRow r;
-        r.code = text(q.value(0));
-        r.count = q.value(7).toInt();
-        for (int i = 0; i < Price; ++i) r.values[i] = text(q.value(i));
-        r.values[Price] = price(q.value(5), priceFormat);
-        r.values[Remark] = text(q.value(6));
-        r.values[Owner] = owner;
-        rows << r;
-    }
-    return rows;
+    return readLabelRows(q, priceFormat, owner);
 }
 
 int itemLabelSum(const QSqlDatabase &d) { return SqlInt(d, QStringLiteral("SELECT SUM(vkod) FROM cikkszam"), 0); }
