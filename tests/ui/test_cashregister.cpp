@@ -32,9 +32,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
+        loadSessionSettings();
         Beall().programFolder = program.path();
         Beall().vanpenztargep = true;
         Beall().registerLibrary = QStringLiteral(REGISTERSIM_LIBRARY);
@@ -139,7 +137,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     devices::NumberPluItems(store::db(), Beall());
     ASSERT_EQ(devices::UploadArticles(store::db(), lib, devices::EnsureMicraFolder(program.path())).status, 0);
 
-    Tfrm_MicraEco link(lib);
+    CashRegisterWindow link(lib);
     EXPECT_EQ(link.objectName(), "frm_MicraEco");
     EXPECT_EQ(link.windowTitle(), "Micra Eco pénztárgép kapcsolat");
     EXPECT_EQ(link.timer->interval(), 300000);
@@ -176,7 +174,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     open();
     bool running = false;
     testsupport::onModal([&running](QDialog *d) {
-        auto *l = qobject_cast<Tfrm_MicraEco *>(d);
+        auto *l = qobject_cast<CashRegisterWindow *>(d);
         ASSERT_TRUE(l);
         running = l->timer->isActive();
         l->btnBezar->click();

@@ -66,9 +66,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
+        loadSessionSettings();
         saved = exportShell();
         exportShell().open = [this](const QString &f) { opened << f; };
         exportShell().mail = [this](const QString &s, const QString &t, const QString &f) { mailed << s << t << f; };
@@ -250,7 +248,7 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
 {
     movements::AddManualCashEntry(store::db(), "F", 1000, QDate(2024, 5, 1));
     movements::AddManualCashEntry(store::db(), "K", 300, QDate(2024, 5, 2));
-    Tfrm_Cassa w;
+    CashBoxWindow w;
     EXPECT_TRUE(w.aExcelbe->isEnabled());
     EXPECT_TRUE(w.aHtml->isEnabled());
     w.askDay = [](QDate &day) {
