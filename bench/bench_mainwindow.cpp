@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -75,6 +76,16 @@ const QString kItemSelect = QStringLiteral(
     "SELECT cikkszam, cikkszam_nev, kategoria, mert, nyilv_ar, kisker_ar, db, minkeszlet, fiktiv, termekszam, ubeszar, dat_ubesz "
     "FROM cikkszam WHERE (torolve='N')");
 
+// Resident size of the process now, in MB (the window with its lists read).
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 void BM_OpenItemPage(benchmark::State &state)
 {
     MainWindow &w = window();
@@ -89,6 +100,11 @@ void BM_OpenItemPage(benchmark::State &state)
             sqlRows(kItemSelect + QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200"));
         },
         [&] { w.setPage(MainWindow::DocumentsPage); });
+    // Memory must not grow with the shop: the lists hold a few blocks of rows whatever their length.
+    w.setPage(MainWindow::ItemsPage);
+    ListView *items = w.list(MainWindow::ItemsPage);
+    for (int r = 0; r < items->model()->rowCount(); r += items->model()->rowCount() / 50 + 1) items->setCurrentRow(r);
+    state.counters["rss_mb"] = residentMb();
 }
 
 void BM_PageSwitchToDocuments(benchmark::State &state)

@@ -176,9 +176,16 @@ void SqlListModel::setFilter(const QString &where, const QVariantList &binds)
     }
 }
 
+bool SqlListModel::isTableField(const QString &field) const
+{
+    auto it = m_fields.constFind(field);
+    if (it == m_fields.cend()) it = m_fields.insert(field, store::isField(m_db, m_source.table, field));
+    return *it;
+}
+
 bool SqlListModel::setOrder(const QString &field, bool descending)
 {
-    if (!field.isEmpty() && !store::isField(m_db, m_source.table, field)) return false;
+    if (!field.isEmpty() && !isTableField(field)) return false;
     const QString oldField = m_sortField;
     const bool oldDesc = m_sortDesc;
     m_sortField = field;
@@ -282,16 +289,38 @@ SqlListModel::Row SqlListModel::makeRow(const QSqlQuery &q) const
     return r;
 }
 
+// Runs one of the list's own statements, prepared once: a keystroke repeats the same few
+// statements with other values, and preparing costs as much as running them.
+QSqlQuery &SqlListModel::prepared(const QString &sql, const QVariantList &binds) const
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= 32) m_prepared.clear();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw DbError(store::errorText(q));
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    if (!q.exec()) {
+        const QString error = store::errorText(q);
+        m_prepared.erase(it);
+        throw DbError(error);
+    }
+    return q;
+}
+
 // Rows meeting the condition, in the current order (reversed: from the other end), at most limit.
 QVector<SqlListModel::Row> SqlListModel::readRows(const QString &condition, const QVariantList &binds, bool reversed, int limit) const
 {
-    QSqlQuery q = store::run(m_db,
-                             QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
-                                 .arg(m_selectList, m_source.from, whereClause({condition}), orderBy(reversed)),
-                             m_source.binds + binds + QVariantList{limit});
+    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
+                                .arg(m_selectList, m_source.from, whereClause({condition}), orderBy(reversed)),
+                            m_source.binds + binds + QVariantList{limit});
     ++m_blockReads;
     QVector<Row> rows;
     while (q.next()) rows.append(makeRow(q));
+    q.finish();   // no read transaction left open between keystrokes
     return rows;
 }
 
@@ -353,9 +382,11 @@ SqlListModel::Row SqlListModel::firstRow(const QString &condition, const QVarian
     QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(m_selectList, m_source.from, whereClause({condition}));
     if (!unique) sql += QStringLiteral(" ORDER BY ") + orderBy();
     sql += QStringLiteral(" LIMIT 1");
-    QSqlQuery q = store::run(m_db, sql, m_source.binds + binds);
+    QSqlQuery &q = prepared(sql, m_source.binds + binds);
     ++m_blockReads;
-    return q.next() ? makeRow(q) : Row();
+    const Row r = q.next() ? makeRow(q) : Row();
+    q.finish();
+    return r;
 }
 
 SqlListModel::Segment *SqlListModel::segmentOf(int row) const
@@ -365,18 +396,24 @@ SqlListModel::Segment *SqlListModel::segmentOf(int row) const
     return nullptr;
 }
 
-// The position of a row already read (the same key), else -1.
+// The position of a row already read, else -1: a binary search of the run whose order range
+// holds it.
 int SqlListModel::cachedRow(const Row &row) const
 {
-    QVector<int> keyAt;
-    for (const QString &k : m_keys) keyAt << m_nameIndex.value(k.toLower(), -1);
-    for (const Segment &s : m_segments)
-        for (int i = 0; i < s.rows.size(); ++i) {
-            bool same = true;
-            for (int k : keyAt)
-                if (k < 0 || s.rows[i].m_values.value(k) != row.m_values.value(k)) { same = false; break; }
-            if (same) return s.start + i;
+    const QVariantList values = orderValuesOf(row);
+    for (const Segment &s : m_segments) {
+        if (s.rows.isEmpty() || compareOrder(values, orderValuesOf(s.rows.first())) < 0
+            || compareOrder(values, orderValuesOf(s.rows.last())) > 0)
+            continue;
+        int lo = 0, hi = s.rows.size() - 1;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            const int c = compareOrder(values, orderValuesOf(s.rows[mid]));
+            if (c == 0) return s.start + mid;
+            if (c < 0) hi = mid - 1;
+            else lo = mid + 1;
         }
+    }
     return -1;
 }
 
@@ -738,7 +775,7 @@ int SqlListModel::rowOfKey(const QVariant &key) const
 
 int SqlListModel::locateExact(const QString &field, const QVariant &value) const
 {
-    if (!store::isField(m_db, m_source.table, field)) return -1;
+    if (!isTableField(field)) return -1;
     const bool unique = m_keys.size() == 1 && m_keys[0].compare(field, Qt::CaseInsensitive) == 0;
     const Row r = firstRow(qualified(field) + QStringLiteral(" = ?"), {value}, unique);
     return r.isValid() ? place({r}, 0) : -1;
@@ -775,9 +812,8 @@ int SqlListModel::locateText(const QString &text) const
         const QString upper = part.collation == Collation::Names ? store::nameUpperBound(v) : v + top;
         const QString range = col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?");
         Found f;
-        // A few rows first: mostly the first of them is the one, and the grid reads the rest of
-        // its screen only when it paints.
-        int asked = 8;
+        // A screen of rows: mostly the first of them is the one, and the grid paints the rest.
+        int asked = std::max(8, m_screenRows);
         f.rows = readRows(range, {v, upper}, false, asked);
         for (int scanned = 0, got = f.rows.size();;) {
             for (; scanned < f.rows.size(); ++scanned)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
@@ -116,6 +117,8 @@ public:
     void setDeferredPositions(bool on) { m_defer = on; }
     // Where a found row is shown until its position is counted: the caller's current row.
     void setPositionHint(int row) { m_hint = row; }
+    // Rows the grid shows at once: a search reads that many around the found row.
+    void setScreenRows(int rows) { m_screenRows = rows; }
     // False while the row's position is provisional (the counter waits for it).
     bool positionKnown(int row) const;
     // Counts the provisional positions now (the timer does it once the typing pauses).
@@ -186,6 +189,8 @@ private:
     QVariantList orderValuesAt(int row) const;
     QVariantList orderValuesOf(const Row &row) const;
     Row makeRow(const QSqlQuery &q) const;
+    QSqlQuery &prepared(const QString &sql, const QVariantList &binds) const;
+    bool isTableField(const QString &field) const;
     QVector<Row> readRows(const QString &condition, const QVariantList &binds, bool reversed, int limit) const;
     QVector<Row> readBeside(const QVariantList &values, bool forward, int limit, const QString &extra = {},
                             const QVariantList &extraBinds = {}) const;
@@ -216,6 +221,9 @@ private:
     int m_count = 0;
     bool m_defer = false;
     mutable int m_hint = 0;
+    int m_screenRows = 0;
+    mutable QHash<QString, QSqlQuery> m_prepared;
+    mutable QHash<QString, bool> m_fields;
     QList<OrderPart> m_parts;
 
     QStringList m_selectNames;          // read names, in SELECT order

@@ -315,6 +315,7 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
         applyColumnWidths();
+        m_model->setScreenRows(m_grid->viewport()->height() / std::max(1, m_grid->verticalHeader()->defaultSectionSize()) + 1);
         return false;
     }
     if (watched == m_box && event->type() == QEvent::FocusIn && m_config.selectTextOnBoxFocus) {

@@ -179,7 +179,7 @@ TEST_F(EditorWindow, FiftyCodesQueuedAtScannerSpeedAllArriveInOrder)
     for (int i = 0; i < codes.size(); ++i) user.answers << 1 << 10;
 
     whenModal([&](QWidget *modal) {
-        auto *w = qobject_cast<Tfrm_Mozgas *>(modal);
+        auto *w = qobject_cast<DocumentEditor *>(modal);
         ASSERT_NE(w, nullptr);
         activate(w);
         ASSERT_EQ(QApplication::focusWidget(), w->edCikkszam);
