@@ -101,7 +101,10 @@ TEST_F(CollationTest, AnOlderDatabaseIsUpgradedToTheNameIndexes)
     const QString indexes = SqlText(d, "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
                                        "AND name IN ('idx_cikkszam_nev_hu', 'idx_ugyfel_nev_hu', 'idx_ugyfel_lista') ORDER BY name)", {});
     EXPECT_EQ(indexes, "idx_cikkszam_nev_hu idx_ugyfel_nev_hu");
+    // The program's own connections know the collation: checks and writes of the name tables work.
     EXPECT_EQ(SqlText(d, "PRAGMA integrity_check", {}), "ok");
+    store::run(d, "INSERT INTO ugyfel (ugyfel_nev, vevo, torolve) VALUES ('Építő Kft.', 'I', 'N')");
+    EXPECT_EQ(SqlText(d, "SELECT ugyfel_nev FROM ugyfel WHERE ugyfel_nev = 'Építő Kft.'", {}), "Építő Kft.");
     d = QSqlDatabase();
     store::closeDatabase("older");
 }
