@@ -7,6 +7,13 @@ namespace {
 // Live items in the range, compared as strings.
 const QString kInRange = QStringLiteral("c.torolve = 'N' AND c.kategoria >= ? AND c.kategoria <= ? ");
 
+// An empty bound is the empty text, which sorts before every code (a null would match nothing).
+QVariantList rangeBinds(const QString &first, const QString &last)
+{
+    const auto text = [](const QString &s) { return s.isNull() ? QStringLiteral("") : s; };
+    return {text(first), text(last)};
+}
+
 QString rangeCaption(const QString &first, const QString &last) { return first + QStringLiteral(" - ") + last; }
 
 void titleBlock(ReportDefinition &r, const QString &title, const QString &subtitle, const QString &caption)
@@ -48,7 +55,7 @@ ReportDefinition ItemListReport(const QString &first, const QString &last)
     r.sql = QStringLiteral("SELECT c.*, k.kategoria_nev FROM cikkszam c "
                            "LEFT OUTER JOIN kategoria k ON (k.kategoria = c.kategoria) WHERE ")
             + kInRange + QStringLiteral("ORDER BY c.kategoria, c.cikkszam");
-    r.binds = {first, last};
+    r.binds = rangeBinds(first, last);
     r.pageHeader.height = 32;
     titleBlock(r, QStringLiteral("Cikktörzs"), QString(), rangeCaption(first, last));
     r.columnHeadings({{QStringLiteral("cikkszám/megnevezés"), 0, 60},
@@ -92,7 +99,7 @@ ReportDefinition StockReport(const QString &first, const QString &last, bool zer
                            "LEFT OUTER JOIN ugyfel u ON (u.ugyfel = c.ugyfel) "
                            "LEFT OUTER JOIN kategoria k ON (k.kategoria = c.kategoria) ")
             + where + QStringLiteral("ORDER BY c.kategoria, c.cikkszam");
-    r.binds = {first, last};
+    r.binds = rangeBinds(first, last);
     r.pageHeader.height = 34;
     titleBlock(r, r.title, QStringLiteral("Nyilvántartási áron"), rangeCaption(first, last));
     QList<ColumnHeading> heads{{QStringLiteral("cikkszám"), 0, 40},
@@ -141,7 +148,7 @@ ReportDefinition StockRetailReport(const QString &first, const QString &last, bo
                            "LEFT OUTER JOIN kategoria k ON (k.kategoria = c.kategoria) WHERE ")
             + kInRange + (zeroStock ? QString() : QStringLiteral("AND c.db > 0 "))
             + QStringLiteral("ORDER BY c.kategoria, c.cikkszam");
-    r.binds = {first, last};
+    r.binds = rangeBinds(first, last);
     r.pageHeader.height = 34;
     titleBlock(r, r.title, QStringLiteral("Kereskedelmi áron"), rangeCaption(first, last));
     r.columnHeadings({{QStringLiteral("cikkszám"), 0, 30},
@@ -183,7 +190,7 @@ ReportDefinition CountSheetReport(const QString &first, const QString &last)
                            "c.db AS osszdb, c.nyilv_ar * c.db AS ertek, k.kategoria_nev FROM cikkszam c "
                            "INNER JOIN kategoria k ON (k.kategoria = c.kategoria) WHERE ")
             + kInRange + QStringLiteral("ORDER BY c.kategoria, c.cikkszam");
-    r.binds = {first, last};
+    r.binds = rangeBinds(first, last);
     r.pageHeader.height = 34;
     titleBlock(r, r.title, QString(), rangeCaption(first, last));
     r.columnHeadings({{QStringLiteral("cikkszám / megnevezés"), 0, 80},
@@ -229,7 +236,7 @@ ReportDefinition PriceListReport(PriceList kind, const QString &first, const QSt
                            "FROM cikkszam c INNER JOIN kategoria k ON (k.kategoria = c.kategoria) WHERE c.arlistaba = 'I' AND ")
             + kInRange
             + (byName ? QStringLiteral("ORDER BY c.cikkszam_nev, c.cikkszam") : QStringLiteral("ORDER BY c.kategoria, c.cikkszam"));
-    r.binds = {first, last};
+    r.binds = rangeBinds(first, last);
     Band &h = r.pageHeader;
 
     if (kind == PriceList::Compact) {
