@@ -30,6 +30,9 @@ bool run(QWidget *parent, const ReportDefinition &def) { return RunReport(parent
 
 void RegisterStockReportRequests()
 {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     ReportRequests &r = reportRequests();
     // The item-list dialog also starts reports made elsewhere (minimum stock by supplier, FIFO,
     // slow-moving stock): those kinds go on to whoever registered before.
