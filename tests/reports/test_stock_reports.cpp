@@ -212,7 +212,7 @@ TEST_F(StockReportTest, StockChangeAndWhatHappenedAgreeWithTheStockCard)
                                 {today.addDays(-10).toString(Qt::ISODate)});
     ASSERT_GT(reversed, 0);
     exec(QStringLiteral("UPDATE mozgas SET storno='I' WHERE mozgas=?"), {reversed});
-    PostDocument(db(), settings, QStringLiteral("S"), reversed, true);
+    movements::PostDocument(db(), settings, QStringLiteral("S"), reversed, true);
 
     // From the card: rows of the period whose document is posted and not reversed.
     const QString card = QStringLiteral(
