@@ -25,7 +25,7 @@ int SaveSnapshot(const QSqlDatabase &d, const QString &datum)
     store::Transaction tx(d);
     store::run(d, QStringLiteral("DELETE FROM cikkment WHERE datum = ?"), {datum});
     QSqlQuery q = store::run(d, QStringLiteral("INSERT INTO cikkment (datum, cikkszam, cikkszam_nev, kategoria, mert, kisker_ar, nyilv_ar, db) "
-                                               "SELECT ?, cikkszam, cikkszam_nev, kategoria, mert, kisker_ar, nyilv_ar, db "
+                                               "SELECT CAST(? AS VARCHAR(10)), cikkszam, cikkszam_nev, kategoria, mert, kisker_ar, nyilv_ar, db "
                                                "FROM cikkszam WHERE torolve = 'N'"),
                              {datum});
     const int rows = q.numRowsAffected();

@@ -212,7 +212,7 @@ TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
             s->edSzam->setText(QLatin1String(c.typed));
             s->accept();
         });
-        mw.action(QStringLiteral("aKereso"))->trigger();
+        userKey(docs->grid(), Qt::Key_T, Qt::ControlModifier);    // Ctrl+T
         EXPECT_EQ(docs->currentKey(), c.found ? QVariant(receipt) : before) << c.typed;
     }
     for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
