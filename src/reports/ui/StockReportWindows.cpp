@@ -1,6 +1,7 @@
 #include "reports/ui/StockReportWindows.h"
 
 #include "base/Interaction.h"
+#include "base/ItemCode.h"
 #include "comm/ui/MailWindow.h"
 #include "reports/MovementReports.h"
 #include "reports/StockReports.h"
@@ -53,7 +54,8 @@ void RegisterStockReportRequests()
         if (previous) previous(parent, q);
     };
     r.itemMoves = [](QWidget *parent, const ItemMovesRequest &q) {
-        run(parent, q.stockCard ? StockCardReport(q.cikkszam, q.from, q.to) : ItemMovesReport(q.cikkszam, q.from, q.to));
+        const QString code = NormalizeItemCode(q.cikkszam);   // a typed code, folded as everywhere
+        run(parent, q.stockCard ? StockCardReport(code, q.from, q.to) : ItemMovesReport(code, q.from, q.to));
     };
     r.movements = [](QWidget *parent, const MovementsRequest &q) {
         run(parent, q.summed ? MovementSummaryReport(q.type, q.from, q.to) : MovedItemsReport(q.type, q.from, q.to));
