@@ -8,6 +8,9 @@
 #include "masterdata/StockSnapshot.h"
 #include "masterdata/ui/SnapshotWindows.h"
 #include "masterdata/ui/StockCardWindow.h"
+#include "reports/ui/OutputChoice.h"
+#include "reports/ui/ReportOutput.h"
+#include "reports/ui/SelectionDialogs.h"
 #include "reports/ui/StockReportWindows.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 
 using namespace testsupport;
@@ -221,4 +225,40 @@ TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
         for (const char *page : {"@items", "@customers", "@suppliers", "@documents"})
             MainWindow::setActionHandler(name + QLatin1String(page), nullptr);
     }
+}
+
+TEST_F(StockWindowTest, SelectionRequestsRunTheirReports)
+{
+    using namespace reports;
+    RegisterStockReportRequests();
+    // The output choice answered with the delimited export, which hands over the report it got.
+    QString ran;
+    const auto saved = reportExportHooks().delimited;
+    reportExportHooks().delimited = [&](QWidget *, const ReportDefinition &r) { ran = r.id + u'|' + r.title; };
+    const auto runs = [&](const std::function<void()> &request) {
+        ran.clear();
+        onModal([](QDialog *d) {
+            auto *c = qobject_cast<OutputChoiceDialog *>(d);
+            ASSERT_TRUE(c);
+            c->rbCsv->setChecked(true);
+            c->accept();
+        });
+        request();
+        return ran;
+    };
+    const QDate today = QDate::currentDate();
+    const struct { std::function<void()> request; const char *expected; } cases[] = {
+        {[&] { reportRequests().itemList(nullptr, {.categoryFrom = "A", .categoryTo = "Z", .kind = 0}); }, "qrCikkszam|Cikktörzs"},
+        {[&] { reportRequests().itemList(nullptr, {.categoryFrom = "A", .categoryTo = "Z", .kind = 2}); }, "qrKeszlet2|Raktári készletek"},
+        {[&] { reportRequests().itemList(nullptr, {.categoryFrom = "A", .categoryTo = "Z", .kind = 4}); },
+         "qrKeszlet|Minimumkészlet alatti cikkek"},
+        {[&] { reportRequests().itemMoves(nullptr, {true, "henger18", today, today}); }, "qrCikkKarton|Cikk karton"},
+        {[&] { reportRequests().movements(nullptr, {"S", today, today, true}); }, "qrMozgasOssz|Mozgás típus összegzés"},
+        {[&] { reportRequests().movements(nullptr, {"S", today, today, false}); }, "qrMozogCikk|Cikkek mozgásai"},
+        {[&] { reportRequests().priceList(nullptr, {.page = 0, .byCategory = false}); }, "qrArlista_nev|Árlista"},
+        {[&] { reportRequests().priceList(nullptr, {.page = 1, .byCategory = true}); }, "qrArlista2|Árlista"},
+        {[&] { reportRequests().priceList(nullptr, {.page = 2}); }, "qrArlista3|Árlista"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(runs(c.request), QString::fromUtf8(c.expected));
+    reportExportHooks().delimited = saved;
 }
