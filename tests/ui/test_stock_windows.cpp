@@ -105,6 +105,16 @@ TEST_F(StockWindowTest, JumpClosesOnADocumentAndShowsACorrectionInPlace)
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
     EXPECT_EQ(w.chosen().mozgas, doc);
     EXPECT_FALSE(w.chosen().registerRow);
+
+    // A row the cash register wrote: the jump closes, but the main window is told not to follow.
+    ExecSql(db(), QStringLiteral("INSERT INTO cikkkarton (cikkszam, mozgas, prntip, nyito, db, zaro, datum, torol) "
+                                 "VALUES ('HENGER18', 3, 'G', 10, -1, 9, '2024-01-01', 'N')"));
+    StockCardWindow g(QStringLiteral("HENGER18"));
+    g.show();
+    g.list->setCurrentRow(rowOfType(g.list, "G"));
+    g.aUgras->trigger();
+    EXPECT_EQ(g.chosen().mozgas, 3);
+    EXPECT_TRUE(g.chosen().registerRow);
 }
 
 TEST_F(StockWindowTest, ItemSwitchAndCorrectionsActOnTheShownItem)
@@ -208,7 +218,9 @@ TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
     for (const auto &c : cases) {
         docs->setCurrentRow(0);
         const QVariant before = docs->currentKey();
+        bool asked = false;
         onModal([&](QDialog *d) {
+            asked = true;
             auto *s = qobject_cast<reports::DocumentSearchDialog *>(d);
             ASSERT_TRUE(s);
             ASSERT_EQ(s->types->buttons().size(), 5);
@@ -216,7 +228,10 @@ TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
             s->edSzam->setText(QLatin1String(c.typed));
             s->accept();
         });
+        activate(&mw);
+        docs->grid()->setFocus();
         userKey(docs->grid(), Qt::Key_T, Qt::ControlModifier);    // Ctrl+T
+        EXPECT_TRUE(asked) << c.typed;
         EXPECT_EQ(docs->currentKey(), c.found ? QVariant(receipt) : before) << c.typed;
     }
     for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
