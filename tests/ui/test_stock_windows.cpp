@@ -60,7 +60,7 @@ TEST_F(StockWindowTest, StockCardListsTheRowsInOrderWithTheirColours)
     ListView *l = w.list;
     const int rows = SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkkarton WHERE cikkszam='HENGER18'"), 0);
     ASSERT_EQ(l->model()->rowCount(), rows);
-    EXPECT_TRUE(w.heading->text().startsWith(QStringLiteral("Cikk karton  HENGER18")));
+    EXPECT_TRUE(child<QLabel>(w, "pnlCim")->text().startsWith(QStringLiteral("Cikk karton  HENGER18")));
     for (int r = 1; r < rows; ++r) EXPECT_LT(cell(l, r - 1, "id").toInt(), cell(l, r, "id").toInt());
     EXPECT_EQ(cell(l, 0, "mozgaz").size(), 5);    // five digits
 
@@ -91,7 +91,7 @@ TEST_F(StockWindowTest, JumpClosesOnADocumentAndShowsACorrectionInPlace)
     w.show();
 
     w.list->setCurrentRow(rowOfType(w.list, "L"));
-    EXPECT_EQ(w.remarkPanel->text(), QStringLiteral("Megjegyzés: leltár"));
+    EXPECT_EQ(child<QLabel>(w, "remarkPanel")->text(), QStringLiteral("Megjegyzés: leltár"));
     w.aUgras->trigger();
     EXPECT_EQ(shown, 7);
     EXPECT_TRUE(w.isVisible());
@@ -130,7 +130,7 @@ TEST_F(StockWindowTest, ItemSwitchAndCorrectionsActOnTheShownItem)
     user.answers << QStringLiteral("IZZO60");
     w.aCikkszam->trigger();
     EXPECT_EQ(w.item(), QStringLiteral("IZZO60"));
-    EXPECT_TRUE(w.heading->text().contains(QStringLiteral("IZZO60")));
+    EXPECT_TRUE(child<QLabel>(w, "pnlCim")->text().contains(QStringLiteral("IZZO60")));
     w.aKorrKiadas->trigger();
     EXPECT_EQ(booked, QStringLiteral("IZZO60-1"));
     EXPECT_EQ(w.list->currentRow(), w.list->model()->rowCount() - 1);   // on the new row
@@ -151,13 +151,13 @@ TEST_F(StockWindowTest, SnapshotBrowserShowsADayAndDeletesItInPlace)
     masterdata::SaveSnapshot(db(), QStringLiteral("2024.03.05"));
     masterdata::SaveSnapshot(db(), QStringLiteral("2024.03.06"));
     SnapshotDateDialog chooser;
-    ASSERT_EQ(chooser.cbDatum->count(), 2);
+    ASSERT_EQ(child<QComboBox>(chooser, "cbDatum")->count(), 2);
     EXPECT_EQ(chooser.chosen(), QStringLiteral("2024.03.05"));
 
     SnapshotBrowser w(QStringLiteral("2024.03.06"));
     const int live = SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE torolve='N'"), 0);
     EXPECT_EQ(w.list->model()->rowCount(), live);
-    EXPECT_EQ(w.datePanel->text(), QStringLiteral("Dátum: 2024.03.06"));
+    EXPECT_EQ(child<QLabel>(w, "datePanel")->text(), QStringLiteral("Dátum: 2024.03.06"));
     w.show();
     user.answers << false;
     w.aTorol->trigger();
@@ -172,11 +172,11 @@ TEST_F(StockWindowTest, SnapshotBrowserShowsADayAndDeletesItInPlace)
     w.chooseDate = [] { return QStringLiteral("2024.03.05"); };
     w.aDatum->trigger();
     EXPECT_EQ(w.list->model()->rowCount(), live);
-    EXPECT_EQ(w.datePanel->text(), QStringLiteral("Dátum: 2024.03.05"));
+    EXPECT_EQ(child<QLabel>(w, "datePanel")->text(), QStringLiteral("Dátum: 2024.03.05"));
 
     masterdata::DeleteSnapshot(db(), QStringLiteral("2024.03.05"));
     SnapshotDateDialog empty;
-    EXPECT_EQ(empty.cbDatum->count(), 0);
+    EXPECT_EQ(child<QComboBox>(empty, "cbDatum")->count(), 0);
     EXPECT_TRUE(empty.chosen().isEmpty());
 }
 
@@ -195,7 +195,7 @@ TEST_F(StockWindowTest, StockChangeWindowShowsTheChangeOfThePeriod)
     w.askPeriod = [&](QDate &from, QDate &to) { from = to = today.addYears(1); return true; };
     w.aDatum->trigger();
     EXPECT_TRUE(cell(l, henger, "odb").isEmpty());
-    EXPECT_TRUE(w.periodPanel->text().startsWith(today.addYears(1).toString(QStringLiteral("yyyy.MM.dd"))));
+    EXPECT_TRUE(child<QLabel>(w, "pnlIdoszak")->text().startsWith(today.addYears(1).toString(QStringLiteral("yyyy.MM.dd"))));
 }
 
 TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
@@ -223,9 +223,9 @@ TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
             asked = true;
             auto *s = qobject_cast<reports::DocumentSearchDialog *>(d);
             ASSERT_TRUE(s);
-            ASSERT_EQ(s->types->buttons().size(), 5);
-            for (QAbstractButton *b : s->types->buttons()) b->setChecked(b->text().startsWith(u'&' + QLatin1String(c.type)));
-            s->edSzam->setText(QLatin1String(c.typed));
+            ASSERT_EQ(child<QButtonGroup>(*s, "grpTipus")->buttons().size(), 5);
+            for (QAbstractButton *b : child<QButtonGroup>(*s, "grpTipus")->buttons()) b->setChecked(b->text().startsWith(u'&' + QLatin1String(c.type)));
+            child<QLineEdit>(*s, "edSzam")->setText(QLatin1String(c.typed));
             s->accept();
         });
         activate(&mw);

@@ -121,6 +121,8 @@ SnapshotBrowser::SnapshotBrowser(const QString &datum, QWidget *parent)
     status->removeWidget(datePanel);
     status->insertWidget(0, datePanel);
     datePanel->show();
+    datePanel->setObjectName(QStringLiteral("datePanel"));
+    counter->setObjectName(QStringLiteral("counterPanel"));
     layOutListWindow(this, {acts.bar}, list, status);
 
     chooseDate = [this] { return ChooseSnapshotDate(this); };

@@ -24,6 +24,8 @@ class SnapshotDateDialog : public MiraDialog {
 public:
     explicit SnapshotDateDialog(QWidget *parent = nullptr);
     QString chosen() const;
+
+private:
     QComboBox *cbDatum;
 };
 
@@ -37,7 +39,6 @@ public:
     void deleteDate();                          // "Dátum törlése"
 
     ListView *list;
-    QLabel *datePanel;
     QAction *aDatum, *aTorol, *aNyomtat, *aExcelbe, *aBezar;
     QMenu *popup;
     std::function<QString()> chooseDate;        // replaceable in tests
@@ -47,6 +48,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QLabel *datePanel;
     QString m_datum;
     bool m_shown = false;
 };

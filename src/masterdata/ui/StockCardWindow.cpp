@@ -137,6 +137,8 @@ StockCardWindow::StockCardWindow(const QString &cikkszam, QWidget *parent)
     bindListKeys(list, {.accept = aUgras, .close = aBezar});
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel, &remarkPanel);
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
+    remarkPanel->setObjectName(QStringLiteral("remarkPanel"));
     layOutListWindow(this, {acts.bar, heading}, list, status);
     connect(list, &ListView::currentRowChanged, this, [this] { updateStatus(); });
 

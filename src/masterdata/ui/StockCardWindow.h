@@ -40,7 +40,6 @@ public:
     StockCardResult chosen() const;
 
     ListView *list;
-    QLabel *heading, *counterPanel, *remarkPanel;
     QAction *aKorrBevet, *aKorrKiadas, *aCikkszam, *aNyomtat, *aExcelbe, *aHtml, *aUgras, *aBezar;
     QMenu *popup;
 
@@ -54,6 +53,7 @@ protected:
 
 private:
     void updateStatus();
+    QLabel *heading, *counterPanel, *remarkPanel;
     QString m_code;
     int m_chosen = -1;
     bool m_shown = false;

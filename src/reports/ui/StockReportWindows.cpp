@@ -163,6 +163,7 @@ StockChangeWindow::StockChangeWindow(const QDate &from, const QDate &to, QWidget
     bindListKeys(list, {.close = aBezar});
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
     layOutListWindow(this, {acts.bar, periodPanel}, list, status);
     askPeriod = [this](QDate &a, QDate &b) { return AskPeriod(this, a, b); };
     resize(780, 480);
@@ -206,6 +207,7 @@ DocumentSearchDialog::DocumentSearchDialog(const QString &allowedTypes, QWidget 
     auto *group = new QGroupBox(QStringLiteral("Bizonylat típus"), this);
     auto *gl = new QVBoxLayout(group);
     types = new QButtonGroup(this);
+    types->setObjectName(QStringLiteral("grpTipus"));
     try {
         QSqlQuery q = store::run(QStringLiteral("SELECT prntip, prntip_nev FROM prntip ORDER BY prntip"));
         while (q.next()) {

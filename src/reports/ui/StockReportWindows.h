@@ -35,7 +35,6 @@ public:
     QString mailText() const;                               // throws DbError
 
     ListView *list;
-    QLabel *periodPanel, *counterPanel;
     QAction *aDatum, *aNyomtat, *aNyomtatKep, *aExcelbe, *aLevel, *aBezar;
     QMenu *popup;
     std::function<bool(QDate &from, QDate &to)> askPeriod;     // replaceable in tests
@@ -44,6 +43,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QLabel *periodPanel, *counterPanel;
     QDate m_from, m_to;
     bool m_shown = false;
 };
@@ -57,10 +57,9 @@ public:
     QString type() const;
     int number() const;
 
+private:
     QButtonGroup *types;
     QLineEdit *edSzam;
-
-private:
     QStringList m_codes;
 };
 bool AskDocumentNumber(QWidget *parent, const QString &allowedTypes, QString &type, int &number);
