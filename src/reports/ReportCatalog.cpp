@@ -2,6 +2,7 @@
 
 #include "reports/CashReport.h"
 #include "reports/DocumentReports.h"
+#include "reports/StockCatalog.h"
 #include "reports/engine/PdfOutput.h"
 
 namespace reports {
@@ -35,7 +36,8 @@ const QList<CatalogEntry> &reportCatalog()
         {QStringLiteral("qrCassa"), QStringLiteral("Napi cassa"), NeedDay,
          [](const QSqlDatabase &, const TBeall &, const ReportParams &p) { return CashReport(p.from, true); }},
     };
-    return catalog;
+    static const QList<CatalogEntry> all = catalog + StockReportCatalog();
+    return all;
 }
 
 const CatalogEntry *findReport(const QString &id)
