@@ -15,9 +15,10 @@ struct ReportParams {
     QDate from, to;                 // period; a one-day report reads from
     QString categoryFrom, categoryTo;
     int document = -1;
+    int partner = -1;               // --partner; -1 all partners
 };
 
-enum Need : unsigned { NeedPeriod = 1, NeedDay = 2, NeedCategory = 4, NeedDocument = 8 };
+enum Need : unsigned { NeedPeriod = 1, NeedDay = 2, NeedCategory = 4, NeedDocument = 8, NeedPartner = 16 };
 
 struct CatalogEntry {
     QString id;
