@@ -1,4 +1,5 @@
 #include "app/ui/ActionWiring.h"
+#include "app/ui/AnalysisActions.h"
 
 #include "admin/ui/SettingsDialog.h"
 #include "app/ui/MainWindow.h"
@@ -327,4 +328,6 @@ void RegisterMainWindowActions()
         if (key.isValid()) OpenWarranty(&w, key.toInt());
     });
     documentPrintHooks().labels = [](QWidget *parent, int mozgas) { OpenDocumentLabels(parent, mozgas); };
+
+    RegisterAnalysisActions();
 }
