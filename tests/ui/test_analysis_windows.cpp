@@ -2,6 +2,9 @@
 // without turnover, the jump from a turnover line, the FIFO window, and the charts drawn offscreen.
 #include "ScriptedInteraction.h"
 #include "UiTestSupport.h"
+#include "app/ui/ActionWiring.h"
+#include "app/ui/MainWindow.h"
+#include "reports/ui/OutputChoice.h"
 #include "reports/ui/AnalysisWindows.h"
 #include "reports/ui/ChartWindows.h"
 #include "store/Sql.h"
@@ -175,4 +178,38 @@ TEST_F(AnalysisWindowTest, ChartsDrawAndAnEmptyPieSaysSo)
     for (int y = 0; y < img.height(); y += 2)
         for (int x = 0; x < img.width(); x += 2) dark += qGray(img.pixel(x, y)) < 128;
     EXPECT_GT(dark, 50);
+}
+
+TEST_F(AnalysisWindowTest, MainWindowSheetTakesTheShownCustomerOrAsksAndTheRightIsChecked)
+{
+    RegisterMainWindowActions();
+    const int shown = partner("Látható Bt.");
+    MainWindow w;
+    w.startSession();
+    for (const char *name : {"aVevoLista", "aVevoAdatlap", "aTop10", "aVevoForg", "aMinKlt", "aElfekvo", "aErtIdoszak", "aChArbev",
+                             "aChKeszletKat"})
+        EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
+
+    // On the customer tab the current customer's sheet goes straight to the output choice.
+    w.setPage(MainWindow::CustomersPage);
+    ASSERT_TRUE(w.list(MainWindow::CustomersPage)->locateKey(shown));
+    bool choice = false;
+    testsupport::onModal([&](QDialog *d) {
+        choice = qobject_cast<OutputChoiceDialog *>(d) != nullptr;
+        d->reject();
+    });
+    w.runAction(QStringLiteral("aVevoAdatlap"));
+    EXPECT_TRUE(choice);
+    EXPECT_FALSE(user.texts().contains(QStringLiteral("vevo")));
+    // Elsewhere the picker asks; cancelling it ends the action without a word.
+    w.setPage(MainWindow::ItemsPage);
+    user.answers << QVariant();
+    w.runAction(QStringLiteral("aVevoAdatlap"));
+    EXPECT_EQ(user.texts(QStringLiteral("pickCustomer")), QStringList{QStringLiteral("vevo")});
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).isEmpty());
+
+    // Without the print right the ranking is refused; the minimum-stock window asks no right.
+    Beall().nyomtathat = false;
+    w.runAction(QStringLiteral("aTop10"));
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Nincs jogosultság a művelethez")});
 }
