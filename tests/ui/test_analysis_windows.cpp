@@ -208,7 +208,7 @@ TEST_F(AnalysisWindowTest, MainWindowSheetTakesTheShownCustomerOrAsksAndTheRight
     EXPECT_EQ(user.texts(QStringLiteral("pickCustomer")), QStringList{QStringLiteral("vevo")});
     EXPECT_TRUE(user.texts(QStringLiteral("error")).isEmpty());
 
-    // Without the print right the ranking is refused; the minimum-stock window asks no right.
+    // Without the print right the ranking is refused.
     Beall().nyomtathat = false;
     w.runAction(QStringLiteral("aTop10"));
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Nincs jogosultság a művelethez")});
