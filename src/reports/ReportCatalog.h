@@ -18,7 +18,9 @@ struct ReportParams {
     int partner = -1;               // --partner; -1 all partners
 };
 
-enum Need : unsigned { NeedPeriod = 1, NeedDay = 2, NeedCategory = 4, NeedDocument = 8, NeedPartner = 16 };
+enum Need : unsigned { NeedPeriod = 1, NeedDay = 2, NeedCategory = 4, NeedDocument = 8 };
+// The partner reports' customer or supplier (--partner).
+inline constexpr unsigned NeedPartner = 0x400;
 
 struct CatalogEntry {
     QString id;
