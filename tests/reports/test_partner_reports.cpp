@@ -154,6 +154,9 @@ TEST_F(PartnerReportTest, RankingAddsReturnsAndTurnoverCountsReversedDocuments)
     EXPECT_DOUBLE_EQ(ranking[1][3].toDouble(), 50);
     expectAll(pdf(RankingReport(kFrom, kTo)), {"Ügyfelek vásárlási értékei", "Ábel Bt.", "740", "370", "Zoli Kft.", "vás.szám",
                                                "qrUgyfelSorba"});
+    // Printed from the window, the rows keep the window's order.
+    const QString byName = pdf(RankingReport(kFrom, kTo, {ranking[1], ranking[0]}, true));
+    EXPECT_LT(byName.indexOf(QStringLiteral("Zoli Kft.")), byName.indexOf(QStringLiteral("Ábel Bt.")));
 
     // Turnover looks at neither posting nor reversal: 5 + 3 apples delivered, 2 back.
     const auto summed = rows(TurnoverSql(false), TurnoverBinds(abel, kFrom, kTo));
