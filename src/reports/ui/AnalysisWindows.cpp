@@ -441,6 +441,8 @@ FifoWindow::FifoWindow(const QString &categoryFrom, const QString &categoryTo, Q
     auto *buttons = new QHBoxLayout;
     btnCalculate = new QPushButton(QStringLiteral("Számítás"), this);
     btnClose = new QPushButton(QStringLiteral("Bezár"), this);
+    btnCalculate->setObjectName(QStringLiteral("btnSzamitas"));
+    btnClose->setObjectName(QStringLiteral("btnBezar"));
     buttons->addStretch();
     buttons->addWidget(btnCalculate);
     buttons->addWidget(btnClose);

@@ -115,9 +115,9 @@ public:
     FifoWindow(const QString &categoryFrom, const QString &categoryTo, QWidget *parent = nullptr);
     // "Számítás": false when the calculation failed or was stopped.
     bool calculate();
-    QPushButton *btnCalculate, *btnClose;
 
 private:
+    QPushButton *btnCalculate, *btnClose;
     QString m_from, m_to;
 };
 
