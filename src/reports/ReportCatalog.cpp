@@ -4,6 +4,7 @@
 #include "reports/DocumentReports.h"
 #include "reports/StockCatalog.h"
 #include "reports/engine/PdfOutput.h"
+#include "reports/AnalysisCatalog.h"
 
 namespace reports {
 
@@ -36,7 +37,7 @@ const QList<CatalogEntry> &reportCatalog()
         {QStringLiteral("qrCassa"), QStringLiteral("Napi cassa"), NeedDay,
          [](const QSqlDatabase &, const TBeall &, const ReportParams &p) { return CashReport(p.from, true); }},
     };
-    static const QList<CatalogEntry> all = catalog + StockReportCatalog();
+    static const QList<CatalogEntry> all = catalog + StockReportCatalog() + AnalysisReportCatalog();
     return all;
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/ActionWiring.h"
+#include "app/ui/AnalysisActions.h"
 
 #include "admin/ui/SettingsDialog.h"
 #include "app/ui/MainWindow.h"
@@ -333,4 +334,5 @@ void RegisterMainWindowActions()
     documentPrintHooks().labels = [](QWidget *parent, int mozgas) { OpenDocumentLabels(parent, mozgas); };
 
     RegisterStockReportActions();
+    RegisterAnalysisActions();
 }
