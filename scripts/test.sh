@@ -7,3 +7,18 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j2 --timeout 300
+
+# The core suite once more on a throwaway PostgreSQL cluster (the server mode). Each test gets its
+# own database, copied from one prepared in the run.
+SERVER_SUITES='SchemaTest.*:EngineErrors.*:Database.*:SqlHelpers.*:ServerDatabase.*:CopyDatabase.*'
+SERVER_SUITES+=':CodeTable*:Items.*:ItemSearch*:ItemCodeCorrection.*:ItemImport.*:PartnerTest.*:PartnerMobile.*'
+SERVER_SUITES+=':StockCorrection.*:CountingProcesses.*:CashBox.*:Documents.*:Editor.*:Posting.*:PostingProcesses.*'
+SERVER_SUITES+=':QuickTrade.*:Users.*:RightsGate.*:ListModel*:DocumentReportTest.*:Exports.*:WarrantyStore.*'
+if ! command -v pg_virtualenv >/dev/null; then
+  echo "PostgreSQL tests skipped: pg_virtualenv (postgresql-common) is not installed" >&2
+  exit 0
+fi
+# fsync off: the cluster is thrown away, durability is the file engine's test.
+pg_virtualenv -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
+  env MIRABOX_TEST_PG='postgresql:///postgres' QT_QPA_PLATFORM=offscreen \
+  ./tests/core_tests --gtest_filter="$SERVER_SUITES" --gtest_brief=1

@@ -1,10 +1,13 @@
 #include "listmodel/SqlListModel.h"
 
 #include "base/NumberFormat.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
+#include <QCollator>
 #include <QDate>
+#include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
@@ -24,7 +27,7 @@ SqlListModel::SqlListModel(const ListSource &source, const QList<ListColumn> &co
     m_keys = source.keyFields;
     if (m_keys.isEmpty()) {
         if (const store::TableDef *t = store::tableDef(source.table)) m_keys = t->key;
-        if (m_keys.isEmpty()) m_keys << QStringLiteral("rowid");
+        if (m_keys.isEmpty()) m_keys << store::rowIdColumn(m_db);
     }
     if (m_source.from.isEmpty()) m_source.from = m_source.table;
 
@@ -73,16 +76,21 @@ QList<SqlListModel::OrderPart> SqlListModel::orderParts() const
     return parts;
 }
 
-static QString collated(const QString &expr, bool nocase)
+static QString collated(const QSqlDatabase &d, const QString &expr, bool nocase)
 {
-    return nocase ? expr + QStringLiteral(" COLLATE NOCASE") : expr;
+    return nocase ? expr + store::nameCollation(d) : expr;
 }
 
 QString SqlListModel::orderBy(bool reversed) const
 {
     QStringList out;
-    for (const OrderPart &p : orderParts())
-        out << collated(p.expr, p.text) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString());
+    // Nulls are the smallest values on both engines (the server puts them last unless told).
+    const bool server = store::isPostgres(m_db);
+    for (const OrderPart &p : orderParts()) {
+        const bool desc = m_sortDesc != reversed;
+        out << collated(m_db, p.expr, p.text) + (desc ? QStringLiteral(" DESC") : QString())
+                   + (server ? (desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")) : QString());
+    }
     return out.join(QStringLiteral(", "));
 }
 
@@ -285,9 +293,9 @@ QVariant SqlListModel::keyOfRow(int row) const
     return key;
 }
 
-// SQLite's order of two values: nulls first, numbers before texts, texts by their UTF-8 bytes,
-// NOCASE folding ASCII capitals only.
-static int compareValues(const QVariant &a, const QVariant &b, bool nocase)
+// The engine's order of two values: nulls first, numbers before texts, texts by their UTF-8 bytes,
+// NOCASE folding ASCII capitals only; on the server names follow the Hungarian collation.
+static int compareValues(const QVariant &a, const QVariant &b, bool nocase, bool server)
 {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     const auto isNumber = [](const QVariant &v) {
@@ -301,6 +309,11 @@ static int compareValues(const QVariant &a, const QVariant &b, bool nocase)
         return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble();
     }
     if (isNumber(a) != isNumber(b)) return isNumber(a) ? -1 : 1;
+    if (nocase && server) {
+        static const QCollator hungarian{QLocale(QLocale::Hungarian, QLocale::Hungary)};
+        const int c = hungarian.compare(a.toString(), b.toString());
+        if (c) return c < 0 ? -1 : 1;
+    }
     QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
     if (nocase) {
         for (char &c : x) if (c >= 'A' && c <= 'Z') c = char(c + 32);
@@ -316,7 +329,7 @@ int SqlListModel::compareOrder(const QVariantList &a, const QVariantList &b) con
 {
     const QList<OrderPart> parts = orderParts();
     for (int i = 0; i < parts.size(); ++i) {
-        const int c = compareValues(a.value(i), b.value(i), parts[i].text);
+        const int c = compareValues(a.value(i), b.value(i), parts[i].text, store::isPostgres(m_db));
         if (c) return m_sortDesc ? -c : c;
     }
     return 0;
@@ -334,7 +347,7 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
     for (int i = 0; i < parts.size(); ++i) {
         const OrderPart &p = parts[i];
         const QVariant v = values.value(i);
-        const QString col = collated(p.expr, p.text);
+        const QString col = collated(m_db, p.expr, p.text);
         // Nulls are the smallest values: first ascending, last descending.
         const bool towardsSmaller = after == m_sortDesc;
         QList<QPair<QString, bool>> side; // condition, binds v
@@ -446,7 +459,7 @@ int SqlListModel::locateExact(const QString &field, const QVariant &value) const
 // in the current direction is the candidate.
 QVariantList SqlListModel::firstInRange(const QVariant &lower, const QVariant &upper) const
 {
-    const QString col = collated(qualified(m_sortField), sortKind() == SortKind::Text);
+    const QString col = collated(m_db, qualified(m_sortField), sortKind() == SortKind::Text);
     return firstValues(col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?"), {lower, upper}, false);
 }
 
@@ -459,7 +472,10 @@ int SqlListModel::locatePrefix(const QString &text) const
 {
     if (text.isEmpty() || m_sortField.isEmpty() || m_count == 0) return -1;
     // Past every character that can follow the prefix.
-    static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    // (The server's collation gives U+FFFF the highest weight of all.)
+    static const QString topFile = QString::fromUcs4(U"\U0010FFFF");
+    static const QString topServer = QString(QChar(0xFFFF));
+    const QString &top = store::isPostgres(m_db) ? topServer : topFile;
     QList<QVariantList> candidates;
     switch (sortKind()) {
     case SortKind::Text: {

@@ -98,7 +98,7 @@ protected:
         int kills = 0;
         while (kills < 20 && clock.elapsed() < 15000) {
             QProcess p;
-            p.start(worker(), {folder(), QString::number(rng.generate()), QStringLiteral("0"), mode});
+            p.start(worker(), {databaseEntry(), QString::number(rng.generate()), QStringLiteral("0"), mode});
             ASSERT_TRUE(p.waitForStarted(5000)) << qPrintable(p.errorString());
             ASSERT_TRUE(p.waitForReadyRead(5000)) << "the worker did not open the database";
             // the editor commits each step on its own, so its documents take longer
@@ -142,8 +142,8 @@ TEST_F(PostingProcesses, TwoProgramsPostingAtOnceLoseNothing)
     ExecSql(db(), QStringLiteral("DELETE FROM cikkszam WHERE cikkszam NOT IN ('P1', 'P2')"));
     codes = QStringList{QStringLiteral("P1"), QStringLiteral("P2")};
     QProcess a, b;
-    a.start(worker(), {folder(), QStringLiteral("11"), QString::number(perWorker)});
-    b.start(worker(), {folder(), QStringLiteral("22"), QString::number(perWorker)});
+    a.start(worker(), {databaseEntry(), QStringLiteral("11"), QString::number(perWorker)});
+    b.start(worker(), {databaseEntry(), QStringLiteral("22"), QString::number(perWorker)});
     for (QProcess *p : {&a, &b}) {
         ASSERT_TRUE(p->waitForFinished(30000)) << "worker hung";
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
