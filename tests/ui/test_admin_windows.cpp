@@ -6,6 +6,7 @@
 #include "admin/ui/DatabaseListWindow.h"
 #include "admin/ui/LoginDialog.h"
 #include "admin/ui/UserWindows.h"
+#include "widgets/ListView.h"
 #include "base/Session.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -34,7 +35,7 @@ TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
 {
     ScriptedInteraction user;
     Beall().rendszergazda = false;
-    Tfrm_Login d;
+    LoginDialog d;
     d.show();
     EXPECT_TRUE(d.edJelszo->echoMode() == QLineEdit::Password);
     d.edFelhasznalo->setText(QStringLiteral("rendszergazda"));
@@ -49,7 +50,7 @@ TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
     EXPECT_TRUE(Beall().rendszergazda);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT group_concat(sikeres, '') FROM naplo"), {}), QStringLiteral("NI"));
 
-    Tfrm_Login cancel;
+    LoginDialog cancel;
     cancel.show();
     cancel.btnMegsem->click();
     EXPECT_EQ(cancel.result(), QDialog::Rejected);
@@ -59,7 +60,7 @@ TEST_F(AdminWindows, UserEditorOpensWithEmptyPasswordsAndKeepsTheStoredOne)
 {
     ScriptedInteraction user;
     const QString hash = hashOf(QStringLiteral("rendszergazda"));
-    Tfrm_FelhasznaloSzerkeszt d(QStringLiteral("rendszergazda"));
+    UserEditor d(QStringLiteral("rendszergazda"));
     d.show();
     EXPECT_EQ(d.edFelhasznalo->text(), QStringLiteral("rendszergazda"));
     EXPECT_TRUE(d.chkRendszergazda->isChecked() && d.chkIras->isChecked() && d.chkNyomtathat->isChecked()
@@ -72,7 +73,7 @@ TEST_F(AdminWindows, UserEditorOpensWithEmptyPasswordsAndKeepsTheStoredOne)
     EXPECT_EQ(hashOf(QStringLiteral("rendszergazda")), hash);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszerkeszt FROM felhasznalo"), {}), QStringLiteral("N"));
 
-    Tfrm_FelhasznaloSzerkeszt fresh{QString()};
+    UserEditor fresh{QString()};
     fresh.show();
     fresh.edFelhasznalo->setText(QStringLiteral("Uj"));
     fresh.btnOk->click();
@@ -87,11 +88,18 @@ TEST_F(AdminWindows, UsersWindowIsGatedAndCountsRows)
     OpenUsersWindow(nullptr);   // refused before any window opens
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Nincs jogosultság a funkcióhoz.")});
 
-    Tfrm_Felhasznalo w;
+    UsersWindow w;
     w.show();
     EXPECT_EQ(w.rowCount(), 1);
     EXPECT_EQ(w.currentName(), QStringLiteral("rendszergazda"));
-    EXPECT_EQ(w.status->text(), QStringLiteral("1: 1"));
+    EXPECT_EQ(w.counterText(), QStringLiteral("1: 1"));
+    // At the default size all four flag columns are in sight beside the name.
+    QCoreApplication::processEvents();
+    const QTableView *grid = w.list()->grid();
+    int total = 0;
+    for (int c = 0; c < 5; ++c) total += grid->columnWidth(c);
+    EXPECT_LE(total, grid->viewport()->width());
+    EXPECT_EQ(grid->columnWidth(4), 88);
     user.answers << false;
     w.deleteUser();
     EXPECT_EQ(w.rowCount(), 1);
@@ -102,15 +110,15 @@ TEST_F(AdminWindows, DatabaseListWrittenBackInShownOrderOnClose)
     ScriptedInteraction user;
     programIni().writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), QStringLiteral("B;/b;"));
     programIni().writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr4"), QStringLiteral("C;") + folder() + u';');
-    Tfrm_AdatbazisokBDE w;
+    DatabaseListWindow w;
     w.show();
     w.storeEntry(-1, {QStringLiteral("A"), QStringLiteral("/a")});
     ASSERT_EQ(w.entries().size(), 3);
     EXPECT_EQ(w.entries().first().name, QStringLiteral("A"));
 
-    w.grid->selectRow(2);
+    w.selectRow(2);
     w.testEntry();   // C's folder exists
-    w.grid->selectRow(1);
+    w.selectRow(1);
     w.testEntry();   // B's does not
     EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Adatbázis mappa elérhető"), QStringLiteral("Nem létező adatbázis mappa")}));
     user.answers << true;

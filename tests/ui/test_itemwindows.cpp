@@ -70,7 +70,7 @@ protected:
 TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
 {
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickItem, QString());
+    ItemPicker w(ItemPickKind::PickItem, QString());
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(w.isSearchMode());
@@ -103,7 +103,7 @@ TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
 TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
 {
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickItem, "abc2");
+    ItemPicker w(ItemPickKind::PickItem, "abc2");
     w.show();
     EXPECT_EQ(w.currentCode(), "ABC2");  // starts on the start code
     QLineEdit *box = w.list->searchBox();
@@ -128,7 +128,7 @@ TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
 TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock)
 {
     Beall().cvFindMode = false;
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
     w.show();
     EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
     EXPECT_EQ(w.list->model()->rowCount(), 5);
@@ -142,7 +142,7 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
     EXPECT_EQ(w.list->model()->rowCount(), 4);
 
     onModal([](QDialog *d) {
-        auto *s = qobject_cast<Tfrm_Szur *>(d);
+        auto *s = qobject_cast<ItemFilterDialog *>(d);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->windowTitle(), "Szűrés");
         s->chNemNulla->setChecked(true);
@@ -182,7 +182,7 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
     EXPECT_EQ(item.cikkszam_nev, "Xilofon");
 
     onModal([](QDialog *d) {
-        auto *w = qobject_cast<Tfrm_CikkValaszt *>(d);
+        auto *w = qobject_cast<ItemPicker *>(d);
         ASSERT_TRUE(w);
         scan(w->list->searchBox(), "abc3");
     });
@@ -195,11 +195,11 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
 TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
 {
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItemOrNew, QString());
+    ItemPicker w(ItemPickKind::PickStockItemOrNew, QString());
     w.show();
     EXPECT_TRUE(w.aUjCikk->isVisible());
     onModal([](QDialog *d) {
-        auto *e = qobject_cast<Tfrm_TorzsCikkszam *>(d);
+        auto *e = qobject_cast<ItemEditor *>(d);
         ASSERT_TRUE(e);
         e->edCikkszam->setText(QString::fromUtf8("tükör"));
         e->codeLeft();
@@ -223,7 +223,7 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     ItemRecord item;
     ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
     {
-        Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+        ItemEditor e(item, ItemState::Edit);
         e.show();
         EXPECT_EQ(e.windowTitle(), "Cikktörzs");
         EXPECT_EQ(e.tabs->tabText(0), "Alapadatok");
@@ -266,7 +266,7 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     Beall().vanpenztargep = true;
     ItemRecord fresh;
     masterdata::SetNewItemDefaults(store::db(), Beall(), fresh);
-    Tfrm_TorzsCikkszam n(fresh, ItemState::Insert);
+    ItemEditor n(fresh, ItemState::Insert);
     n.show();
     QApplication::setActiveWindow(&n);
     EXPECT_TRUE(n.tabs->isTabVisible(2));
@@ -291,7 +291,7 @@ TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
     ASSERT_TRUE(img.save(source, "JPG"));
     ItemRecord item;
     ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
-    Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+    ItemEditor e(item, ItemState::Edit);
     e.show();
     EXPECT_TRUE(e.kep->isHidden());
     user.answers << source;
@@ -311,7 +311,7 @@ TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
     EXPECT_EQ(user.texts("question"), QStringList({"Valóban töröljem a képet?", "Valóban töröljem a képet?"}));
 
     // Without a code there is nothing to attach a picture to.
-    Tfrm_TorzsCikkszam n(ItemRecord(), ItemState::Insert);
+    ItemEditor n(ItemRecord(), ItemState::Insert);
     n.btnKepValaszt->click();
     n.btnKepTorol->click();
     EXPECT_EQ(user.texts("error"), QStringList({"Cikkszám megadása nélkül nem lehet képet megadni.",
@@ -336,7 +336,7 @@ TEST_F(ItemUiTest, PageOperationsCheckTheRightAndAskBeforeDeleting)
 
 TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
 {
-    Tfrm_Keres d(SearchTarget::Items);
+    DetailedSearchDialog d(SearchTarget::Items);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Részletes keresése");
     EXPECT_TRUE(d.rbBarhol->isChecked());
@@ -360,7 +360,7 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
 
     // Partners: the columns change, the key is the id.
     ExecSql("INSERT INTO ugyfel (ugyfel, ugyfel_nev, kapcsolat, vevo, torolve) VALUES (3, 'Kovács Bt', 'Ödön', 'I', 'N')");
-    Tfrm_Keres p(SearchTarget::Customers);
+    DetailedSearchDialog p(SearchTarget::Customers);
     EXPECT_EQ(p.list->model()->headerData(0, Qt::Horizontal).toString(), "ügyfél");
     EXPECT_EQ(p.list->model()->headerData(1, Qt::Horizontal).toString(), "kapcsolattartó");
     p.rbEleje->setChecked(true);

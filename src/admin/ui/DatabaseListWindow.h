@@ -23,10 +23,10 @@ public:
 };
 
 // "Adatbázis": one entry of the list.
-class Tfrm_AdatbazisokBDE_Szerkeszt : public MiraDialog {
+class DatabaseEntryDialog : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_AdatbazisokBDE_Szerkeszt(const admin::DatabaseEntry &e, QWidget *parent = nullptr);
+    explicit DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget *parent = nullptr);
     admin::DatabaseEntry entry() const;
 
     QLineEdit *edNev;
@@ -38,10 +38,10 @@ private:
 };
 
 // "Adatbázisok": the database list of the program INI file, written back on close.
-class Tfrm_AdatbazisokBDE : public MiraDialog {
+class DatabaseListWindow : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_AdatbazisokBDE(QWidget *parent = nullptr);
+    explicit DatabaseListWindow(QWidget *parent = nullptr);
 
     void newEntry();
     void editEntry();
@@ -53,14 +53,14 @@ public:
     void storeEntry(int row, const admin::DatabaseEntry &e);
     int currentRow() const;
     const QList<admin::DatabaseEntry> &entries() const { return m_model->entries; }
-
-    QTableView *grid;
+    void selectRow(int row);
 
 protected:
     void done(int r) override;
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitColumns();
+    QTableView *m_grid;
     DatabaseListModel *m_model;
 };

@@ -4,8 +4,10 @@
 #include "admin/ui/AdminWindows.h"
 #include "base/Interaction.h"
 #include "store/Sql.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -27,9 +29,6 @@
 
 namespace {
 
-const QColor kKeyColour(255, 255, 185);
-const char *const kColumns[] = {"felhasznalo", "iras", "rendszergazda", "nyomtathat", "cikkszerkeszt"};
-
 // Flag columns show a yes or no mark 32 pixels from the cell's left edge instead of the letter.
 class FlagDelegate : public QStyledItemDelegate {
 public:
@@ -43,30 +42,21 @@ public:
         QStyle *style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         const bool yes = index.data(Qt::EditRole).toString() == QLatin1String("I");
+        p->save();
+        p->setClipRect(option.rect);
         const QIcon icon = style->standardIcon(yes ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton);
         const int size = qMin(16, option.rect.height() - 2);
         const QRect r(option.rect.x() + 32, option.rect.y() + (option.rect.height() - size) / 2, size, size);
         icon.paint(p, r);
+        p->restore();
     }
 };
 
 } // namespace
 
-class UserListModel : public QSqlQueryModel {
-public:
-    int sortColumn = 0;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::BackgroundRole && index.column() == sortColumn) return kKeyColour;
-        if (role == Qt::DisplayRole && index.column() > 0) return QVariant();   // the delegate draws the mark
-        if (role == Qt::EditRole) return QSqlQueryModel::data(index, Qt::DisplayRole);
-        return QSqlQueryModel::data(index, role);
-    }
-};
-
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(const QString &originalName, QWidget *parent)
+UserEditor::UserEditor(const QString &originalName, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_FelhasznaloSzerkeszt"), parent, PlacementMode::Position), m_original(originalName)
 {
     setWindowTitle(QStringLiteral("Felhasználó adatainak szerkesztése"));
@@ -104,7 +94,7 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(const QString &originalName
     setTabOrder(edJelszo, edJelszo2);
     setTabOrder(edJelszo2, btnOk);
     setTabOrder(btnOk, btnMegsem);
-    connect(btnOk, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::okClicked);
+    connect(btnOk, &QPushButton::clicked, this, &UserEditor::okClicked);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
 
     if (!originalName.isEmpty()) {
@@ -118,13 +108,13 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(const QString &originalName
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
-void Tfrm_FelhasznaloSzerkeszt::showEvent(QShowEvent *e)
+void UserEditor::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     edFelhasznalo->setFocus();
 }
 
-void Tfrm_FelhasznaloSzerkeszt::keyPressEvent(QKeyEvent *e)
+void UserEditor::keyPressEvent(QKeyEvent *e)
 {
     // Enter on a check box moves on like in the text boxes instead of pressing OK.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && qobject_cast<QCheckBox *>(focusWidget())) {
@@ -134,7 +124,7 @@ void Tfrm_FelhasznaloSzerkeszt::keyPressEvent(QKeyEvent *e)
     MiraDialog::keyPressEvent(e);
 }
 
-void Tfrm_FelhasznaloSzerkeszt::okClicked()
+void UserEditor::okClicked()
 {
     admin::UserRecord u;
     u.felhasznalo = edFelhasznalo->text();
@@ -150,152 +140,109 @@ void Tfrm_FelhasznaloSzerkeszt::okClicked()
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_Felhasznalo::Tfrm_Felhasznalo(QWidget *parent)
+UsersWindow::UsersWindow(QWidget *parent)
     : MiraDialog(QStringLiteral("frm_Felhasznalo"), parent, PlacementMode::Full)
 {
     setWindowTitle(QStringLiteral("Felhasználók adatai"));
-    auto *lay = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Felhasználók"));
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
-    auto *bar = new QToolBar;
-    lay->addWidget(heading);
-    lay->addWidget(bar);
+    ListConfig c;
+    c.source = {.table = QStringLiteral("felhasznalo")};
+    c.columns = {{.field = QStringLiteral("felhasznalo"), .heading = QStringLiteral("felhasználó")},
+                 {.field = QStringLiteral("iras"), .heading = QStringLiteral("törzs.szerk.")},
+                 {.field = QStringLiteral("rendszergazda"), .heading = QStringLiteral("Rendszergazda")},
+                 {.field = QStringLiteral("nyomtathat"), .heading = QStringLiteral("Listázhat, nyomtathat")},
+                 {.field = QStringLiteral("cikkszerkeszt"), .heading = QStringLiteral("cikk.szerkeszt")}};
+    c.sortField = QStringLiteral("felhasznalo");
+    c.focusBoxAfterSort = false;
+    m_list = new ListView(c, this);
+    // The window has no search: the grid alone takes the keys.
+    m_list->setSearchMode(SearchMode::Off);
+    m_list->searchBox()->hide();
+    QTableView *grid = m_list->grid();
+    for (int col = 1; col < 5; ++col) grid->setItemDelegateForColumn(col, new FlagDelegate(grid));
+    grid->viewport()->installEventFilter(this);
 
-    grid = new QTableView;
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_model = new UserListModel;
-    m_model->setParent(this);
-    grid->setModel(m_model);
-    for (int c = 1; c < 5; ++c) grid->setItemDelegateForColumn(c, new FlagDelegate(grid));
-    lay->addWidget(grid);
-    status = new QLabel;
-    status->setFrameShape(QFrame::StyledPanel);
-    lay->addWidget(status);
-
-    auto action = [&](const QString &caption, const QKeySequence &key, void (Tfrm_Felhasznalo::*slot)()) {
-        auto *a = new QAction(caption, this);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        bar->addAction(a);
-        grid->addAction(a);
-        return a;
-    };
-    action(QStringLiteral("Új Felhasználó"), QKeySequence(Qt::Key_Insert), &Tfrm_Felhasznalo::newUser)->setObjectName(QStringLiteral("aUj"));
-    action(QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &Tfrm_Felhasznalo::editUser)->setObjectName(QStringLiteral("aSzerkeszt"));
-    action(QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &Tfrm_Felhasznalo::deleteUser)->setObjectName(QStringLiteral("aTorol"));
-    auto *close = new QAction(QStringLiteral("Bezár"), this);
-    close->setObjectName(QStringLiteral("aBezar"));
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    bar->addAction(close);
-    grid->addAction(close);
-
-    connect(grid, &QAbstractItemView::activated, this, [this] { editUser(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Felhasznalo::sortBy);
+    ListWindowActions acts(this, grid);
+    QAction *aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új Felhasználó"), QKeySequence(Qt::Key_Insert), [this] { newUser(); });
+    QAction *aSzerkeszt = acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), [this] { editUser(); });
+    QAction *aTorol = acts.add(QStringLiteral("aTorol"), QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                               [this] { deleteUser(); });
+    QAction *aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    QStatusBar *status = m_list->createStatusBar(this, nullptr);
+    layOutListWindow(this, {listHeading(QStringLiteral("Felhasználók"), this), acts.bar}, m_list, status);
+    bindListKeys(m_list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .accept = aSzerkeszt, .close = aBezar});
     resize(560, 360);
-    reload(QString());
+    grid->setFocus();
 }
 
-void Tfrm_Felhasznalo::reload(const QString &select)
+bool UsersWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    m_model->setQuery(QStringLiteral("SELECT felhasznalo, iras, rendszergazda, nyomtathat, cikkszerkeszt FROM felhasznalo "
-                                     "ORDER BY %1, felhasznalo").arg(QLatin1String(kColumns[m_model->sortColumn])),
-                      store::db());
-    while (m_model->canFetchMore()) m_model->fetchMore();
-    const QStringList titles = {QStringLiteral("felhasználó"), QStringLiteral("törzs.szerk."), QStringLiteral("Rendszergazda"),
-                                QStringLiteral("Listázhat, nyomtathat"), QStringLiteral("cikk.szerkeszt")};
-    for (int c = 0; c < titles.size(); ++c) m_model->setHeaderData(c, Qt::Horizontal, titles[c]);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tfrm_Felhasznalo::updateStatus,
-            Qt::UniqueConnection);
+    // Widths follow the viewport as laid out, so all four flag columns stay in sight.
+    if (watched == m_list->grid()->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return MiraDialog::eventFilter(watched, event);
+}
+
+void UsersWindow::reload(const QString &select)
+{
+    m_list->refresh();
     selectName(select);
-    fitColumns();
 }
 
-void Tfrm_Felhasznalo::selectName(const QString &name)
+void UsersWindow::selectName(const QString &name)
 {
-    int row = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->index(r, 0).data().toString() == name) row = r;
-    if (m_model->rowCount() > 0) grid->selectRow(row);
-    updateStatus();
+    if (name.isEmpty() || !m_list->locateKey(name)) {
+        if (m_list->currentRow() < 0 && rowCount() > 0) m_list->setCurrentRow(0);
+    }
 }
 
-int Tfrm_Felhasznalo::rowCount() const { return m_model->rowCount(); }
+int UsersWindow::rowCount() const { return m_list->model()->rowCount(); }
 
-QString Tfrm_Felhasznalo::currentName() const
+QString UsersWindow::currentName() const
 {
-    const QModelIndex i = grid->currentIndex();
-    return i.isValid() ? m_model->index(i.row(), 0).data().toString() : QString();
+    const SqlListModel::Row r = m_list->currentRecord();
+    return r.isValid() ? r.value(QStringLiteral("felhasznalo")).toString() : QString();
 }
 
-void Tfrm_Felhasznalo::updateStatus()
-{
-    const QModelIndex i = grid->currentIndex();
-    status->setText(QStringLiteral("%1: %2").arg(m_model->rowCount()).arg(i.isValid() ? i.row() + 1 : 0));
-}
+QString UsersWindow::counterText() const { return m_list->counterText(); }
 
-void Tfrm_Felhasznalo::sortBy(int column)
+void UsersWindow::fitColumns()
 {
-    if (column < 0 || column >= 5) return;
-    const QString keep = currentName();
-    m_model->sortColumn = column;
-    reload(keep);
-}
-
-void Tfrm_Felhasznalo::fitColumns()
-{
-    const int w = grid->viewport()->width() + grid->verticalScrollBar()->width();
-    grid->setColumnWidth(0, qMax(60, w - 352));
+    QTableView *grid = m_list->grid();
+    grid->setColumnWidth(0, qMax(60, grid->viewport()->width() - 352));
     for (int c = 1; c < 5; ++c) grid->setColumnWidth(c, 88);
 }
 
-void Tfrm_Felhasznalo::resizeEvent(QResizeEvent *e)
+void UsersWindow::newUser()
 {
-    MiraDialog::resizeEvent(e);
-    fitColumns();
-}
-
-void Tfrm_Felhasznalo::newUser()
-{
-    Tfrm_FelhasznaloSzerkeszt d(QString(), this);
+    UserEditor d(QString(), this);
     if (d.exec() == QDialog::Accepted) reload(d.savedName());
 }
 
-void Tfrm_Felhasznalo::editUser()
+void UsersWindow::editUser()
 {
     const QString name = currentName();
     if (name.isEmpty()) return;
-    Tfrm_FelhasznaloSzerkeszt d(name, this);
+    UserEditor d(name, this);
     if (d.exec() == QDialog::Accepted) reload(d.savedName());
 }
 
-void Tfrm_Felhasznalo::deleteUser()
+void UsersWindow::deleteUser()
 {
     const QString name = currentName();
     if (name.isEmpty()) return;
-    const int row = grid->currentIndex().row();
+    const int row = m_list->currentRow();
     try {
         if (!admin::DeleteUser(store::db(), name)) return;
     } catch (const DbError &e) {
         ui().error(e.message());
         return;
     }
-    reload(QString());
-    if (m_model->rowCount() > 0) grid->selectRow(qMin(row, m_model->rowCount() - 1));
-    updateStatus();
+    m_list->refresh();
+    if (rowCount() > 0) m_list->setCurrentRow(qMin(row, rowCount() - 1));
 }
 
 void OpenUsersWindow(QWidget *parent)
 {
     if (!admin::CheckRight(QStringLiteral("aFelhasznalo"))) return;
-    Tfrm_Felhasznalo w(parent);
+    UsersWindow w(parent);
     w.exec();
 }

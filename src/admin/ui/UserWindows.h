@@ -6,16 +6,15 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class UserListModel;
+class ListView;
 
 // "Felhasználó adatainak szerkesztése". Both password boxes open empty: the stored password is a
 // hash and cannot be shown; leaving both empty keeps it.
-class Tfrm_FelhasznaloSzerkeszt : public MiraDialog {
+class UserEditor : public MiraDialog {
     Q_OBJECT
 public:
     // originalName empty: a new user with every right off.
-    explicit Tfrm_FelhasznaloSzerkeszt(const QString &originalName, QWidget *parent = nullptr);
+    explicit UserEditor(const QString &originalName, QWidget *parent = nullptr);
     QString savedName() const { return m_saved; }   // the name stored by OK
 
     QLineEdit *edFelhasznalo;
@@ -34,10 +33,10 @@ private:
 };
 
 // "Felhasználók adatai": the user list with new, edit and delete.
-class Tfrm_Felhasznalo : public MiraDialog {
+class UsersWindow : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Felhasznalo(QWidget *parent = nullptr);
+    explicit UsersWindow(QWidget *parent = nullptr);
 
     void newUser();
     void editUser();
@@ -45,17 +44,14 @@ public:
     QString currentName() const;
     void selectName(const QString &name);
     int rowCount() const;
-
-    QTableView *grid;
-    QLabel *status;
+    QString counterText() const;
+    ListView *list() const { return m_list; }
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reload(const QString &select);
-    void sortBy(int column);
-    void updateStatus();
     void fitColumns();
-    UserListModel *m_model;
+    ListView *m_list;
 };

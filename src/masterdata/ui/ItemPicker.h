@@ -14,11 +14,11 @@ class QLabel;
 class QRadioButton;
 class QTimer;
 
-class Tfrm_CikkValaszt : public MiraDialog {
+class ItemPicker : public MiraDialog {
     Q_OBJECT
 public:
     // Throws DbError when the list cannot be read.
-    Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent = nullptr);
+    ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *parent = nullptr);
 
     bool isSearchMode() const { return m_searchMode; }
     void setSearchMode(bool search);
@@ -56,9 +56,9 @@ private:
 
 // The stock filter dialog "Szűrés": " and (db <> 0)" when "Csak nem nulla készlet" is ticked and
 // OK pressed, otherwise empty.
-class Tfrm_Szur : public MiraDialog {
+class ItemFilterDialog : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Szur(QWidget *parent = nullptr);
+    explicit ItemFilterDialog(QWidget *parent = nullptr);
     QCheckBox *chNemNulla;
 };
