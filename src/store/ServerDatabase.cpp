@@ -64,9 +64,10 @@ ServerAddress parseServerEntry(const QString &entry)
 
 QString describeServer(const ServerAddress &a)
 {
-    return QStringLiteral("%1@%2:%3/%4")
-        .arg(a.user, a.host.isEmpty() ? QStringLiteral("localhost") : a.host,
-             a.port > 0 ? QString::number(a.port) : QStringLiteral("5432"), a.database);
+    QString s = a.user.isEmpty() ? QString() : a.user + u'@';
+    s += a.host.isEmpty() ? QStringLiteral("localhost") : a.host;
+    if (a.port > 0) s += u':' + QString::number(a.port);
+    return s + u'/' + a.database;
 }
 
 static bool tryOpen(QSqlDatabase &d, const ServerAddress &a, const QString &password, QString *engineText)

@@ -45,6 +45,12 @@ void ensureTemplate()
     made = true;
 }
 
+QStringList &extraDatabases()
+{
+    static QStringList names;
+    return names;
+}
+
 class ServerCleanup : public ::testing::Environment {
 public:
     void TearDown() override
@@ -52,6 +58,8 @@ public:
         if (!onServer() || !QSqlDatabase::contains(kAdminConnection)) return;
         try {
             store::run(admin(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(templateName()));
+            for (const QString &name : extraDatabases())
+                store::run(admin(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         } catch (const DbError &) {
         }
         store::closeDatabase(kAdminConnection);
@@ -60,6 +68,15 @@ public:
 [[maybe_unused]] const auto *kCleanup = ::testing::AddGlobalTestEnvironment(new ServerCleanup);
 
 } // namespace
+
+QString newServerDatabase()
+{
+    const QString name = QStringLiteral("mbt_%1_ures%2").arg(QCoreApplication::applicationPid()).arg(extraDatabases().size() + 1);
+    store::run(admin(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    store::run(admin(), QStringLiteral("CREATE DATABASE %1").arg(name));
+    extraDatabases() << name;
+    return serverEntryFor(name);
+}
 
 bool onServer() { return !serverBase().isEmpty(); }
 

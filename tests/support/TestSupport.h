@@ -26,6 +26,9 @@ protected:
     QString m_entry;
 };
 
+// A new, empty database on the test server (entry form), dropped at the end of the run.
+QString newServerDatabase();
+
 // Whether the tests run against a server (MIRABOX_TEST_PG); tests of the file itself skip then.
 bool onServer();
 #define SKIP_ON_SERVER() \
