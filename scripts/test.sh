@@ -10,7 +10,7 @@ ctest --output-on-failure -j2 --timeout 300
 
 # The core suite once more on a throwaway PostgreSQL cluster (the server mode). Each test gets its
 # own database, copied from one prepared in the run.
-SERVER_SUITES='SchemaTest.*:EngineErrors.*:Database.*:SqlHelpers.*:ServerDatabase.*:CopyDatabase.*'
+SERVER_SUITES='SchemaTest.*:EngineErrors.*:Database.*:SqlHelpers.*:ServerEntry.*:ServerDatabase.*:CopyDatabase.*:Archive.AServer*'
 SERVER_SUITES+=':CodeTable*:Items.*:ItemSearch*:ItemCodeCorrection.*:ItemImport.*:PartnerTest.*:PartnerMobile.*'
 SERVER_SUITES+=':StockCorrection.*:CountingProcesses.*:CashBox.*:Documents.*:Editor.*:Posting.*:PostingProcesses.*'
 SERVER_SUITES+=':QuickTrade.*:Users.*:RightsGate.*:ListModel*:DocumentReportTest.*:Exports.*:WarrantyStore.*'

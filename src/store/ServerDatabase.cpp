@@ -177,6 +177,11 @@ QSqlDatabase openServerDatabase(const QString &entry, const QString &connection,
     return d;
 }
 
+QString sessionPassword(const QString &entry)
+{
+    return typedPasswords().value(describeServer(parseServerEntry(entry)));
+}
+
 void forgetServerPasswords() { typedPasswords().clear(); }
 
 } // namespace store

@@ -41,6 +41,10 @@ bool serverDatabaseIsEmpty(const QSqlDatabase &d);
 // Moves every generated key past the highest stored one, after rows came in with their keys.
 void syncKeySequences(const QSqlDatabase &d);
 
+// The password typed for the entry this session, empty when none was asked (the server's tools
+// started for it get it in their environment, never on the command line).
+QString sessionPassword(const QString &entry);
+
 // Forgets the passwords typed this session (tests; a user switching servers).
 void forgetServerPasswords();
 
