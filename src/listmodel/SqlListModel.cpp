@@ -362,7 +362,7 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
             if (bindsV) binds << v;
             const QString rows = QStringLiteral("%1%2").arg(m_source.from, whereClause(equal + QStringList{cond}));
             if (cap > 0) {
-                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(rows), 0,
+                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(rows), 0,
                                 binds << cap - total);
                 if (total >= cap) return -1;
             } else {

@@ -31,7 +31,7 @@ void insertItems(int n, const QString &torolve = QStringLiteral("N"))
 {
     ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve, polc) "
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "SELECT printf('C%05d', i), CASE i % 4 WHEN 0 THEN 'alma ' WHEN 1 THEN 'Alma ' WHEN 2 THEN 'körte ' ELSE 'Barack ' END || (i % 37), "
+            "SELECT 'C' || SUBSTR(CAST(100000 + i AS TEXT), 2), CASE i % 4 WHEN 0 THEN 'alma ' WHEN 1 THEN 'Alma ' WHEN 2 THEN 'körte ' ELSE 'Barack ' END || (i % 37), "
             "'K', 'db', 0, 0, 0, (i * 7) % 23 - 5, ?, CASE WHEN i % 3 = 0 THEN NULL ELSE 'P' || (i % 11) END FROM n",
             {n, torolve});
 }
@@ -148,11 +148,13 @@ TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
                                                                   {"7", "körte"}, {"8", "ŐSZI"}})
         insertItem(code, name);
     SqlListModel m({.table = "cikkszam"}, itemColumns());
-    struct Case { QString text; bool desc; QString expected; };
+    // On a server names follow the Hungarian order, where a and á are one letter told apart only
+    // by the accent: "ábécé" comes before "Ábel", and typing "á" lands among the a-words.
+    struct Case { QString text; bool desc; QString expected; const char *inHungarianOrder = nullptr; };
     const QList<Case> cases{
-        {"alm", false, "alma"},      {"ALM", false, "alma"},     {"almá", false, "Almás pite"}, {"ALMÁS", false, "Almás pite"},
-        {"á", false, "Ábel"},        {"ábé", false, "ábécé"},    {"ő", false, "ŐSZI"},          {"őszi", false, "ŐSZI"},
-        {"alm", true, "Almás pite"}, {"ALMAF", true, "ALMAFA"}, {"á", true, "ábécé"},          {"x", false, ""},
+        {"alm", false, "alma"},      {"ALM", false, "alma"},     {"almá", false, "Almás pite", "ALMAFA"}, {"ALMÁS", false, "Almás pite"},
+        {"á", false, "Ábel", "ábécé"}, {"ábé", false, "ábécé"},  {"ő", false, "ŐSZI"},          {"őszi", false, "ŐSZI"},
+        {"alm", true, "Almás pite"}, {"ALMAF", true, "ALMAFA"}, {"á", true, "ábécé", "Almás pite"}, {"x", false, ""},
         {"almx", true, ""},
     };
     for (const Case &c : cases) {
@@ -160,7 +162,8 @@ TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
         ASSERT_TRUE(m.setOrder("cikkszam_nev", c.desc));
         m.refresh();
         const int row = m.locatePrefix(c.text);
-        EXPECT_EQ(row < 0 ? QString() : m.value(row, "cikkszam_nev").toString(), c.expected);
+        const QString expected = testsupport::onServer() && c.inHungarianOrder ? QString::fromUtf8(c.inHungarianOrder) : c.expected;
+        EXPECT_EQ(row < 0 ? QString() : m.value(row, "cikkszam_nev").toString(), expected);
     }
 }
 
