@@ -23,17 +23,6 @@ using testsupport::onModal;
 
 namespace {
 
-// A modal window the test did not expect is closed, so a failing test ends instead of hanging.
-void closeStrayModalLater()
-{
-    QTimer::singleShot(3000, [] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "unexpected modal window " << d->windowTitle().toStdString();
-            d->reject();
-        }
-    });
-}
-
 class SettingsWindowsTest : public testsupport::WindowTest {
 protected:
     void SetUp() override
@@ -51,10 +40,22 @@ protected:
         w.reset();
         WindowTest::TearDown();
     }
+    // A modal window the test did not expect is closed, so a failing test ends instead of hanging.
+    // The timer dies with the test, so it never closes a later test's window.
+    void closeStrayModalLater()
+    {
+        QTimer::singleShot(3000, &m_strayGuard, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "unexpected modal window " << d->windowTitle().toStdString();
+                d->reject();
+            }
+        });
+    }
     QModelIndex itemCell(int column) const { return w->list(MainWindow::ItemsPage)->model()->index(0, column); }
 
     ScriptedInteraction user;
     std::unique_ptr<MainWindow> w;
+    QObject m_strayGuard;
 };
 
 } // namespace

@@ -62,12 +62,15 @@ DatabaseEntryDialog::DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget 
     // ';' separates the fields of the stored entry, so it cannot be part of them.
     const auto *noSemicolon = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;]*")), this);
     edNev = new QLineEdit(e.name);
+    edNev->setObjectName(QStringLiteral("edNev"));
     edNev->setMaxLength(50);
     edNev->setValidator(noSemicolon);
     edUtvonal = new QLineEdit(e.folder);
+    edUtvonal->setObjectName(QStringLiteral("edUtvonal"));
     edUtvonal->setMaxLength(255);
     edUtvonal->setValidator(noSemicolon);
     btnMappa = new QPushButton(QStringLiteral("..."));
+    btnMappa->setObjectName(QStringLiteral("btnMappa"));
     btnMappa->setFocusPolicy(Qt::NoFocus);
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(edUtvonal, 1);
@@ -75,13 +78,7 @@ DatabaseEntryDialog::DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget 
     form->addRow(QStringLiteral("megjelenített név"), edNev);
     form->addRow(QStringLiteral("elérési útvonal"), pathRow);
     lay->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("OK"));
-    btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnMegsem);
-    lay->addLayout(buttons);
+    lay->addLayout(okCancelRow(btnOk, btnMegsem));
     auto update = [this] { btnOk->setEnabled(!edNev->text().trimmed().isEmpty() && !edUtvonal->text().trimmed().isEmpty()); };
     connect(edNev, &QLineEdit::textChanged, this, update);
     connect(edUtvonal, &QLineEdit::textChanged, this, update);
