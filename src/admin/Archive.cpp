@@ -1,5 +1,8 @@
 #include "admin/Archive.h"
 
+#include "admin/ServerArchive.h"
+#include "store/ServerDatabase.h"
+
 #include "base/IniFile.h"
 #include "base/Interaction.h"
 #include "base/Session.h"
@@ -267,6 +270,31 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
     return true;
 }
 
+// A server database goes into the archive folder as the server's own dump.
+static bool archiveServer(const QString &entry, const QString &folder, IniFile &ini, TBeall &b, const QDate &today)
+{
+    if (serverDumpTool(QStringLiteral("pg_dump")).isEmpty()) {
+        QString err;
+        WriteServerArchive(entry, QString(), &err);
+        ui().error(err);
+        return false;
+    }
+    const QString suggested = QDir(folder).filePath(today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".dump"));
+    QString chosen = ui().saveFileName(QStringLiteral("Adatbázis mentése"), QStringLiteral("PostgreSQL mentések (*.dump)"), suggested);
+    if (chosen.isEmpty()) return false;
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".dump");
+    QString err;
+    if (!WriteServerArchive(entry, chosen, &err)) {
+        ui().error(QStringLiteral("Hiba az archiválás közben\n") + err);
+        return false;
+    }
+    b.lastArchive = today;
+    ini.writeDate(kSection, QStringLiteral("LastArchive"), today);
+    ini.save();
+    g_dueAtStart = false;
+    return true;
+}
+
 bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile &ini, TBeall &b, const QDate &today)
 {
     QString folder = withoutTrailingSeparator(b.archivePath);
@@ -277,6 +305,7 @@ bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile 
         b.archivePath = folder;
         ini.writeString(kSection, QStringLiteral("Path"), folder);
     }
+    if (store::isServerEntry(dataFolder)) return archiveServer(dataFolder, folder, ini, b, today);
     const QString suggested = QDir(folder).filePath(today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip"));
     QString chosen = caller == ArchiveCaller::MainWindow
         ? ui().saveFileName(QStringLiteral("Adatbázis mentése"), QStringLiteral("ZIP archívumok (*.zip)"), suggested)

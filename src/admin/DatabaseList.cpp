@@ -4,6 +4,8 @@
 #include "base/Interaction.h"
 #include "base/Messages.h"
 #include "store/Database.h"
+#include "store/ServerDatabase.h"
+#include "store/Sql.h"
 
 #include <QCollator>
 #include <QDir>
@@ -73,8 +75,24 @@ void sortDatabaseList(QList<DatabaseEntry> &entries, int column)
     });
 }
 
+// A server entry is tried by connecting: the folder test's counterpart.
+static bool testServer(const QString &entry)
+{
+    const QString conn = QStringLiteral("database-list-test");
+    try {
+        store::connectServer(entry, conn);
+        store::closeDatabase(conn);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return false;
+    }
+    ui().info(QStringLiteral("Adatbázis szerver elérhető"));
+    return true;
+}
+
 bool TestDatabaseFolder(const QString &folder)
 {
+    if (store::isServerEntry(folder)) return testServer(folder);
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         ui().info(QStringLiteral("Adatbázis mappa elérhető"));
         return true;
@@ -95,6 +113,16 @@ FirstStartEntry firstStartEntryOf(const QString &folder, const QString &workFold
 
 bool AcceptDatabaseFolder(const QString &folder, const QString &workFolder)
 {
+    // A server database is checked when it is opened; an empty one is set up there.
+    if (store::isServerEntry(folder)) {
+        try {
+            store::parseServerEntry(folder);
+        } catch (const DbError &e) {
+            ui().error(e.message());
+            return false;
+        }
+        return true;
+    }
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         ui().error(QStringLiteral("Nem létező adatbázis mappa"));
         return false;

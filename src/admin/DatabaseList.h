@@ -1,6 +1,7 @@
 #pragma once
 // The database list of the program INI file: section "Adatbazis", keys ConStr1 … ConStr25, each
-// "display name;folder;".
+// "display name;folder;". The folder may name a server database instead: postgresql://host:port/db?user=name
+// (no ';' in it, so the entry keeps its form).
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,7 @@ void WriteDatabaseList(IniFile &ini, const QList<DatabaseEntry> &entries);
 void sortDatabaseList(QList<DatabaseEntry> &entries, int column);
 
 // "Teszt": "Adatbázis mappa elérhető" when the folder exists, else "Nem létező adatbázis mappa".
+// A server entry (postgresql://…) is tried by connecting: "Adatbázis szerver elérhető" or why not.
 bool TestDatabaseFolder(const QString &folder);
 
 // The two entries the first start creates, known by their folders: the test database

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/Interaction.h"
 #include "base/NumberFormat.h"
+#include "store/ServerDatabase.h"
 #include "store/Schema.h"
 #include "store/SettingsChange.h"
 #include "store/Sql.h"
@@ -100,7 +101,7 @@ QString SettingsEdit::check() const
                                   {values.htmlPath, QStringLiteral("HTML exportok mappája")},
                                   {values.printerPdfPath, QStringLiteral("Elektronikus másolatok mappája")}};
     for (const auto &f : folders)
-        if (!f[0].isEmpty() && !QFileInfo(f[0]).isDir())
+        if (!f[0].isEmpty() && !QFileInfo(f[0]).isDir() && !store::isServerEntry(f[0]))
             return QStringLiteral("A mappa nem létezik (%1):\r\n%2").arg(f[1], f[0]);
     return {};
 }

@@ -8,6 +8,7 @@
 #include "reports/engine/PdfOutput.h"
 #include "reports/engine/ReportRun.h"
 #include "store/Database.h"
+#include "store/ServerDatabase.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
@@ -141,7 +142,7 @@ int RunReportCommand(const QStringList &args, const QString &programFolder, QTex
             const QList<admin::DatabaseEntry> list = admin::ReadDatabaseList(ini);
             database = list.isEmpty() ? QDir(folders.work).filePath(QStringLiteral("Data")) : list.first().folder;
         }
-        if (!QFileInfo::exists(store::databaseFile(database))) {
+        if (!store::isServerEntry(database) && !QFileInfo::exists(store::databaseFile(database))) {
             err << QStringLiteral("Hiba: nincs adatbázis ebben a mappában: ") << QDir::toNativeSeparators(database) << '\n';
             return 1;
         }

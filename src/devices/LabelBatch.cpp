@@ -5,6 +5,7 @@
 #include "base/NumberFormat.h"
 #include "masterdata/ItemRules.h"
 #include "movements/Documents.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 
@@ -110,7 +111,7 @@ QList<LabelRow> itemLabelRows(const QSqlDatabase &d, const QString &sortField, b
         const store::TableDef *t = store::tableDef(QStringLiteral("cikkszam"));
         const store::FieldDef *f = t ? t->field(sortField) : nullptr;
         const bool nocase = f && f->type == store::FieldType::Text;
-        order = sortField + (nocase ? QStringLiteral(" COLLATE NOCASE") : QString()) + (descending ? QStringLiteral(" DESC") : QString())
+        order = sortField + (nocase ? store::caseFoldCollation(d) : QString()) + (descending ? QStringLiteral(" DESC") : QString())
                 + QStringLiteral(", cikkszam");
     } else if (descending) {
         order += QStringLiteral(" DESC");

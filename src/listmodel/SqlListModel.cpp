@@ -2,6 +2,7 @@
 
 #include "base/NumberFormat.h"
 #include "store/Collation.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
@@ -32,7 +33,7 @@ SqlListModel::SqlListModel(const ListSource &source, const QList<ListColumn> &co
     m_keys = source.keyFields;
     if (m_keys.isEmpty()) {
         if (const store::TableDef *t = store::tableDef(source.table)) m_keys = t->key;
-        if (m_keys.isEmpty()) m_keys << QStringLiteral("rowid");
+        if (m_keys.isEmpty()) m_keys << store::rowIdColumn(m_db);
     }
     if (m_source.from.isEmpty()) m_source.from = m_source.table;
     rebuildSelect();
@@ -111,21 +112,24 @@ QList<SqlListModel::OrderPart> SqlListModel::makeOrderParts() const
     return parts;
 }
 
-static QString collated(const QString &expr, int collation)
+static QString collated(const QSqlDatabase &d, const QString &expr, int collation)
 {
     switch (collation) {
-    case 1: return expr + QStringLiteral(" COLLATE NOCASE");
-    case 2: return expr + QStringLiteral(" COLLATE ") + store::nameCollation();
+    case 1: return expr + store::caseFoldCollation(d);
+    case 2: return expr + store::nameOrderCollation(d);
     default: return expr;
     }
 }
-#define COLLATED(p) collated((p).expr, int((p).collation))
+#define COLLATED(p) collated(m_db, (p).expr, int((p).collation))
 
 QString SqlListModel::orderBy(bool reversed) const
 {
     QStringList out;
+    const bool server = store::isPostgres(m_db);
     for (const OrderPart &p : orderParts())
-        out << COLLATED(p) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString());
+        out << COLLATED(p) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString())
+                   // Nulls are the smallest values on both engines (the server puts them last unless told).
+                   + (server ? (m_sortDesc != reversed ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")) : QString());
     return out.join(QStringLiteral(", "));
 }
 
@@ -623,8 +627,9 @@ QVariant SqlListModel::keyOfRow(int row) const
 }
 
 // The engine's order of two values: nulls first, numbers before texts, texts by their UTF-8
-// bytes (NOCASE folding ASCII capitals only) or in the name order.
-static int compareValues(const QVariant &a, const QVariant &b, int collation)
+// bytes (NOCASE folding ASCII capitals only) or in the name order; on the server every text
+// order is the Hungarian one.
+static int compareValues(const QVariant &a, const QVariant &b, int collation, bool server)
 {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     const auto isNumber = [](const QVariant &v) {
@@ -638,7 +643,7 @@ static int compareValues(const QVariant &a, const QVariant &b, int collation)
         return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble();
     }
     if (isNumber(a) != isNumber(b)) return isNumber(a) ? -1 : 1;
-    if (collation == 2) {
+    if (collation == 2 || (server && collation == 1)) {
         const int c = store::compareNames(a.toString(), b.toString());
         return c < 0 ? -1 : c > 0;
     }
@@ -657,7 +662,7 @@ int SqlListModel::compareOrder(const QVariantList &a, const QVariantList &b) con
 {
     const QList<OrderPart> parts = orderParts();
     for (int i = 0; i < parts.size(); ++i) {
-        const int c = compareValues(a.value(i), b.value(i), int(parts[i].collation));
+        const int c = compareValues(a.value(i), b.value(i), int(parts[i].collation), store::isPostgres(m_db));
         if (c) return m_sortDesc ? -c : c;
     }
     return 0;
@@ -690,7 +695,7 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
             if (bindsV) binds << v;
             const QString rows = QStringLiteral("%1%2").arg(m_source.from, whereClause(equal + QStringList{cond}));
             if (cap > 0) {
-                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(rows), 0,
+                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(rows), 0,
                                 binds << cap - total);
                 if (total >= cap) return -1;
             } else {
@@ -804,7 +809,8 @@ int SqlListModel::locateText(const QString &text) const
         // in capitals and capitalised.
         for (const QString &v : {text.toLower(), text.toUpper(), text.left(1).toUpper() + text.mid(1).toLower()})
             if (!variants.contains(v)) variants << v;
-    static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    // (The server's collation gives U+FFFF the highest weight of all.)
+    const QString top = store::isPostgres(m_db) ? QString(QChar(0xFFFF)) : QString::fromUcs4(U"\U0010FFFF");
     const int step = std::max(16, m_blockSize / 4);
     struct Found { QVector<Row> rows; int at = -1; QVariantList values; };
     QList<Found> found;
@@ -840,7 +846,8 @@ int SqlListModel::locatePrefix(const QString &text) const
 {
     if (text.isEmpty() || m_sortField.isEmpty() || m_count == 0) return -1;
     // Past every character that can follow the prefix.
-    static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    // (The server's collation gives U+FFFF the highest weight of all.)
+    const QString top = store::isPostgres(m_db) ? QString(QChar(0xFFFF)) : QString::fromUcs4(U"\U0010FFFF");
     QList<QVariantList> candidates;
     auto firstInRange = [&](const QVariant &lower, const QVariant &upper) {
         const QString col = qualified(m_sortField);

@@ -1,6 +1,7 @@
 #include "sqlwindow/SqlRunner.h"
 
 #include "store/Collation.h"
+#include "store/Dialect.h"
 #include "store/Sql.h"
 
 #include <QAtomicInt>
@@ -24,7 +25,7 @@ QString engineText(const QSqlError &e)
 QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, QObject *parent)
     : QAbstractTableModel(parent), m_query(db)
 {
-    m_query.setForwardOnly(true);
+    m_query.setForwardOnly(store::keepsForwardOnlyResults(db));
     if (!m_query.exec(sql)) throw DbError(engineText(m_query.lastError()));
     if (!m_query.isSelect()) {
         m_atEnd = true;

@@ -3,6 +3,7 @@
 #include "base/Password.h"
 #include "store/Collation.h"
 #include "store/Schema.h"
+#include "store/ServerDatabase.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -60,31 +61,39 @@ static void pragmas(const QSqlDatabase &d)
 static QSet<QString> existingColumns(const QSqlDatabase &d, const QString &table)
 {
     QSet<QString> cols;
-    QSqlQuery q = run(d, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    QSqlQuery q = isPostgres(d) ? run(d, QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                         "WHERE table_schema = current_schema() AND table_name = ?"),
+                                      {table.toLower()})
+                                : run(d, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     while (q.next()) cols.insert(q.value(0).toString().toLower());
     return cols;
 }
 
 void createOrUpgradeSchema(const QSqlDatabase &d)
 {
+    const Engine engine = engineOf(d);
     dropRetiredIndexes(d);
     for (const TableDef &t : schema()) {
         const QSet<QString> cols = existingColumns(d, t.name);
         if (cols.isEmpty()) {
-            run(d, createTableSql(t));
+            run(d, createTableSql(t, engine));
         } else {
             for (const FieldDef &f : t.fields) {
                 if (cols.contains(f.name.toLower())) continue;
                 FieldDef loose = f;
                 loose.required = false; // an added column cannot be NOT NULL without a default
-                run(d, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(loose, false, false)));
+                run(d, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(loose, false, false, engine)));
             }
         }
-        for (const QString &sql : createIndexSql(t)) run(d, sql);
-        for (const QString &sql : createGuardTriggerSql(t)) run(d, sql);
+        for (const QString &sql : createIndexSql(t, engine)) run(d, sql);
+        if (engine == Engine::Sqlite)
+            for (const QString &sql : createGuardTriggerSql(t)) run(d, sql);
     }
-    // Two programs taking the next number of a type at once must not both get it.
-    run(d, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_mozg_szam ON mozgas (prntip, mozgaz) WHERE mozgaz > 0"));
+    run(d, documentNumberIndexSql());
+    if (engine == Engine::Postgres) {
+        markServerSchema(d);
+        return;
+    }
     run(d, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     run(d, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
 }
@@ -148,6 +157,7 @@ static void checkOurs(const QSqlDatabase &d)
 
 QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate)
 {
+    if (isServerEntry(folder)) return openServerDatabase(folder, connection, populate);
     const QString file = databaseFile(folder);
     if (!QFileInfo::exists(file)) {
         std::error_code ec;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/Dialect.h"
+
 namespace store {
 
 enum class FieldType { Text, Integer, AutoIncrement, Float, Date, DateTime, Memo };
@@ -39,11 +41,14 @@ constexpr int kApplicationId = 0x4D495241; // "MIRA"
 const QList<TableDef> &schema();
 const TableDef *tableDef(const QString &name);
 // Triggers refusing control characters in the table's text fields (line breaks allowed in memos).
+// The server refuses them with a named check on the column instead (see columnSql).
 QStringList createGuardTriggerSql(const TableDef &t);
 QList<TableDef> parseSchema(const QString &text);
 
-QString createTableSql(const TableDef &t);
-QString columnSql(const FieldDef &f, bool inKey, bool singleKey);
-QStringList createIndexSql(const TableDef &t);
+QString createTableSql(const TableDef &t, Engine e = Engine::Sqlite);
+QString columnSql(const FieldDef &f, bool inKey, bool singleKey, Engine e = Engine::Sqlite);
+QStringList createIndexSql(const TableDef &t, Engine e = Engine::Sqlite);
+// Two programs taking the next number of a type at once must not both get it.
+QString documentNumberIndexSql();
 
 } // namespace store

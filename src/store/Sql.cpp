@@ -1,6 +1,10 @@
 #include "store/Sql.h"
 
+#include "store/Dialect.h"
+#include "store/Schema.h"
+
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -14,8 +18,29 @@ QSqlDatabase db() { return QSqlDatabase::database(g_connection, false); }
 void setDefaultConnectionName(const QString &name) { g_connection = name; }
 QString defaultConnectionName() { return g_connection; }
 
-QString explainEngineError(const QString &engineText)
+// The server's words for the failures the embedded engine also has, in the embedded engine's form,
+// so both give the user the same sentence. Other server texts keep their first line.
+static QString normalizeServerText(QString t)
 {
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    static const QRegularExpression check(QStringLiteral("violates check constraint \"([^\"]+)\""));
+    t = t.trimmed();
+    t.remove(severity);
+    t = t.section(u'\n', 0, 0).trimmed();
+    const auto m = check.match(t);
+    if (m.hasMatch()) {
+        // The control character guard is a check here and a trigger in the file: same words.
+        if (m.captured(1).endsWith(QStringLiteral("vezérlő karakter nem megengedett"))) return m.captured(1);
+        return QStringLiteral("CHECK constraint failed: ") + m.captured(1);
+    }
+    return t;
+}
+
+QString explainEngineError(const QString &rawText)
+{
+    const bool server = rawText.contains(QLatin1String("ERROR:")) || rawText.contains(QLatin1String("FATAL:"))
+        || rawText.contains(QLatin1String("violates check constraint"));
+    const QString engineText = server ? normalizeServerText(rawText) : rawText;
     // The engine's own words stay after the sentence: support needs them, the user needs the first.
     static const struct { const char *engine; const char *hungarian; } kKnown[] = {
         {"file is not a database", "A fájl nem adatbázis, vagy sérült. Válaszd ki a helyes adatbázis mappát, vagy állítsd vissza egy archívumból."},
@@ -29,7 +54,26 @@ QString explainEngineError(const QString &engineText)
         {"disk I/O error", "Lemez olvasási vagy írási hiba. Ellenőrizd a lemezt vagy a hálózati kapcsolatot."},
         {"UNIQUE constraint failed", "Már van ilyen kulcsú sor."},
         {"NOT NULL constraint failed", "Egy kötelező mező nincs kitöltve."},
+        // The server's words for the same failures.
+        {"duplicate key value violates unique constraint", "Már van ilyen kulcsú sor."},
+        {"violates not-null constraint", "Egy kötelező mező nincs kitöltve."},
+        {"canceling statement due to lock timeout", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
+        {"deadlock detected", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
+        {"could not serialize access", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
+        {"read-only transaction", "Az adatbázis csak olvasható. Ellenőrizd, hogy a mappa és a fájl írható-e."},
+        {"No space left on device", "Betelt a lemez. Szabadíts fel helyet, és próbáld újra."},
+        {"password authentication failed", "Hibás vagy hiányzó jelszó az adatbázis szerverhez."},
+        {"no password supplied", "Hibás vagy hiányzó jelszó az adatbázis szerverhez."},
+        {"could not connect", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
+        {"could not translate host name", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
+        {"Connection refused", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
+        {"server closed the connection", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
+        {"no connection to the server", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
     };
+    static const QRegularExpression missing(QStringLiteral("^(database|role) \"[^\"]*\" does not exist"));
+    if (server && missing.match(engineText).hasMatch())
+        return QStringLiteral("Az adatbázis vagy a felhasználó nem létezik a szerveren. Kérd meg a rendszergazdát, hogy hozza létre.\r\n(")
+            + engineText + u')';
     static const QString check = QStringLiteral("CHECK constraint failed: ");
     if (engineText.startsWith(check))
         return QStringLiteral("Hibás adat: ") + engineText.mid(check.size()) + QStringLiteral("\r\n(") + engineText + u')';
@@ -50,7 +94,20 @@ QString errorText(const QSqlQuery &q)
 QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(d);
-    q.setForwardOnly(true);
+    // Callers read a result while they write.
+    const bool server = isPostgres(d);
+    q.setForwardOnly(keepsForwardOnlyResults(d));
+    // The server prepares only plain statements (no SET, DDL or database commands): without
+    // values there is nothing to bind, so the text goes as it is.
+    if (server && binds.isEmpty()) {
+        if (!q.exec(sql)) throw DbError(errorText(q));
+        return q;
+    }
+    if (server)
+        for (const QVariant &v : binds)
+            // The server keeps no NUL in text, and its driver would cut the statement there.
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                throw DbError(QStringLiteral("Szöveg: vezérlő karakter nem megengedett (NUL)"));
     if (!q.prepare(sql)) throw DbError(errorText(q));
     for (const QVariant &v : binds) q.addBindValue(v);
     if (!q.exec()) throw DbError(errorText(q));
@@ -89,9 +146,21 @@ Transaction::Transaction(const QSqlDatabase &d) : m_db(d)
 {
     int &depth = openDepth()[m_db.connectionName()];
     if (depth == 0) {
-        // BEGIN IMMEDIATE is SQLite's; other engines take the lock on the first write.
-        const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
-        run(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (isPostgres(m_db)) {
+            // The server's counterpart of BEGIN IMMEDIATE: one writer at a time per database, so
+            // numbering, the cash box chain and every read-then-write inside see what no other
+            // writer changes before commit. Readers are not held up.
+            run(m_db, QStringLiteral("BEGIN"));
+            try {
+                run(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kApplicationId));
+            } catch (...) {
+                QSqlQuery q(m_db);
+                q.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        } else {
+            run(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+        }
         m_owner = m_open = true;
     }
     ++depth;

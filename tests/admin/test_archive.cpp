@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "admin/Archive.h"
+#include "admin/ServerArchive.h"
 #include "base/IniFile.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -323,4 +324,31 @@ TEST_F(Archive, ExitOfferAsksOnceDueAndArchivesOnYes)
               QStringList(2, QStringLiteral("Az adatbázis több mint 5 napja nem lett archiválva. Archiváljam most?")));
     OfferArchiveAtExit();   // no longer due
     EXPECT_EQ(user.shown.size(), 3);
+}
+
+// A server database is archived by the server's dump tool into the archive folder, and the dump
+// brings the rows back into an empty database.
+TEST_F(Archive, AServerDatabaseIsDumpedIntoTheArchiveFolderAndRestores)
+{
+    if (!testsupport::onServer()) GTEST_SKIP() << "no test server (MIRABOX_TEST_PG)";
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('raklap')"));
+    ScriptedInteraction user;
+    user.answers << QDir(b.archivePath).filePath(QStringLiteral("20260520"));
+    ASSERT_TRUE(ArchiveDataFolder(databaseEntry(), ArchiveCaller::MainWindow, ini, b, kToday))
+        << user.texts(QStringLiteral("error")).join(u'\n').toStdString();
+    EXPECT_EQ(filesIn(b.archivePath), QStringList{QStringLiteral("20260520.dump")});
+    EXPECT_EQ(b.lastArchive, kToday);
+
+    const QString target = testsupport::newServerDatabase();
+    QString err;
+    ASSERT_TRUE(RestoreServerArchive(QDir(b.archivePath).filePath(QStringLiteral("20260520.dump")), target, &err)) << err.toStdString();
+    const QSqlDatabase restored = store::openDatabase(target, QStringLiteral("visszaallitott"));
+    for (const char *table : {"mert", "prntip", "felhasznalo", "beallit"}) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table));
+        EXPECT_EQ(SqlInt(restored, count, -1), SqlInt(db(), count, -2)) << table;
+    }
+    store::closeDatabase(QStringLiteral("visszaallitott"));
+    // Into a database that is not empty the restore refuses, and says why.
+    EXPECT_FALSE(RestoreServerArchive(QDir(b.archivePath).filePath(QStringLiteral("20260520.dump")), target, &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("pg_restore: "))) << err.toStdString();
 }

@@ -172,3 +172,23 @@ TEST(DatabaseList, OnlyTheFirstStartTestEntryIsMarkedForTheDemoShop)
     EXPECT_EQ(firstStartEntryOf(QStringLiteral("/masik/Data"), work), FirstStartEntry::None);
     EXPECT_EQ(firstStartEntryOf(QString(), work), FirstStartEntry::None);
 }
+
+// A server entry rides in the folder's place: the INI form, the chooser's OK and the Test button.
+TEST(DatabaseList, AServerEntryKeepsTheFormAndIsTriedByConnecting)
+{
+    const QString value = QStringLiteral("3. Bolt;postgresql://127.0.0.1:1/bolt?user=pult1&connect_timeout=2;");
+    const DatabaseEntry e = parseDatabaseEntry(value);
+    EXPECT_EQ(e.name, QStringLiteral("3. Bolt"));
+    EXPECT_EQ(e.folder, QStringLiteral("postgresql://127.0.0.1:1/bolt?user=pult1&connect_timeout=2"));
+    EXPECT_EQ(databaseEntryValue(e), value);
+
+    ScriptedInteraction user;
+    EXPECT_TRUE(AcceptDatabaseFolder(e.folder, QStringLiteral("/nincs")));
+    EXPECT_FALSE(AcceptDatabaseFolder(QStringLiteral("postgresql://pult1:titok@bolt/bolt"), QStringLiteral("/nincs")));
+    EXPECT_FALSE(TestDatabaseFolder(e.folder));   // nothing listens on port 1
+    const QStringList errors = user.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Hibás adatbázis szerver megadás"))) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains(QStringLiteral("titok")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Az adatbázis szerver nem érhető el."))) << errors[1].toStdString();
+}

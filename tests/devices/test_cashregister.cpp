@@ -288,8 +288,7 @@ TEST_F(CashRegisterTest, AFailureHalfWayKeepsTheReceiptOutAndTheOutFileForTheNex
     addPluItem("ALMA", 1, 10, 200, 120);
     addPluItem("KORTE", 2, 10, 150, 90);
     // The second receipt's cash entry fails after its header and lines are written.
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER full_disk BEFORE INSERT ON cassa WHEN (SELECT COUNT(*) FROM cassa) >= 1 "
-                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    testsupport::injectFailure(db(), "full_disk", "BEFORE INSERT", "cassa", "(SELECT COUNT(*) FROM cassa) >= 1", "disk full");
     FakeRegister reg;
     reg.sales = record(1, 1, 1, 1, "1", "200") + record(1, 2, 1, 2, "2", "300") + record(1, 2, 2, 1, "1", "200");
     EXPECT_THROW(DownloadSales(db(), settings, reg, micra), DbError);
@@ -300,7 +299,7 @@ TEST_F(CashRegisterTest, AFailureHalfWayKeepsTheReceiptOutAndTheOutFileForTheNex
     EXPECT_DOUBLE_EQ(item("ALMA", "db"), 9);
     EXPECT_EQ(ParseSalesFile(fileBytes(outFile())).size(), 3) << "the only copy of the sales stays";
 
-    ExecSql(db(), QStringLiteral("DROP TRIGGER full_disk"));
+    testsupport::removeFailure(db(), "full_disk", "cassa");
     reg.sales = record(1, 3, 1, 1, "1", "200");
     const DownloadResult r = DownloadSales(db(), settings, reg, micra);
     EXPECT_TRUE(r.leftoverBooked);

@@ -55,7 +55,7 @@ TEST_F(RegisterProcesses, AKilledDownloadBooksEveryReceiptWholeOrNotAtAll)
     }
 
     const QString worker = QCoreApplication::applicationDirPath() + QStringLiteral("/register_worker");
-    const QStringList args{folder(), micra, QStringLiteral(REGISTERSIM_LIBRARY)};
+    const QStringList args{databaseEntry(), micra, QStringLiteral(REGISTERSIM_LIBRARY)};
     QElapsedTimer clock;
     clock.start();
     int kills = 0, midway = 0;

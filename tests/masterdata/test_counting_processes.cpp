@@ -80,7 +80,7 @@ protected:
         // Bounded by kills first; the time limit only stops a machine too busy to get there.
         while (kills < 20 && clock.elapsed() < 60000) {
             QProcess p;
-            p.start(worker("counting_worker"), QStringList{folder(), QString::number(rng.generate())} + args);
+            p.start(worker("counting_worker"), QStringList{databaseEntry(), QString::number(rng.generate())} + args);
             EXPECT_TRUE(p.waitForStarted(5000)) << qPrintable(p.errorString());
             EXPECT_TRUE(p.waitForReadyRead(5000)) << "the worker did not open the database";
             QThread::msleep(rng.bounded(20, 400));
@@ -162,8 +162,8 @@ TEST_F(CountingProcesses, AReceiptPostedWhileTheModificationRunsLosesNothing)
     addItems(300);
     constexpr int documents = 40;
     QProcess counting, posting;
-    counting.start(worker("counting_worker"), {folder(), QStringLiteral("7"), QStringLiteral("modify"), QStringLiteral("15")});
-    posting.start(worker("post_worker"), {folder(), QStringLiteral("11"), QString::number(documents)});
+    counting.start(worker("counting_worker"), {databaseEntry(), QStringLiteral("7"), QStringLiteral("modify"), QStringLiteral("15")});
+    posting.start(worker("post_worker"), {databaseEntry(), QStringLiteral("11"), QString::number(documents)});
     for (QProcess *p : {&counting, &posting}) {
         ASSERT_TRUE(p->waitForFinished(60000)) << "worker hung";
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);

@@ -124,7 +124,7 @@ TEST_F(ItemCodeCorrection, AFailureInTheLastTableLeavesEveryCodeOld)
     }
     newCode(QStringLiteral("A"), QStringLiteral("A2"));
     newCode(QStringLiteral("B"), QStringLiteral("B2"));
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER vkod_hiba BEFORE UPDATE ON vkod BEGIN SELECT RAISE(ABORT, 'zárolt'); END"));
+    testsupport::injectFailure(db(), "vkod_hiba", "BEFORE UPDATE", "vkod", "", "zárolt");
     EXPECT_THROW(apply(), DbError);
     EXPECT_EQ(rowsWith(QStringLiteral("A")), 8);
     EXPECT_EQ(rowsWith(QStringLiteral("B")), 8);

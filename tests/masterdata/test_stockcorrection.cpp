@@ -150,8 +150,7 @@ TEST_F(StockCorrection, AFailureHalfWayThroughTheModificationRollsBackEveryItem)
         addItem(QLatin1String(code), 1);
         counted(QLatin1String(code), 7);
     }
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER korr_hiba BEFORE INSERT ON leltarkorr WHEN NEW.cikkszam = 'B' "
-                                 "BEGIN SELECT RAISE(ABORT, 'zárolt'); END"));
+    testsupport::injectFailure(db(), "korr_hiba", "BEFORE INSERT", "leltarkorr", "NEW.cikkszam = 'B'", "zárolt");
     EXPECT_THROW(masterdata::ApplyCountedStocks(db(), kDay), DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM leltarkorr")), 0);

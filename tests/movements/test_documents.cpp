@@ -59,7 +59,7 @@ TEST_F(Documents, ReversalFromTheListAsksTwiceAndReportsFailures)
     EXPECT_EQ(user.texts(), (QStringList{kAsk, kAsk}));
     EXPECT_EQ(header(doc, "storno"), QStringLiteral("N"));
 
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER karton_hiba BEFORE INSERT ON cikkkarton BEGIN SELECT RAISE(ABORT, 'lemez megtelt'); END"));
+    testsupport::injectFailure(db(), "karton_hiba", "BEFORE INSERT", "cikkkarton", "", "lemez megtelt");
     user.shown.clear();
     user.answers << true << true;
     EXPECT_FALSE(movements::ReverseFromList(db(), settings, doc));
@@ -67,7 +67,7 @@ TEST_F(Documents, ReversalFromTheListAsksTwiceAndReportsFailures)
     EXPECT_EQ(header(doc, "storno"), QStringLiteral("N"));
     EXPECT_DOUBLE_EQ(item(QStringLiteral("A"), "db"), 5);
 
-    ExecSql(db(), QStringLiteral("DROP TRIGGER karton_hiba"));
+    testsupport::removeFailure(db(), "karton_hiba", "cikkkarton");
     user.shown.clear();
     user.answers << true << true;
     EXPECT_TRUE(movements::ReverseFromList(db(), settings, doc));

@@ -315,8 +315,7 @@ TEST_F(Editor, DeleteRenumbersInOneTransaction)
     EXPECT_EQ(header(doc.mozgas(), "nyilv_ar"), QStringLiteral("80"));
 
     // a renumbering that fails half-way leaves every line where it was
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER sor_hiba BEFORE UPDATE OF sor ON mozgas_sorok WHEN OLD.sor = 3 "
-                                 "BEGIN SELECT RAISE(ABORT, 'zárolt sor'); END"));
+    testsupport::injectFailure(db(), "sor_hiba", "BEFORE UPDATE OF sor", "mozgas_sorok", "OLD.sor = 3", "zárolt sor");
     user.shown.clear();
     user.answers << true;
     EXPECT_FALSE(doc.deleteLine(1));
@@ -337,8 +336,7 @@ TEST_F(Editor, MovesSwapNeighboursInOneTransaction)
     EXPECT_EQ(lineList(doc), (QStringList{"1:C:3", "2:A:1", "3:B:2"}));
 
     // the second of the three statements fails: no line is left parked on 9999
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER csere_hiba BEFORE UPDATE OF sor ON mozgas_sorok "
-                                 "WHEN OLD.sor = 3 AND NEW.sor = 2 BEGIN SELECT RAISE(ABORT, 'zárolt sor'); END"));
+    testsupport::injectFailure(db(), "csere_hiba", "BEFORE UPDATE OF sor", "mozgas_sorok", "OLD.sor = 3 AND NEW.sor = 2", "zárolt sor");
     EXPECT_EQ(doc.moveUp(3), 0);
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("zárolt sor")});
     EXPECT_EQ(lineList(doc), (QStringList{"1:C:3", "2:A:1", "3:B:2"}));
@@ -410,8 +408,7 @@ TEST_F(Editor, AFailedPostLeavesNumberFlagAndStockUntouched)
     const int customer = partner(QStringLiteral("Nagy István"), true);
     DocumentEditing s(db(), settings, QStringLiteral("S"), -1, customer);
     addLines(s, {{"A", 3.0, 100.0}});
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER karton_hiba BEFORE INSERT ON cikkkarton "
-                                 "BEGIN SELECT RAISE(ABORT, 'karton megtelt'); END"));
+    testsupport::injectFailure(db(), "karton_hiba", "BEFORE INSERT", "cikkkarton", "", "karton megtelt");
     user.shown.clear();
     EXPECT_FALSE(s.post());
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("karton megtelt")});
@@ -419,7 +416,7 @@ TEST_F(Editor, AFailedPostLeavesNumberFlagAndStockUntouched)
     EXPECT_EQ(header(s.mozgas(), "mozgaz") + header(s.mozgas(), "konyvelve"), QStringLiteral("0N"));
     EXPECT_DOUBLE_EQ(item(QStringLiteral("A"), "db"), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa")), 0);
-    ExecSql(db(), QStringLiteral("DROP TRIGGER karton_hiba"));
+    testsupport::removeFailure(db(), "karton_hiba", "cikkkarton");
 
     // a header the store refuses: reported with its own text, nothing posted
     s.edits().bizonylat = QString(30, u'X');

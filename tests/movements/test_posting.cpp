@@ -167,8 +167,7 @@ TEST_F(Posting, AFailingCardRowRollsBackTheWholePosting)
     addItem(QStringLiteral("B"), 10);
     const int doc = addDoc(QStringLiteral("S"), {{QStringLiteral("A"), 1, 100}, {QStringLiteral("B"), 2, 100}},
                            QStringLiteral("I"));
-    ExecSql(db(), QStringLiteral("CREATE TRIGGER karton_hiba BEFORE INSERT ON cikkkarton WHEN NEW.sor = 2 "
-                                 "BEGIN SELECT RAISE(ABORT, 'karton megtelt'); END"));
+    testsupport::injectFailure(db(), "karton_hiba", "BEFORE INSERT", "cikkkarton", "NEW.sor = 2", "karton megtelt");
     ScriptedInteraction user;
     EXPECT_FALSE(movements::PostFromList(db(), settings, doc));
 

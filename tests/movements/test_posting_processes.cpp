@@ -1,4 +1,4 @@
-// Posting under real processes: killed at random moments, and two at once on one database.
+// Posting under real processes: killed at random moments, and three at once on one database.
 #include "PostingFixture.h"
 
 #include <QCoreApplication>
@@ -98,7 +98,7 @@ protected:
         int kills = 0;
         while (kills < 20 && clock.elapsed() < 15000) {
             QProcess p;
-            p.start(worker(), {folder(), QString::number(rng.generate()), QStringLiteral("0"), mode});
+            p.start(worker(), {databaseEntry(), QString::number(rng.generate()), QStringLiteral("0"), mode});
             ASSERT_TRUE(p.waitForStarted(5000)) << qPrintable(p.errorString());
             ASSERT_TRUE(p.waitForReadyRead(5000)) << "the worker did not open the database";
             // the editor commits each step on its own, so its documents take longer
@@ -135,25 +135,26 @@ TEST_F(PostingProcesses, AKilledEditorLeavesHeaderTotalsEqualToTheLines)
     killWorkers(QStringLiteral("editor"));
 }
 
-TEST_F(PostingProcesses, TwoProgramsPostingAtOnceLoseNothing)
+TEST_F(PostingProcesses, ThreeProgramsPostingAtOnceLoseNothing)
 {
     constexpr int perWorker = 40;
+    constexpr int workers = 3;
     // two items only, so the programs collide on them all the time
     ExecSql(db(), QStringLiteral("DELETE FROM cikkszam WHERE cikkszam NOT IN ('P1', 'P2')"));
     codes = QStringList{QStringLiteral("P1"), QStringLiteral("P2")};
-    QProcess a, b;
-    a.start(worker(), {folder(), QStringLiteral("11"), QString::number(perWorker)});
-    b.start(worker(), {folder(), QStringLiteral("22"), QString::number(perWorker)});
-    for (QProcess *p : {&a, &b}) {
-        ASSERT_TRUE(p->waitForFinished(30000)) << "worker hung";
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0) << qPrintable(QString::fromLocal8Bit(p->readAllStandardError()));
+    QProcess procs[workers];
+    for (int i = 0; i < workers; ++i)
+        procs[i].start(worker(), {databaseEntry(), QString::number(11 * (i + 1)), QString::number(perWorker)});
+    for (QProcess &p : procs) {
+        ASSERT_TRUE(p.waitForFinished(60000)) << "worker hung";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(QString::fromLocal8Bit(p.readAllStandardError()));
     }
     reopen();
     const QStringList found = problems();
     EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(u'\n'));
     // 3 lines a document, every fourth reversed
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton")), 2 * (perWorker * 3 + perWorker / 4 * 3));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa")), 2 * (perWorker + perWorker / 4));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT prntip || '-' || mozgaz) FROM mozgas")), 2 * perWorker);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton")), workers * (perWorker * 3 + perWorker / 4 * 3));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cassa")), workers * (perWorker + perWorker / 4));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT prntip || '-' || mozgaz) FROM mozgas")), workers * perWorker);
 }

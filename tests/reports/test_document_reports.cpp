@@ -174,7 +174,7 @@ TEST_F(DocumentReportTest, CommandLineWritesThePdfOrSaysWhyNot)
     QFile ini(m_out.filePath(QStringLiteral("QTX_Mirabox.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.close();
-    const QString dbArg = folder();
+    const QString dbArg = databaseEntry();
     const struct {
         QStringList args;
         int rc;

@@ -69,6 +69,7 @@ TEST_F(SchemaTest, EveryTableFieldAndWidthExists)
 {
     QStringList tables = db().tables();
     tables.removeAll(QStringLiteral("sqlite_sequence"));
+    tables.removeAll(QStringLiteral("mirabox_verzio")); // the layout version on a server
     EXPECT_EQ(tables.size(), int(kExpected.size()));
     for (const auto &[table, fields] : kExpected) {
         SCOPED_TRACE(table.toStdString());
@@ -145,6 +146,7 @@ TEST_F(SchemaTest, AutoincrementIsNeverReused)
 // as soon as the call returns: nothing stays in this process's memory.
 TEST_F(SchemaTest, StoredRowIsInTheFilesForAnotherProcess)
 {
+    SKIP_ON_SERVER();
     ExecSql("INSERT INTO mert (mert) VALUES ('raklap')");
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {store::databaseFile(folder()), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert='raklap'")});
@@ -171,8 +173,13 @@ TEST_F(SchemaTest, ControlCharactersAreRefusedAndMemosKeepLineBreaks)
             ExecSql(insertItem, {c.code, c.name});
             ADD_FAILURE() << "stored";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("%1: vezérlő karakter nem megengedett").arg(QLatin1String(c.field))))
-                << e.message().left(200).toStdString();
+            // The server refuses a NUL before it knows the field.
+            const bool nul = c.code.contains(QChar(0)) || c.name.contains(QChar(0));
+            if (testsupport::onServer() && nul)
+                EXPECT_TRUE(e.message().contains(QStringLiteral("vezérlő karakter nem megengedett"))) << e.message().toStdString();
+            else
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("%1: vezérlő karakter nem megengedett").arg(QLatin1String(c.field))))
+                    << e.message().left(200).toStdString();
         }
     }
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM cikkszam", -1), 0);

@@ -32,7 +32,7 @@ void insertItems(int n, const QString &torolve = QStringLiteral("N"))
 {
     ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve, polc) "
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-            "SELECT printf('C%05d', i), CASE i % 4 WHEN 0 THEN 'alma ' WHEN 1 THEN 'Alma ' WHEN 2 THEN 'körte ' ELSE 'Barack ' END || (i % 37), "
+            "SELECT 'C' || SUBSTR(CAST(100000 + i AS TEXT), 2), CASE i % 4 WHEN 0 THEN 'alma ' WHEN 1 THEN 'Alma ' WHEN 2 THEN 'körte ' ELSE 'Barack ' END || (i % 37), "
             "'K', 'db', 0, 0, 0, (i * 7) % 23 - 5, ?, CASE WHEN i % 3 = 0 THEN NULL ELSE 'P' || (i % 11) END FROM n",
             {n, torolve});
 }

@@ -1,13 +1,17 @@
 #include "admin/ui/DatabaseListWindow.h"
 
 #include "admin/Archive.h"
+#include "admin/CopyDatabase.h"
 #include "admin/ui/AdminWindows.h"
 #include "base/Interaction.h"
 #include "base/Session.h"
+#include "store/ServerDatabase.h"
 #include "store/Settings.h"
+#include "store/Sql.h"
 #include "widgets/ListWindowFrame.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -15,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -118,6 +123,8 @@ DatabaseListWindow::DatabaseListWindow(QWidget *parent)
     acts.add(QStringLiteral("aTeszt"), QStringLiteral("Teszt"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { testEntry(); });
     acts.add(QStringLiteral("aArchival"), QStringLiteral("Bizt.mentés"), QKeySequence(), [this] { archiveEntry(); })
         ->setToolTip(QStringLiteral("Biztonsági mentés"));
+    acts.add(QStringLiteral("aSzerverre"), QStringLiteral("Szerverre"), QKeySequence(), [this] { copyToServer(); })
+        ->setToolTip(QStringLiteral("Az adatbázis átmásolása egy üres szerver adatbázisba"));
     acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
     // This grid is not a ListView, so its window takes the keys the actions show.
     for (QAction *a : acts.bar->actions()) a->setShortcutContext(Qt::WindowShortcut);
@@ -182,6 +189,39 @@ void DatabaseListWindow::archiveEntry()
     const int row = currentRow();
     if (row < 0) return;
     admin::ArchiveDataFolder(m_model->entries[row].folder, admin::ArchiveCaller::DatabaseList, programIni(), Beall());
+}
+
+void DatabaseListWindow::copyToServer()
+{
+    const int row = currentRow();
+    if (row < 0) return;
+    const admin::DatabaseEntry from = m_model->entries[row];
+    if (store::isServerEntry(from.folder)) {
+        ui().error(QStringLiteral("Szerverre csak egy mappában tárolt adatbázis másolható."));
+        return;
+    }
+    QString target;
+    for (const admin::DatabaseEntry &e : m_model->entries)
+        if (store::isServerEntry(e.folder)) { target = e.folder; break; }
+    if (!ui().askText(QStringLiteral("Szerverre másolás"),
+                      QStringLiteral("A cél: egy üres szerver adatbázis (postgresql://gép:port/adatbázis?user=név)"), target,
+                      QChar(), true))
+        return;
+    QProgressDialog progress(QStringLiteral("%1 másolása a szerverre…").arg(from.name), QStringLiteral("Mégsem"), 0, 100, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    try {
+        const QString summary = admin::CopyDatabaseToServer(from.folder, target, [&](qint64 done, qint64 total) {
+            progress.setValue(total > 0 ? int(done * 100 / total) : 100);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+        progress.close();
+        ui().info(summary);
+    } catch (const DbError &e) {
+        progress.close();
+        ui().error(e.message());
+    }
 }
 
 void DatabaseListWindow::sortBy(int column)

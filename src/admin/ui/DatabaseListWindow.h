@@ -47,6 +47,7 @@ public:
     void deleteEntry();
     void testEntry();
     void archiveEntry();
+    void copyToServer();
     void sortBy(int column);
     // Adds or replaces an entry as the edit dialog's OK does.
     void storeEntry(int row, const admin::DatabaseEntry &e);

@@ -1,5 +1,6 @@
 #include "reports/engine/ReportRows.h"
 
+#include "store/Dialect.h"
 #include "store/Sql.h"
 
 #include <QSqlError>
@@ -30,7 +31,7 @@ SqlReportRows::SqlReportRows(const QSqlDatabase &db, const QString &sql, const Q
 void SqlReportRows::exec()
 {
     m_q = QSqlQuery(m_db);
-    m_q.setForwardOnly(true);
+    m_q.setForwardOnly(store::keepsForwardOnlyResults(m_db));
     if (!m_q.prepare(m_sql)) throw DbError(store::errorText(m_q));
     for (const QVariant &v : m_binds) m_q.addBindValue(v);
     if (!m_q.exec()) throw DbError(store::errorText(m_q));

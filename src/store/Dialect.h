@@ -1,0 +1,30 @@
+#pragma once
+// What differs between the two engines the store runs on: the embedded SQLite file and a
+// PostgreSQL server. Only the store asks which one a connection is; the rest of the program gets
+// finished SQL fragments from here.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace store {
+
+enum class Engine { Sqlite, Postgres };
+
+Engine engineOf(const QSqlDatabase &d);
+inline bool isPostgres(const QSqlDatabase &d) { return engineOf(d) == Engine::Postgres; }
+
+// Codes ignoring case: ASCII NOCASE on SQLite, the Hungarian ICU order on the server.
+// Appended to an ORDER BY or index column: " COLLATE …".
+QString caseFoldCollation(const QSqlDatabase &d);
+QString caseFoldCollation(Engine e);
+// Names in the Hungarian order: the registered collation on SQLite, ICU's on the server.
+QString nameOrderCollation(const QSqlDatabase &d);
+
+// The column that tells apart the rows of a table without a key.
+QString rowIdColumn(const QSqlDatabase &d);
+
+// Whether a forward-only result may stay open while other statements run on the connection. The
+// server's driver streams it row by row and the next statement cuts it off, so there results are
+// read whole.
+inline bool keepsForwardOnlyResults(const QSqlDatabase &d) { return !isPostgres(d); }
+
+} // namespace store

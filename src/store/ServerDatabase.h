@@ -1,0 +1,51 @@
+#pragma once
+// A database on a PostgreSQL server, named in the database list where a folder would stand:
+//   postgresql://host:port/database?user=name[&sslmode=…][&connect_timeout=…]
+// (host and port may be left out: libpq's defaults and PG* variables apply). The entry holds no
+// password: libpq reads ~/.pgpass, and when the server still wants one the user is asked through
+// ui(); it is kept in memory for the session only.
+#include "store/Database.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace store {
+
+bool isServerEntry(const QString &entry);
+
+struct ServerAddress {
+    QString host;        // empty: libpq's default
+    int port = -1;       // -1: libpq's default
+    QString database;
+    QString user;        // empty: libpq's default
+    QString sslmode;
+    int connectTimeout = 10;
+};
+
+// Throws DbError with a Hungarian text for an entry that names no database.
+ServerAddress parseServerEntry(const QString &entry);
+// The entry without anything but the address, for messages and logs.
+QString describeServer(const ServerAddress &a);
+
+// Connects without touching the tables; asks for the password when the server wants one.
+QSqlDatabase connectServer(const QString &entry, const QString &connection);
+
+// Opens the server database. One without tables gets the layout, the seed rows and populate's
+// rows in one transaction; an older layout is upgraded; a foreign or newer one is refused.
+QSqlDatabase openServerDatabase(const QString &entry, const QString &connection, const Populate &populate = {});
+
+// Records the layout version in the server database (the file keeps it in its header instead).
+void markServerSchema(const QSqlDatabase &d);
+// Whether the server database holds no table of its own yet.
+bool serverDatabaseIsEmpty(const QSqlDatabase &d);
+// Moves every generated key past the highest stored one, after rows came in with their keys.
+void syncKeySequences(const QSqlDatabase &d);
+
+// The password typed for the entry this session, empty when none was asked (the server's tools
+// started for it get it in their environment, never on the command line).
+QString sessionPassword(const QString &entry);
+
+// Forgets the passwords typed this session (tests; a user switching servers).
+void forgetServerPasswords();
+
+} // namespace store

@@ -1,0 +1,159 @@
+#include "store/ServerDatabase.h"
+#include "store/Sql.h"
+#include "ScriptedInteraction.h"
+#include "TestSupport.h"
+
+#include <QUrl>
+
+using testsupport::DbTest;
+
+TEST(ServerEntry, FormsThatNameADatabaseAndFormsThatAreRefused)
+{
+    struct Case { const char *entry; const char *host; int port; const char *database; const char *user; } good[] = {
+        {"postgresql://bolt.local:5432/bolt?user=pult1", "bolt.local", 5432, "bolt", "pult1"},
+        {"postgresql:///mirabox", "", -1, "mirabox", ""},
+        {"postgresql://10.0.0.5/iroda?user=iroda&sslmode=require", "10.0.0.5", -1, "iroda", "iroda"},
+    };
+    for (const Case &c : good) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_TRUE(store::isServerEntry(QString::fromUtf8(c.entry)));
+        const store::ServerAddress a = store::parseServerEntry(QString::fromUtf8(c.entry));
+        EXPECT_EQ(a.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(a.port, c.port);
+        EXPECT_EQ(a.database, QString::fromUtf8(c.database));
+        EXPECT_EQ(a.user, QString::fromUtf8(c.user));
+    }
+    // A folder stays a folder, wherever it is.
+    for (const char *folder : {"/home/bolt/Data", "Data_eles", "postgresql", "/mnt/postgresql://x"})
+        EXPECT_FALSE(store::isServerEntry(QString::fromUtf8(folder))) << folder;
+    // No password in the INI file, and nothing but a name reaches the connection settings.
+    for (const char *bad : {"postgresql://bolt:5432/", "postgresql://pult1:titok@bolt/bolt",
+                            "postgresql://bolt/bolt%20host=evil", "postgresql://bolt/bolt?user=a%20b",
+                            "postgresql://bolt/bolt?sslmode=nope"}) {
+        SCOPED_TRACE(bad);
+        try {
+            store::parseServerEntry(QString::fromUtf8(bad));
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Hibás adatbázis szerver megadás"))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("titok")));
+        }
+    }
+}
+
+TEST(ServerEntry, TheServersFailuresGetTheSameHungarianSentences)
+{
+    struct Case { const char *server; const char *starts; } cases[] = {
+        {"ERROR:  duplicate key value violates unique constraint \"cikkszam_pkey\"\nDETAIL:  Key (cikkszam)=(A) already exists.",
+         "Már van ilyen kulcsú sor."},
+        {"ERROR:  new row for relation \"cikkszam\" violates check constraint \"cikkszam: legfeljebb 15 karakter\"\nDETAIL: x",
+         "Hibás adat: cikkszam: legfeljebb 15 karakter\r\n(CHECK constraint failed: cikkszam: legfeljebb 15 karakter)"},
+        {"ERROR:  null value in column \"mert\" of relation \"cikkszam\" violates not-null constraint", "Egy kötelező mező nincs kitöltve."},
+        {"ERROR:  canceling statement due to lock timeout", "Az adatbázist egy másik munkahely éppen írja."},
+        {"FATAL:  password authentication failed for user \"pult1\"", "Hibás vagy hiányzó jelszó"},
+        {"FATAL:  database \"bolt\" does not exist", "Az adatbázis vagy a felhasználó nem létezik a szerveren."},
+        {"connection to server at \"bolt\" (10.0.0.5), port 5432 failed: Connection refused", "Az adatbázis szerver nem érhető el."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.server);
+        const QString text = store::explainEngineError(QString::fromUtf8(c.server));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("DETAIL"))) << "row values stay out of the message";
+    }
+    // A missing table is a fault of the statement, not a missing database.
+    EXPECT_FALSE(store::explainEngineError(QStringLiteral("ERROR:  relation \"x\" does not exist")).contains(QStringLiteral("szerveren")));
+}
+
+class ServerDatabase : public DbTest {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::onServer()) GTEST_SKIP() << "no test server (MIRABOX_TEST_PG)";
+        DbTest::SetUp();
+    }
+};
+
+// The server's counterpart of BEGIN IMMEDIATE: a second writer waits for the first and then gives
+// up with the embedded engine's message; a reader is not held up.
+TEST_F(ServerDatabase, OneWriterAtATimeReadersGoOn)
+{
+    const QSqlDatabase other = store::openDatabase(databaseEntry(), QStringLiteral("masik"));
+    ExecSql(other, QStringLiteral("SET lock_timeout = '300ms'"));
+    {
+        store::Transaction tx(db());
+        ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('raklap')"));
+        EXPECT_EQ(SqlInt(other, QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = 'raklap'"), -1), 0);
+        try {
+            store::Transaction second(other);
+            ADD_FAILURE() << "a second writer got in";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Az adatbázist egy másik munkahely éppen írja."))) << e.message().toStdString();
+        }
+        tx.commit();
+    }
+    store::Transaction second(other);
+    ExecSql(other, QStringLiteral("INSERT INTO mert (mert) VALUES ('tekercs')"));
+    second.commit();
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert IN ('raklap', 'tekercs')"), -1), 2);
+    store::closeDatabase(QStringLiteral("masik"));
+}
+
+// ~/.pgpass or the environment give no password here: the user is asked, a wrong one is asked
+// again, the right one is kept for the session only and a cancel is a clear refusal.
+TEST_F(ServerDatabase, AMissingOrWrongPasswordIsAskedFor)
+{
+    const QByteArray saved = qgetenv("PGPASSWORD");
+    if (saved.isEmpty()) GTEST_SKIP() << "the test server takes no password";
+    qunsetenv("PGPASSWORD");
+    const QByteArray savedFile = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", "/nonexistent");
+    store::forgetServerPasswords();
+    {
+        ScriptedInteraction user;
+        user.answers << QStringLiteral("rossz") << QString::fromLatin1(saved);
+        store::connectServer(databaseEntry(), QStringLiteral("jelszo"));
+        ASSERT_EQ(user.shown.size(), 2);
+        EXPECT_TRUE(user.shown[1].text.startsWith(QStringLiteral("Hibás jelszó."))) << user.shown[1].text.toStdString();
+        store::closeDatabase(QStringLiteral("jelszo"));
+        store::connectServer(databaseEntry(), QStringLiteral("jelszo"));
+        EXPECT_EQ(user.shown.size(), 2) << "asked again within the session";
+        store::closeDatabase(QStringLiteral("jelszo"));
+
+        store::forgetServerPasswords();
+        user.answers << QVariant();
+        try {
+            store::connectServer(databaseEntry(), QStringLiteral("jelszo"));
+            ADD_FAILURE() << "connected without a password";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Hibás vagy hiányzó jelszó"))) << e.message().toStdString();
+        }
+    }
+    qputenv("PGPASSWORD", saved);
+    if (savedFile.isEmpty()) qunsetenv("PGPASSFILE"); else qputenv("PGPASSFILE", savedFile);
+}
+
+TEST_F(ServerDatabase, AForeignOrNewerDatabaseIsRefusedAndLeftAlone)
+{
+    const QString foreign = testsupport::newServerDatabase();
+    {
+        const QSqlDatabase d = store::connectServer(foreign, QStringLiteral("idegen"));
+        ExecSql(d, QStringLiteral("CREATE TABLE konyv (cim TEXT)"));
+        store::closeDatabase(QStringLiteral("idegen"));
+    }
+    EXPECT_THROW(store::openDatabase(foreign, QStringLiteral("idegen")), DbError);
+    {
+        const QSqlDatabase d = store::connectServer(foreign, QStringLiteral("idegen"));
+        EXPECT_EQ(SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema()"), -1), 1);
+        store::closeDatabase(QStringLiteral("idegen"));
+    }
+    ExecSql(db(), QStringLiteral("UPDATE mirabox_verzio SET verzio = verzio + 1"));
+    try {
+        reopen();
+        ADD_FAILURE() << "a newer layout was opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("újabb változatával"))) << e.message().toStdString();
+    }
+    ExecSql(store::connectServer(databaseEntry(), QStringLiteral("vissza")), QStringLiteral("UPDATE mirabox_verzio SET verzio = verzio - 1"));
+    store::closeDatabase(QStringLiteral("vissza"));
+    reopen();
+}
