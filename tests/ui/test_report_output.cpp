@@ -210,7 +210,9 @@ TEST_F(ReportWindows, PrintsThroughARealCupsQueueOneJobPerCopy)
     EXPECT_EQ(ResolvePrinter(QStringLiteral("Eltűnt nyomtató")), QStringLiteral("PDF"));
 
     const QString outDir = testsupport::PrivateCups::outFolder();
-    const QStringList before = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    // New jobs by time, not by name: cups-pdf names a job by its title and number, and a private
+    // scheduler counts from 1 again, so a file left by an earlier run has the same name.
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     Beall().szallpld = 2;
     Beall().szallevvanar = true;
     Beall().printerSzallLev = QStringLiteral("Eltűnt nyomtató");
@@ -228,8 +230,8 @@ TEST_F(ReportWindows, PrintsThroughARealCupsQueueOneJobPerCopy)
     for (int i = 0; i < 600; ++i) {
         wait(100);
         jobs.clear();
-        for (const QString &f : QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (!before.contains(f)) jobs << QDir(outDir).filePath(f);
+        for (const QFileInfo &f : QDir(outDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+            if (f.lastModified() >= started) jobs << f.filePath();
         if (jobs.size() >= 2 && std::all_of(jobs.begin(), jobs.end(), readable)) break;
     }
     for (const QString &j : jobs) QFile::remove(j);
