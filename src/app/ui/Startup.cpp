@@ -113,6 +113,7 @@ int RunProgram(int argc, char **argv)
             ui().error(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
             return 1;
         }
+        NoticeNetworkFolder(ini, b.databaseFolder);
         // 8. Login.
         if (b.vanbelep) {
             if (!RunLogin(nullptr)) return 0;
@@ -141,7 +142,7 @@ int RunProgram(int argc, char **argv)
     } else {
         SaveWindowPlacement(&w, ini);
     }
-    ini.save();
+    SaveIniAtExit(ini);
     store::closeDatabase(store::defaultConnectionName());
     return rc;
 }
