@@ -283,6 +283,28 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     EXPECT_EQ(n.result(), QDialog::Rejected);
 }
 
+// Codes from imports and other tools need not be in the folded form: the editor keeps the stored
+// code as the key. Enter on the focused OK (where the supplier picker leaves it) stores.
+TEST_F(ItemUiTest, EditorKeepsAStoredUnfoldedCodeAndEnterOnOkStores)
+{
+    ExecSql(QString::fromUtf8("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+                              "VALUES ('ab-ü 1', 'Import', 'ALT', 'db', 0, 0, 0, 'N', 'N', 0)"));
+    ItemRecord item;
+    ASSERT_TRUE(masterdata::ReadItem(store::db(), QString::fromUtf8("ab-ü 1"), item));
+    Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+    e.show();
+    testsupport::activate(&e);
+    e.edNev->setText("Importált");
+    e.btnTermekszam->click();
+    EXPECT_EQ(e.edTermekszam->text(), QString::fromUtf8("ab-ü 1"));
+    user.answers << QVariant();
+    e.btnSzallito->click();
+    ASSERT_EQ(e.focusWidget(), e.okButtons.first());
+    testsupport::userKey(e.okButtons.first(), Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(e.result(), QDialog::Accepted) << user.texts("error").join(" | ").toStdString();
+    EXPECT_EQ(SqlText("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?", "", {QString::fromUtf8("ab-ü 1")}), QString::fromUtf8("Importált"));
+}
+
 TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
 {
     const QString source = folder() + "/kep.jpg";

@@ -126,6 +126,16 @@ TEST_F(MainWindowTest, ItemBoxSearchesWhileTypingOrAsABarcodeReader)
     EXPECT_EQ(items()->currentKey(), "ABC"); // case counts
 }
 
+TEST_F(MainWindowTest, AnItemListThatCannotBeOpenedEndsTheSession)
+{
+    ExecSql("ALTER TABLE cikkszam RENAME TO cikkszam_el");
+    w = std::make_unique<MainWindow>();
+    EXPECT_FALSE(w->startSession());
+    ASSERT_EQ(user.texts("error").size(), 1);
+    EXPECT_TRUE(user.texts("error")[0].startsWith("Adattábla megnyitás sikertelen\r\n")) << user.texts("error")[0].toStdString();
+    ExecSql("ALTER TABLE cikkszam_el RENAME TO cikkszam");
+}
+
 TEST_F(MainWindowTest, PagesSwitchFromSelectorMenuAndKeysWithTheirFocusAndCounter)
 {
     for (int i = 0; i < 120; ++i) insertItem(QString("C%1").arg(i, 3, 10, QChar('0')), QString("cikk %1").arg(i));

@@ -367,16 +367,27 @@ void MainWindow::applySettings()
     if (m_sessionStarted) switchPage(page());
 }
 
-void MainWindow::startSession()
+bool MainWindow::startSession()
 {
     m_sort = PageSortState();
     action(QStringLiteral("aNemNulla"))->setChecked(false);
     m_itemPage->clearStockFilter(); // the new lists start unfiltered
     applySettings();
+    try {
+        // Without the item list the program has nothing to show: it ends instead of running on.
+        if (ListView *l = list(ItemsPage)) {
+            if (l->model()->sortField() != m_sort.s0) l->setSort(m_sort.s0);
+            l->refresh();
+        }
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Adattábla megnyitás sikertelen\r\n") + e.message());
+        return false;
+    }
     m_sessionStarted = true;
     setItemSearchMode(SearchMode::Prefix);
     if (page() == ItemsPage) switchPage(ItemsPage);
     else setPage(ItemsPage);
+    return true;
 }
 
 void MainWindow::setPage(int page) { m_tabs->setCurrentIndex(page); }

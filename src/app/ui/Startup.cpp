@@ -121,7 +121,10 @@ int RunProgram(int argc, char **argv)
             admin::SetLoginOffSession(b);
         }
         // 9-13.
-        w.startSession();
+        if (!w.startSession()) {
+            store::closeDatabase(store::defaultConnectionName());
+            return 1;
+        }
     }
 
     if (b.teljeskep) {

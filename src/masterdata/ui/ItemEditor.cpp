@@ -276,9 +276,9 @@ QWidget *Tfrm_TorzsCikkszam::buttonRow(QWidget *tab)
     h->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("OK"), w);
     auto *cancel = new QPushButton(QStringLiteral("Mégsem"), w);
-    for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
     h->addWidget(ok);
     h->addWidget(cancel);
+    for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     okButtons << ok;
@@ -308,6 +308,11 @@ void Tfrm_TorzsCikkszam::showEvent(QShowEvent *e)
 
 void Tfrm_TorzsCikkszam::codeLeft()
 {
+    // Only a code the user types is folded: a stored code (imports, other tools) stays the key.
+    if (m_state != ItemState::Insert) {
+        showPicture();
+        return;
+    }
     const QString n = NormalizeItemCode(edCikkszam->text());
     if (n != edCikkszam->text()) edCikkszam->setText(n);
     showPicture();
@@ -387,8 +392,10 @@ void Tfrm_TorzsCikkszam::deletePicture()
 
 void Tfrm_TorzsCikkszam::readForm()
 {
-    m_item.cikkszam = NormalizeItemCode(edCikkszam->text());
-    edCikkszam->setText(m_item.cikkszam);
+    if (m_state == ItemState::Insert) {
+        m_item.cikkszam = NormalizeItemCode(edCikkszam->text());
+        edCikkszam->setText(m_item.cikkszam);
+    }
     m_item.cikkszam_nev = edNev->text();
     m_item.termekszam = edTermekszam->text();
     m_item.szarmazas = cbSzarmazas->currentText();
