@@ -3,7 +3,9 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "admin/Rights.h"
 #include "app/ui/MainWindow.h"
+#include "store/Schema.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/MenuStyle.h"
@@ -424,6 +426,41 @@ TEST_F(MainWindowTest, RegisteredHandlerEnablesAWaitingActionBehindTheRightsGate
     MainWindow::setActionHandler("aUj@items", nullptr);
     w->setPage(MainWindow::ItemsPage);
     EXPECT_FALSE(w->action("aUj")->isEnabled());
+}
+
+class RightsGate : public MainWindowTest {};
+
+// The gate's keys against the real action table: each names an action of the main window (with
+// "@" a page or a list window's table), and every action the gate leaves out is open to a user
+// without any right.
+TEST_F(RightsGate, TableIsCompleteAndUngatedActionsAreOpen)
+{
+    const QStringList pages{"items", "customers", "suppliers", "documents"};
+    QSet<QString> names;
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) names.insert(QString::fromUtf8(d.name));
+    for (const admin::RightRule &r : admin::rightRules()) {
+        EXPECT_TRUE(names.contains(r.action.section('@', 0, 0))) << r.action.toStdString();
+        const QString table = r.action.section('@', 1);
+        if (!table.isEmpty()) EXPECT_TRUE(pages.contains(table) || store::tableDef(table)) << r.action.toStdString();
+    }
+
+    Beall().rendszergazda = Beall().iras = Beall().nyomtathat = Beall().cikkszerkeszt = false;
+    int open = 0;
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
+        const QString right = QString::fromUtf8(d.right ? d.right : "");
+        QStringList keys;
+        if (right == "*") keys << QString::fromUtf8(d.name);
+        else if (right == "*@") for (const QString &p : pages) keys << QString::fromUtf8(d.name) + '@' + p;
+        for (const QString &key : keys) {
+            if (admin::findRightRule(key)) continue;
+            EXPECT_TRUE(admin::CheckRight(key)) << key.toStdString();
+            ++open;
+        }
+    }
+    EXPECT_GT(open, 50);
+    EXPECT_TRUE(user.shown.isEmpty());
+    EXPECT_FALSE(admin::CheckRight("aUj@items"));
+    EXPECT_FALSE(admin::CheckRight("aTorol@szarmazas"));
 }
 
 TEST_F(MainWindowTest, ActionTableKeysAndWaitingActions)
