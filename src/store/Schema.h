@@ -38,6 +38,8 @@ constexpr int kApplicationId = 0x4D495241; // "MIRA"
 
 const QList<TableDef> &schema();
 const TableDef *tableDef(const QString &name);
+// The most characters a text field takes (its text(N) width); 0 for other fields and unknown names.
+int maxLengthFor(const QString &table, const QString &field);
 // Triggers refusing control characters in the table's text fields (line breaks allowed in memos).
 QStringList createGuardTriggerSql(const TableDef &t);
 QList<TableDef> parseSchema(const QString &text);

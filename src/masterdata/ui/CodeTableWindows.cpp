@@ -106,6 +106,8 @@ CodeEditDialog::CodeEditDialog(CodeTable which, const CodeRow &row, bool isNew, 
     edKod = new QLineEdit(row.code, this);
     form->addRow(s.codeLabel, edKod);
     if (!t.nameField.isEmpty() && !s.nameFirst) addName();
+    limitToField(edKod, t.table, t.codeField);
+    if (edNev) limitToField(edNev, t.table, t.nameField);
     if (t.hasSign) {
         auto *box = new QGroupBox(QStringLiteral("irány"), this);
         auto *bl = new QHBoxLayout(box);
