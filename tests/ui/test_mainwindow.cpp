@@ -138,6 +138,23 @@ TEST_F(MainWindowTest, AnItemListThatCannotBeOpenedEndsTheSession)
     ExecSql("ALTER TABLE cikkszam_el RENAME TO cikkszam");
 }
 
+// Numbers typed through the mask are stored bare; older rows keep the literals: both read alike.
+TEST_F(MainWindowTest, PartnerGridsShowEveryMobileNumberByTheOneRule)
+{
+    for (const char *mobil : {"(30)555-12-34", "305551234", "+36 30 555 1234"})
+        ExecSql("INSERT INTO ugyfel (ugyfel_nev, mobil, vevo, torolve) VALUES (?, ?, 'I', 'N')",
+                {QString::fromLatin1(mobil), QString::fromLatin1(mobil)});
+    open();
+    w->setPage(MainWindow::CustomersPage);
+    ListView *l = w->list(MainWindow::CustomersPage);
+    const int col = l->model()->columnOfField("mobil");
+    ASSERT_GE(col, 0);
+    QStringList shown;
+    for (int r = 0; r < l->model()->rowCount(); ++r) shown << l->model()->index(r, col).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"(30)555-12-34", "(30)555-12-34", "+36 30 555 1234"}));
+}
+
 TEST_F(MainWindowTest, PagesSwitchFromSelectorMenuAndKeysWithTheirFocusAndCounter)
 {
     for (int i = 0; i < 120; ++i) insertItem(QString("C%1").arg(i, 3, 10, QChar('0')), QString("cikk %1").arg(i));

@@ -4,6 +4,7 @@
 #include "app/ui/ActionIcons.h"
 #include "app/ui/ItemPage.h"
 #include "base/Interaction.h"
+#include "masterdata/Partners.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
@@ -117,7 +118,8 @@ ListConfig partnerConfig(bool customers)
     c.columns = {{.field = QStringLiteral("ugyfel_nev"), .heading = customers ? QStringLiteral("vevő") : QStringLiteral("szállító"), .share = 20},
                  {.field = QStringLiteral("kapcsolat"), .heading = QStringLiteral("kapcsolattartó"), .share = 15},
                  {.field = QStringLiteral("telefon"), .heading = QStringLiteral("telefon"), .share = 12},
-                 {.field = QStringLiteral("mobil"), .heading = QStringLiteral("mobil"), .share = 11},
+                 {.field = QStringLiteral("mobil"), .heading = QStringLiteral("mobil"), .share = 11,
+                  .text = &masterdata::mobileForDisplay},
                  {.field = QStringLiteral("emil"), .heading = QStringLiteral("e-mail"), .share = 11},
                  {.field = QStringLiteral("cim_irsz"), .heading = QStringLiteral("irsz."), .share = 5},
                  {.field = QStringLiteral("cim_varos"), .heading = QStringLiteral("város"), .share = 10},
