@@ -10,6 +10,7 @@
 #include "store/Settings.h"
 #include "store/Sql.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,10 @@ TEST_F(AdminWindows, UsersWindowIsGatedAndCountsRows)
     EXPECT_EQ(w.rowCount(), 1);
     EXPECT_EQ(w.currentName(), QStringLiteral("rendszergazda"));
     EXPECT_EQ(w.status->text(), QStringLiteral("1: 1"));
+    // At the default size every right column is whole within the grid.
+    QApplication::processEvents();
+    for (int c = 1; c < 5; ++c)
+        EXPECT_LE(w.grid->columnViewportPosition(c) + w.grid->columnWidth(c), w.grid->viewport()->width()) << c;
     user.answers << false;
     w.deleteUser();
     EXPECT_EQ(w.rowCount(), 1);

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QStyle>
@@ -200,6 +201,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(QWidget *parent)
 
     connect(grid, &QAbstractItemView::activated, this, [this] { editUser(); });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Felhasznalo::sortBy);
+    grid->viewport()->installEventFilter(this);
     resize(560, 360);
     reload(QString());
 }
@@ -252,15 +254,16 @@ void Tfrm_Felhasznalo::sortBy(int column)
 
 void Tfrm_Felhasznalo::fitColumns()
 {
-    const int w = grid->viewport()->width() + grid->verticalScrollBar()->width();
-    grid->setColumnWidth(0, qMax(60, w - 352));
+    // The name takes what the four right columns leave of the space actually shown.
+    grid->setColumnWidth(0, qMax(60, grid->viewport()->width() - 4 * 88));
     for (int c = 1; c < 5; ++c) grid->setColumnWidth(c, 88);
 }
 
-void Tfrm_Felhasznalo::resizeEvent(QResizeEvent *e)
+bool Tfrm_Felhasznalo::eventFilter(QObject *watched, QEvent *e)
 {
-    MiraDialog::resizeEvent(e);
-    fitColumns();
+    // The grid's own resize, after the layout has settled (the window's comes before it).
+    if (watched == grid->viewport() && e->type() == QEvent::Resize) fitColumns();
+    return MiraDialog::eventFilter(watched, e);
 }
 
 void Tfrm_Felhasznalo::newUser()

@@ -50,7 +50,7 @@ public:
     QLabel *status;
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void reload(const QString &select);
