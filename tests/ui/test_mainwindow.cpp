@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "admin/Rights.h"
+#include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
@@ -255,6 +256,15 @@ TEST_F(MainWindowTest, CategoryAndStockFiltersTogether)
     // Another category applies at once; its quote is a value, not SQL.
     w->categoryList()->setCurrentIndex(w->categoryList()->model()->index(1, 0));
     EXPECT_EQ(items()->model()->rowCount(), 1);
+    EXPECT_EQ(items()->currentKey(), "Q1");
+
+    // "Termék kategóriák" adds one before both: the panel shows it and stays on B'X.
+    RegisterMainWindowActions();
+    ExecSql("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES ('AAA', 'új')");
+    onModal([](QDialog *d) { d->reject(); });
+    ASSERT_TRUE(w->runAction("aKategoria"));
+    EXPECT_EQ(w->categoryList()->model()->index(0, 0).data().toString(), "AAA");
+    EXPECT_EQ(w->categoryList()->currentIndex().data().toString(), "B'X");
     EXPECT_EQ(items()->currentKey(), "Q1");
 
     w->findChild<QAbstractButton *>("categoryClose")->click();

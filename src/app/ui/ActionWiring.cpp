@@ -207,7 +207,11 @@ void RegisterMainWindowActions()
     // Code tables and the cash box.
     W::setActionHandler(QStringLiteral("aMe"), [](W &w) { OpenCodeTable(&w, CodeTable::Unit); });
     W::setActionHandler(QStringLiteral("aSzarmazas"), [](W &w) { OpenCodeTable(&w, CodeTable::Origin); });
-    W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, CodeTable::Category); w.refreshPage(); });
+    W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) {
+        OpenCodeTable(&w, CodeTable::Category);
+        w.refreshCategories();
+        w.refreshPage();
+    });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
 

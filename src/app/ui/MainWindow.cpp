@@ -439,6 +439,7 @@ QLabel *MainWindow::detailValue(const QString &field) const { return m_itemPage-
 bool MainWindow::categoryFilter() const { return m_itemPage->categoryFilter(); }
 bool MainWindow::stockFilter() const { return m_itemPage->stockFilter(); }
 void MainWindow::showItemPicture() { m_itemPage->showPicture(); }
+void MainWindow::refreshCategories() { m_itemPage->refreshCategories(); }
 void MainWindow::chooseItemPicture() { m_itemPage->choosePicture(); }
 
 void MainWindow::setCategoryFilter(bool on)
