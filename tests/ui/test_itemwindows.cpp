@@ -125,6 +125,23 @@ TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
     EXPECT_EQ(w.list->currentRecord().value("db").toDouble(), 0);
 }
 
+// The default size lets the name column show a whole name of 40 letters where the screen allows.
+TEST_F(ItemUiTest, PickerDefaultSizeShowsWholeNamesWithinTheScreen)
+{
+    const QString name = QString::fromUtf8("Kerti locsolócső, 25 m, fekete-zöld csík");
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+            "VALUES ('LOCS', ?, 'ALT', 'db', 0, 0, 0, 'N', 'N', 1)", {name});
+    Tfrm_CikkValaszt w(ItemPickKind::PickItem, "LOCS");
+    w.show();
+    w.resize(Tfrm_CikkValaszt::defaultSize(w.fontMetrics(), QRect(0, 0, 1920, 1080)));
+    QApplication::processEvents();
+    QTableView *g = w.list->grid();
+    EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(name) + 6) << w.width();
+    const QSize small = Tfrm_CikkValaszt::defaultSize(w.fontMetrics(), QRect(0, 0, 800, 600));
+    EXPECT_LE(small.width(), 720);
+    EXPECT_LE(small.height(), 540);
+}
+
 TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock)
 {
     Beall().cvFindMode = false;
