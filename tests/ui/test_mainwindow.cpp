@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "admin/Rights.h"
+#include "app/ui/ActionIcons.h"
 #include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
 #include "store/Schema.h"
@@ -581,6 +582,24 @@ TEST_F(MainWindowTest, WheelMovesTheFocusedGridOneRowPerNotch)
 }
 
 // The menu drawing: colours of an entry, a separator and a bar entry, hot or not.
+// Where the desktop's theme lacks a picture the bundled one stands in, so none falls back to a
+// letter: every named picture is in the bundle at both sizes.
+TEST(ActionIconsTest, EveryThemedActionHasItsBundledPicture)
+{
+    int themed = 0;
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
+        const QString name = ActionIconName(QString::fromUtf8(d.name));
+        if (name.isEmpty()) continue;
+        ++themed;
+        EXPECT_FALSE(ActionIcon(QString::fromUtf8(d.name)).isNull()) << d.name;
+        for (const char *size : {"24", "48"})
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), name))) << d.name << " " << size;
+    }
+    EXPECT_GE(themed, 20);
+    EXPECT_EQ(ActionIconName("aNyomtat"), "document-print");
+    EXPECT_EQ(ActionIconName("aExcelbe"), "x-office-spreadsheet");
+}
+
 TEST(MenuStyleTest, EntriesSeparatorsAndBarEntriesInTheirColours)
 {
     MenuStyle style;
