@@ -261,7 +261,7 @@ TEST_F(Archive, ProgressNamesEachFileAndCancelLeavesNoArchive)
         SCOPED_TRACE(at);
         err.clear();
         EXPECT_FALSE(WriteArchive(folder(), zipPath, &err, nullptr,
-                                  [&](const QString &label, int) { return !label.contains(QLatin1String(at)); }));
+                                  [&](const QString &label, int) { return !label.contains(QString::fromUtf8(at)); }));
         EXPECT_EQ(err, kArchiveCancelled);
         EXPECT_EQ(filesIn(b.archivePath), QStringList{QStringLiteral("20260520.zip")});
         QFile kept(zipPath);
