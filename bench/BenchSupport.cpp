@@ -242,17 +242,17 @@ void GenerateShop(const QString &folder, const ShopSize &size)
                     : supplierDoc ? suppliers.value(rng.bounded(int(suppliers.size())))
                                   : customers.value(rng.bounded(int(customers.size())));
                 const QDate date = start.addDays(qint64(k) * 3 * 365 / qMax(1, docs));
-                const int id = CreateDocumentHeader(d, type, s.szallmegj, partner, QString(), date);
+                const int id = movements::CreateDocumentHeader(d, type, s.szallmegj, partner, QString(), date);
                 for (int l = 1; l <= size.linesPerDocument(); ++l) {
                     const int it = rng.bounded(items);
                     const double qty = 1 + rng.bounded(20);
                     const double price = supplierDoc ? nyilv[it] : kisker[it];
-                    AppendDocumentLine(d, id, l, ShopItemCode(it), price, kisker[it], nyilv[it], qty);
+                    movements::AppendDocumentLine(d, id, l, ShopItemCode(it), price, kisker[it], nyilv[it], qty);
                 }
                 const bool cash = type == QLatin1String("S") || type == QLatin1String("V");
                 ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba=?, konyvelve='I' WHERE mozgas=?"),
                         {cash ? QStringLiteral("I") : QStringLiteral("N"), id});
-                PostDocument(d, s, type, id, false);
+                movements::PostDocument(d, s, type, id, false);
                 if (k % qMax(1, docs / size.reversals()) == 0) reversible.append(id);
             }
             tx.commit();
@@ -260,7 +260,7 @@ void GenerateShop(const QString &folder, const ShopSize &size)
         }
         {
             store::Transaction tx(d);
-            for (int id : reversible) ReverseDocument(d, s, id);
+            for (int id : reversible) movements::ReverseDocument(d, s, id);
             tx.commit();
         }
         progress("sztornók", reversible.size(), reversible.size(), timer);

@@ -69,7 +69,7 @@ void BM_PickerOpen(benchmark::State &state)
     pair(
         state,
         [&] {
-            Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, bench::ShopItemCode(shop().items / 2));
+            ItemPicker w(ItemPickKind::PickStockItem, bench::ShopItemCode(shop().items / 2));
             readScreen(w.list);
         },
         [&] {
@@ -86,7 +86,7 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
 {
     shop();
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
     QLineEdit *box = w.list->searchBox();
     QRandomGenerator rng(11);
     QString code, typed;
@@ -122,7 +122,7 @@ void BM_PickerScanCode(benchmark::State &state)
         const QString code = bench::ShopItemCode(rng.bounded(shop().items));
         if (SqlText(QStringLiteral("SELECT fiktiv FROM cikkszam WHERE cikkszam = ?"), QString(), {code}) == QLatin1String("N")) codes << code;
     }
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
     QLineEdit *box = w.list->searchBox();
     int i = 0, picked = 0;
     QString code;
@@ -148,7 +148,7 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
 {
     shop();
     Beall().cvFindMode = false;
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
     QLineEdit *box = w.list->searchBox();
     const QStringList words{QStringLiteral("termék b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
     int i = 0;

@@ -30,13 +30,13 @@ struct Shop {
 int makeDocument(const QSqlDatabase &d, const QString &type, int lines, int items, int offset)
 {
     store::Transaction tx(d);
-    const int id = CreateDocumentHeader(d, type, QStringLiteral("bench"), 0, QString());
+    const int id = movements::CreateDocumentHeader(d, type, QStringLiteral("bench"), 0, QString());
     const int step = qMax(1, items / lines);
     for (int l = 1; l <= lines; ++l) {
         const QString code = bench::ShopItemCode((offset + l * step) % items);
         const double nyilv = SqlFloat(d, QStringLiteral("SELECT nyilv_ar FROM cikkszam WHERE cikkszam = ?"), 0, {code});
         const double kisker = SqlFloat(d, QStringLiteral("SELECT kisker_ar FROM cikkszam WHERE cikkszam = ?"), 0, {code});
-        AppendDocumentLine(d, id, l, code, type == QLatin1String("B") ? nyilv : kisker, kisker, nyilv, 1 + l % 7);
+        movements::AppendDocumentLine(d, id, l, code, type == QLatin1String("B") ? nyilv : kisker, kisker, nyilv, 1 + l % 7);
     }
     // Cash documents, so posting writes the cash box entry too.
     ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba = 'I' WHERE mozgas = ?"), {id});
@@ -48,7 +48,7 @@ void markPosted(const QSqlDatabase &d, const QString &type, int id)
 {
     store::Transaction tx(d);
     ExecSql(d, QStringLiteral("UPDATE mozgas SET konyvelve = 'I' WHERE mozgas = ?"), {id});
-    PostDocument(d, Beall(), type, id, false);
+    movements::PostDocument(d, Beall(), type, id, false);
     tx.commit();
 }
 
@@ -250,7 +250,7 @@ void BM_Post(benchmark::State &state)
 {
     const int id = documentFor(int(state.range(0)), false);
     const QString type = typeOf(shop().d, id);
-    measureAndRestore(state, id, [&] { PostDocument(shop().d, Beall(), type, id, false); });
+    measureAndRestore(state, id, [&] { movements::PostDocument(shop().d, Beall(), type, id, false); });
 }
 
 void BM_Post_baseline(benchmark::State &state)
@@ -263,7 +263,7 @@ void BM_Reverse(benchmark::State &state)
 {
     const int id = documentFor(int(state.range(0)), true);
     measureAndRestore(state, id, [&] {
-        if (!ReverseDocument(shop().d, Beall(), id)) state.SkipWithError("not reversed");
+        if (!movements::ReverseDocument(shop().d, Beall(), id)) state.SkipWithError("not reversed");
     });
 }
 
@@ -305,7 +305,7 @@ void restoreEditorDocument(const QSqlDatabase &d, int mozgas)
 {
     store::Transaction tx(d);
     ExecSql(d, QStringLiteral("DELETE FROM mozgas_sorok WHERE mozgas = ? AND sor > 500"), {mozgas});
-    RecomputeDocumentTotals(d, mozgas);
+    movements::RecomputeDocumentTotals(d, mozgas);
     tx.commit();
 }
 

@@ -59,22 +59,22 @@ void PopulateDemoShop(const QSqlDatabase &d)
     const QDate today = QDate::currentDate();
     for (const DemoDoc &doc : readDocuments(dir.filePath(QStringLiteral("documents.tsv")))) {
         const QDate date = today.addDays(-doc.daysAgo);
-        const int id = CreateDocumentHeader(d, doc.type, s.szallmegj, doc.partner, doc.reference, date);
+        const int id = movements::CreateDocumentHeader(d, doc.type, s.szallmegj, doc.partner, doc.reference, date);
         int sor = 0;
         for (const DemoLine &l : doc.lines) {
             QSqlQuery item = store::run(d, QStringLiteral("SELECT kisker_ar, nyilv_ar FROM cikkszam WHERE cikkszam=?"), {l.cikkszam});
             const bool found = item.next();
-            AppendDocumentLine(d, id, ++sor, l.cikkszam, l.ar, found ? item.value(0).toDouble() : 0,
+            movements::AppendDocumentLine(d, id, ++sor, l.cikkszam, l.ar, found ? item.value(0).toDouble() : 0,
                                found ? item.value(1).toDouble() : 0, l.db);
         }
         const bool cash = movements::docType(doc.type).toCashBox;
         ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba=?, konyvelve='I', ugyfel=? WHERE mozgas=?"),
                 {cash ? QStringLiteral("I") : QStringLiteral("N"), doc.partner > 0 ? QVariant(doc.partner) : QVariant(), id});
         store::ApplyHeaderHook(d, id);
-        PostDocument(d, s, doc.type, id, false);
+        movements::PostDocument(d, s, doc.type, id, false);
     }
     // One receipt still waiting to be posted, as a shop usually has.
-    const int open = CreateDocumentHeader(d, QStringLiteral("B"), s.szallmegj, 2, QStringLiteral("VU-2026/1402"), today);
-    AppendDocumentLine(d, open, 1, QStringLiteral("CSAVAR4X40"), 520, 890, 520, 20);
+    const int open = movements::CreateDocumentHeader(d, QStringLiteral("B"), s.szallmegj, 2, QStringLiteral("VU-2026/1402"), today);
+    movements::AppendDocumentLine(d, open, 1, QStringLiteral("CSAVAR4X40"), 520, 890, 520, 20);
     ExecSql(d, QStringLiteral("UPDATE mozgas SET cassaba='N' WHERE mozgas=?"), {open});
 }

@@ -55,9 +55,3 @@ int LabelCount(double quantity);
 
 } // namespace movements
 
-// The document services are known program-wide by their own names.
-using movements::AppendDocumentLine;
-using movements::CreateDocumentHeader;
-using movements::CreateOneLineDocument;
-using movements::RecomputeDocumentTotals;
-using movements::ReverseDocument;

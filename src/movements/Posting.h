@@ -50,8 +50,3 @@ bool PostFromList(int mozgas);
 
 } // namespace movements
 
-// The document services are known program-wide by their own names.
-using movements::PostDocument;
-using movements::PostFromList;
-using movements::WeightedBookPrice;
-using movements::WriteStockCardRow;

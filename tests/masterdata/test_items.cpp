@@ -224,7 +224,7 @@ TEST_F(Items, SaveRulesOfTheItemTableAndOfPosting)
                                             "VALUES ('S', 0, '2024-03-15', 'N', 'N', 'N', 0)"));
     const int doc = q.lastInsertId().toInt();
     ExecSql(QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, db, ar, kisker_ar, nyilv_ar) VALUES (?, 1, 'P1', 1, 50, 0, 0)"), {doc});
-    PostDocument(db(), settings, QStringLiteral("S"), doc, false);
+    movements::PostDocument(db(), settings, QStringLiteral("S"), doc, false);
     EXPECT_DOUBLE_EQ(number("P1", "kisker_ar"), 30);
     EXPECT_EQ(text("P1", "pgepnev"), "<null>");
 }

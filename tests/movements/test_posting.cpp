@@ -39,13 +39,13 @@ TEST_F(Posting, ReceiptAndItsReversalMoveStockBookPriceAndCard)
         addItem(code, c.stock, c.book);
         const int doc = addDoc(QStringLiteral("B"), {{code, c.qty, c.price}});
 
-        PostDocument(db(), settings, QStringLiteral("B"), doc, false);
+        movements::PostDocument(db(), settings, QStringLiteral("B"), doc, false);
         EXPECT_DOUBLE_EQ(item(code, "db"), c.stockAfter);
         EXPECT_NEAR(item(code, "nyilv_ar"), c.bookAfter, 1e-9);
         EXPECT_DOUBLE_EQ(item(code, "ubeszar"), c.price);
         EXPECT_EQ(itemText(code, "dat_ubesz"), day);
 
-        PostDocument(db(), settings, QStringLiteral("B"), doc, true);
+        movements::PostDocument(db(), settings, QStringLiteral("B"), doc, true);
         EXPECT_DOUBLE_EQ(item(code, "db"), c.stock);
         EXPECT_NEAR(item(code, "nyilv_ar"), c.bookAfterReversal, 1e-9);
         EXPECT_DOUBLE_EQ(item(code, "ubeszar"), c.price) << "a reversal keeps the last purchase";
@@ -95,7 +95,7 @@ TEST_F(Posting, DirectionAndCardRowByTypeAndStockFlag)
         SCOPED_TRACE(QStringLiteral("%1 %2 fiktiv '%3'").arg(code, QLatin1String(c.type), c.fiktiv.toString()).toStdString());
         addItem(code, c.stock, 10, c.fiktiv);
         const int doc = addDoc(QString::fromLatin1(c.type), {{code, c.qty, 10}});
-        PostDocument(db(), settings, QString::fromLatin1(c.type), doc, false);
+        movements::PostDocument(db(), settings, QString::fromLatin1(c.type), doc, false);
         EXPECT_DOUBLE_EQ(item(code, "db"), c.stockAfter);
         const QList<CardRow> rows = card(code);
         ASSERT_EQ(rows.size(), c.cardRow ? 1 : 0);
@@ -113,7 +113,7 @@ TEST_F(Posting, LinesOfOneItemChainAndUnknownItemsAreSkipped)
     addItem(QStringLiteral("A"), 10, 50);
     const int doc = addDoc(QStringLiteral("B"), {{QStringLiteral("A"), 10, 100}, {QStringLiteral("NINCS"), 3, 1},
                                                  {QStringLiteral("A"), 20, 150}});
-    PostDocument(db(), settings, QStringLiteral("B"), doc, false);
+    movements::PostDocument(db(), settings, QStringLiteral("B"), doc, false);
 
     // the second line averages against what the first left: 20 at 75, then 20 at 150
     EXPECT_DOUBLE_EQ(item(QStringLiteral("A"), "db"), 40);
@@ -132,7 +132,7 @@ TEST_F(Posting, CardRowCarriesTheDocument)
     const int doc = addDoc(QStringLiteral("S"), {{QStringLiteral("A"), 1, 250}});
     ExecSql(db(), QStringLiteral("UPDATE mozgas SET mozgaz = 12, ugyfel = 7 WHERE mozgas = ?"), {doc});
     ExecSql(db(), QStringLiteral("UPDATE mozgas_sorok SET megjegyzes = 'sor megj' WHERE mozgas = ?"), {doc});
-    PostDocument(db(), settings, QStringLiteral("S"), doc, false);
+    movements::PostDocument(db(), settings, QStringLiteral("S"), doc, false);
     QSqlQuery q = store::run(db(), QStringLiteral("SELECT mozgas, mozgaz, prntip, ugyfel, ar, datum, megjegyzes FROM cikkkarton"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), doc);
@@ -150,14 +150,14 @@ TEST_F(Posting, RetailPriceFollowsBookPriceOnEveryStoredItemWithAregyezo)
     settings.utolsoar = true;
     addItem(QStringLiteral("B1"), 0, 50, QStringLiteral("N"), 999);
     addItem(QStringLiteral("S1"), 5, 40, QStringLiteral("I"), 999);  // a service: nothing changes, still stored
-    PostDocument(db(), settings, QStringLiteral("B"), addDoc(QStringLiteral("B"), {{QStringLiteral("B1"), 1, 70}}), false);
-    PostDocument(db(), settings, QStringLiteral("S"), addDoc(QStringLiteral("S"), {{QStringLiteral("S1"), 1, 70}}), false);
+    movements::PostDocument(db(), settings, QStringLiteral("B"), addDoc(QStringLiteral("B"), {{QStringLiteral("B1"), 1, 70}}), false);
+    movements::PostDocument(db(), settings, QStringLiteral("S"), addDoc(QStringLiteral("S"), {{QStringLiteral("S1"), 1, 70}}), false);
     EXPECT_DOUBLE_EQ(item(QStringLiteral("B1"), "kisker_ar"), 70);
     EXPECT_DOUBLE_EQ(item(QStringLiteral("S1"), "kisker_ar"), 40);
 
     settings.aregyezo = false;
     addItem(QStringLiteral("K1"), 5, 40, QStringLiteral("N"), 999);
-    PostDocument(db(), settings, QStringLiteral("S"), addDoc(QStringLiteral("S"), {{QStringLiteral("K1"), 1, 70}}), false);
+    movements::PostDocument(db(), settings, QStringLiteral("S"), addDoc(QStringLiteral("S"), {{QStringLiteral("K1"), 1, 70}}), false);
     EXPECT_DOUBLE_EQ(item(QStringLiteral("K1"), "kisker_ar"), 999);
 }
 
@@ -188,7 +188,7 @@ TEST_F(Posting, JoinsTheCallersTransaction)
     {
         store::Transaction tx(db());
         ExecSql(db(), QStringLiteral("UPDATE mozgas SET konyvelve = 'I' WHERE mozgas = ?"), {doc});
-        PostDocument(db(), settings, QStringLiteral("S"), doc, false);
+        movements::PostDocument(db(), settings, QStringLiteral("S"), doc, false);
         EXPECT_DOUBLE_EQ(item(QStringLiteral("A"), "db"), 6);
         // no commit: the caller gives up, and the posting goes with its header flag
     }

@@ -35,7 +35,7 @@ TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
 {
     ScriptedInteraction user;
     Beall().rendszergazda = false;
-    Tfrm_Login d;
+    LoginDialog d;
     d.show();
     EXPECT_TRUE(d.edJelszo->echoMode() == QLineEdit::Password);
     d.edFelhasznalo->setText(QStringLiteral("rendszergazda"));
@@ -50,7 +50,7 @@ TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
     EXPECT_TRUE(Beall().rendszergazda);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT group_concat(sikeres, '') FROM naplo"), {}), QStringLiteral("NI"));
 
-    Tfrm_Login cancel;
+    LoginDialog cancel;
     cancel.show();
     cancel.btnMegsem->click();
     EXPECT_EQ(cancel.result(), QDialog::Rejected);
@@ -60,7 +60,7 @@ TEST_F(AdminWindows, UserEditorOpensWithEmptyPasswordsAndKeepsTheStoredOne)
 {
     ScriptedInteraction user;
     const QString hash = hashOf(QStringLiteral("rendszergazda"));
-    Tfrm_FelhasznaloSzerkeszt d(QStringLiteral("rendszergazda"));
+    UserEditor d(QStringLiteral("rendszergazda"));
     d.show();
     EXPECT_EQ(d.edFelhasznalo->text(), QStringLiteral("rendszergazda"));
     EXPECT_TRUE(d.chkRendszergazda->isChecked() && d.chkIras->isChecked() && d.chkNyomtathat->isChecked()
@@ -73,7 +73,7 @@ TEST_F(AdminWindows, UserEditorOpensWithEmptyPasswordsAndKeepsTheStoredOne)
     EXPECT_EQ(hashOf(QStringLiteral("rendszergazda")), hash);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszerkeszt FROM felhasznalo"), {}), QStringLiteral("N"));
 
-    Tfrm_FelhasznaloSzerkeszt fresh{QString()};
+    UserEditor fresh{QString()};
     fresh.show();
     fresh.edFelhasznalo->setText(QStringLiteral("Uj"));
     fresh.btnOk->click();
@@ -88,7 +88,7 @@ TEST_F(AdminWindows, UsersWindowIsGatedAndCountsRows)
     OpenUsersWindow(nullptr);   // refused before any window opens
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Nincs jogosultság a funkcióhoz.")});
 
-    Tfrm_Felhasznalo w;
+    UsersWindow w;
     w.show();
     EXPECT_EQ(w.rowCount(), 1);
     EXPECT_EQ(w.currentName(), QStringLiteral("rendszergazda"));
@@ -107,7 +107,7 @@ TEST_F(AdminWindows, DatabaseListWrittenBackInShownOrderOnClose)
     ScriptedInteraction user;
     programIni().writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), QStringLiteral("B;/b;"));
     programIni().writeString(QStringLiteral("Adatbazis"), QStringLiteral("ConStr4"), QStringLiteral("C;") + folder() + u';');
-    Tfrm_AdatbazisokBDE w;
+    DatabaseListWindow w;
     w.show();
     w.storeEntry(-1, {QStringLiteral("A"), QStringLiteral("/a")});
     ASSERT_EQ(w.entries().size(), 3);

@@ -22,17 +22,17 @@
 
 namespace {
 
-class CashBoxWindow : public testsupport::WindowTest {
+class CashBoxWindowTest : public testsupport::WindowTest {
 protected:
     static void manual(const char *type, double amount, const QDate &day)
     {
         movements::AddManualCashEntry(store::db(), QString::fromLatin1(type), amount, day);
     }
-    static QString cell(const Tfrm_Cassa &w, int row, int column)
+    static QString cell(const CashBoxWindow &w, int row, int column)
     {
         return w.list->model()->index(row, column).data().toString();
     }
-    static QStringList rowTexts(const Tfrm_Cassa &w, int row)
+    static QStringList rowTexts(const CashBoxWindow &w, int row)
     {
         QStringList out;
         for (int c = 0; c < w.list->model()->columnCount(); ++c) out << cell(w, row, c);
@@ -43,7 +43,7 @@ protected:
 
 } // namespace
 
-TEST_F(CashBoxWindow, ListsTheLedgerWithItsFormatsAndColours)
+TEST_F(CashBoxWindowTest, ListsTheLedgerWithItsFormatsAndColours)
 {
     manual("F", 1234567, QDate(2024, 5, 1));
     manual("K", 1000, QDate(2024, 5, 2));
@@ -52,7 +52,7 @@ TEST_F(CashBoxWindow, ListsTheLedgerWithItsFormatsAndColours)
             "VALUES ('2024-05-03', 'E', 0.4, 1233567.4, 12, 7, 'S')");
     ExecSql("INSERT INTO cassa (datum, cassatip, osszeg, penzvan, id) VALUES ('2024-05-03', 'X', 5, 1233572.4, 0)");
 
-    Tfrm_Cassa w;
+    CashBoxWindow w;
     const SqlListModel *m = w.list->model();
     ASSERT_EQ(m->rowCount(), 3);
     QStringList headings;
@@ -79,7 +79,7 @@ TEST_F(CashBoxWindow, ListsTheLedgerWithItsFormatsAndColours)
     }
 }
 
-TEST_F(CashBoxWindow, AmountsAreWholeWithSpacedThousands)
+TEST_F(CashBoxWindowTest, AmountsAreWholeWithSpacedThousands)
 {
     const ListColumn change = CashBoxListConfig().columns.at(3);
     const struct { double value; const char *text; } cases[] = {
@@ -88,12 +88,12 @@ TEST_F(CashBoxWindow, AmountsAreWholeWithSpacedThousands)
     for (const auto &c : cases) EXPECT_EQ(SqlListModel::displayText(change, c.value), QString::fromUtf8(c.text)) << c.value;
 }
 
-TEST_F(CashBoxWindow, DayFilterAsksTheDayAndTogglesOff)
+TEST_F(CashBoxWindowTest, DayFilterAsksTheDayAndTogglesOff)
 {
     manual("F", 100, QDate(2024, 5, 1));
     manual("F", 200, QDate(2024, 5, 2));
     manual("K", 50, QDate(2024, 5, 2));
-    Tfrm_Cassa w;
+    CashBoxWindow w;
     QList<QDate> offered;
     QDate answer;
     w.askDay = [&](QDate &day) {
@@ -130,9 +130,9 @@ TEST_F(CashBoxWindow, DayFilterAsksTheDayAndTogglesOff)
     EXPECT_EQ(w.list->model()->rowCount(), 3);
 }
 
-TEST_F(CashBoxWindow, ManualEntryIsForTheAdministratorOnly)
+TEST_F(CashBoxWindowTest, ManualEntryIsForTheAdministratorOnly)
 {
-    Tfrm_Cassa w;
+    CashBoxWindow w;
     int picks = 0;
     QString type;
     w.pickType = [&] { ++picks; return type; };
@@ -171,13 +171,13 @@ TEST_F(CashBoxWindow, ManualEntryIsForTheAdministratorOnly)
     EXPECT_EQ(user.texts("error"), QStringList{});
 }
 
-TEST_F(CashBoxWindow, SingleDateDialogWritesBackOnlyOnOk)
+TEST_F(CashBoxWindowTest, SingleDateDialogWritesBackOnlyOnOk)
 {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok);
         QDate day(2024, 2, 28);
         QTimer::singleShot(0, [ok] {
-            auto *d = qobject_cast<Tfrm_Datumbe *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<DateInputDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->windowTitle(), "Dátum megadása");
             EXPECT_EQ(d->date(), QDate(2024, 2, 28));

@@ -139,7 +139,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     devices::NumberPluItems(store::db(), Beall());
     ASSERT_EQ(devices::UploadArticles(store::db(), lib, devices::EnsureMicraFolder(program.path())).status, 0);
 
-    Tfrm_MicraEco link(lib);
+    CashRegisterWindow link(lib);
     EXPECT_EQ(link.objectName(), "frm_MicraEco");
     EXPECT_EQ(link.windowTitle(), "Micra Eco pénztárgép kapcsolat");
     EXPECT_EQ(link.timer->interval(), 300000);
@@ -176,7 +176,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     open();
     bool running = false;
     testsupport::onModal([&running](QDialog *d) {
-        auto *l = qobject_cast<Tfrm_MicraEco *>(d);
+        auto *l = qobject_cast<CashRegisterWindow *>(d);
         ASSERT_TRUE(l);
         running = l->timer->isActive();
         l->btnBezar->click();

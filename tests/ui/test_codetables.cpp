@@ -26,7 +26,7 @@ protected:
     ScriptedInteraction user;
 };
 
-const CodeTable kAll[] = {CodeTable::Origin, CodeTable::Category, CodeTable::Unit, CodeTable::CashBoxType};
+const masterdata::CodeTable kAll[] = {masterdata::CodeTable::Origin, masterdata::CodeTable::Category, masterdata::CodeTable::Unit, masterdata::CodeTable::CashBoxType};
 
 } // namespace
 
@@ -35,13 +35,13 @@ TEST_F(CodeUiTest, WithoutWriteRightEveryEntryAndListActionShowsItsMessage)
     Beall().iras = false;
     const QString bang = "Nincs jogosultság a művelethez!";
     const struct {
-        CodeTable t;
+        masterdata::CodeTable t;
         QString open, list;
     } cases[] = {
-        {CodeTable::Origin, bang, bang},
-        {CodeTable::Category, bang, bang},
-        {CodeTable::Unit, bang, bang},
-        {CodeTable::CashBoxType, "Nincs jogosultság a művelethez", "Nincs jogosultság a művelethez."},
+        {masterdata::CodeTable::Origin, bang, bang},
+        {masterdata::CodeTable::Category, bang, bang},
+        {masterdata::CodeTable::Unit, bang, bang},
+        {masterdata::CodeTable::CashBoxType, "Nincs jogosultság a művelethez", "Nincs jogosultság a művelethez."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.t));
@@ -96,7 +96,7 @@ TEST_F(CodeUiTest, PickersOpenOnTheCodeAndReturnTheAcceptedRowOrEmpty)
 
 TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
 {
-    CodeTableWindow w(CodeTable::Origin, {}, false);
+    CodeTableWindow w(masterdata::CodeTable::Origin, {}, false);
     w.show();
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
@@ -146,7 +146,7 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
 
 TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
 {
-    CodeTableWindow units(CodeTable::Unit, {}, false);
+    CodeTableWindow units(masterdata::CodeTable::Unit, {}, false);
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
         EXPECT_EQ(e->edNev, nullptr);
@@ -156,7 +156,7 @@ TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
     units.newRow();
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='cm'", 0), 1);
 
-    CodeTableWindow types(CodeTable::CashBoxType, {}, false);
+    CodeTableWindow types(masterdata::CodeTable::CashBoxType, {}, false);
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
         e->edKod->setFocus();
@@ -172,14 +172,14 @@ TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
 
 TEST_F(CodeUiTest, OriginTitleClickSearchesNamesWhileUnitTitleClickKeepsTheOrder)
 {
-    CodeTableWindow origins(CodeTable::Origin, {}, false);
+    CodeTableWindow origins(masterdata::CodeTable::Origin, {}, false);
     ExecSql("INSERT INTO szarmazas (szarmazas, szarmazas_nev) VALUES ('AT', 'Ausztria'), ('ZA', 'Dél-Afrika')");
     origins.list->refresh();
     ASSERT_TRUE(origins.list->sortByColumn(1));
     origins.list->searchBox()->setText("dé");
     EXPECT_EQ(origins.currentCode(), "ZA");
 
-    CodeTableWindow units(CodeTable::Unit, {}, false);
+    CodeTableWindow units(masterdata::CodeTable::Unit, {}, false);
     EXPECT_FALSE(units.list->sortByColumn(0));
     EXPECT_EQ(units.list->model()->sortField(), "mert");
 }

@@ -123,7 +123,7 @@ protected:
     int newPartner(int pageKey, const QString &name)
     {
         key(w.get(), pageKey, Qt::AltModifier);
-        EXPECT_TRUE(withModal<Tfrm_TorzsUgyfel>([&] { key(w.get(), Qt::Key_Insert); }, [&](Tfrm_TorzsUgyfel *e) {
+        EXPECT_TRUE(withModal<PartnerEditor>([&] { key(w.get(), Qt::Key_Insert); }, [&](PartnerEditor *e) {
             e->edNev->setText(name);
             e->edCim->setText(QStringLiteral("Fő utca 1."));
             e->btnOk->click();
@@ -135,7 +135,7 @@ protected:
     void newItem(const QString &typed, const QString &name, double nyilv, double kisker, bool service, int supplier)
     {
         key(w.get(), Qt::Key_1, Qt::AltModifier);
-        EXPECT_TRUE(withModal<Tfrm_TorzsCikkszam>([&] { key(w.get(), Qt::Key_Insert); }, [&](Tfrm_TorzsCikkszam *e) {
+        EXPECT_TRUE(withModal<ItemEditor>([&] { key(w.get(), Qt::Key_Insert); }, [&](ItemEditor *e) {
             e->edCikkszam->setText(typed);
             e->edNev->setText(name);
             e->cbKategoria->setEditText(QStringLiteral("ALT"));
@@ -198,7 +198,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     // "Veszek ...": 10 pieces at 90 from the item's default supplier, posted in the editor.
     findItem(QStringLiteral("csa"), QStringLiteral("CSAVAR"));
     user.answers << 10.0 << 90.0;
-    ASSERT_TRUE(withModal<Tfrm_Mozgas>([&] { key(w.get(), Qt::Key_B, Qt::ControlModifier); }, [&](Tfrm_Mozgas *e) {
+    ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_B, Qt::ControlModifier); }, [&](DocumentEditor *e) {
         EXPECT_EQ(e->lblSzam->text(), QStringLiteral("B0000001"));
         EXPECT_EQ(e->edUgyfel->text(), QStringLiteral("Vas Nagyker Kft."));
         EXPECT_EQ(e->stSorok->text(), QStringLiteral("1: 1"));
@@ -217,7 +217,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     findItem(QStringLiteral("csa"), QStringLiteral("CSAVAR"));
     user.answers << customer << 4.0 << 120.0;
     const auto sellKey = [&] { key(w.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("E")); };
-    ASSERT_TRUE(withModal<Tfrm_Mozgas>(sellKey, [&](Tfrm_Mozgas *e) {
+    ASSERT_TRUE(withModal<DocumentEditor>(sellKey, [&](DocumentEditor *e) {
         EXPECT_EQ(e->lblSzam->text(), QStringLiteral("S0000001"));
         EXPECT_EQ(e->edUgyfel->text(), QStringLiteral("Kiss Anna"));
         e->lines->grid()->setFocus();
@@ -250,7 +250,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
 
     // "Új visszáru": one piece back from the customer, a line from the item picker, F9 and Esc.
     user.answers << customer;
-    ASSERT_TRUE(withModal<Tfrm_Mozgas>([&] { key(w.get(), Qt::Key_F5, Qt::ControlModifier); }, [&](Tfrm_Mozgas *e) {
+    ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_F5, Qt::ControlModifier); }, [&](DocumentEditor *e) {
         EXPECT_EQ(e->lblCim->text(), QStringLiteral("Visszáru"));
         e->lines->grid()->setFocus();
         user.answers << QStringLiteral("CSAVAR") << 1.0 << 120.0 << QVariant();
@@ -281,7 +281,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     EXPECT_EQ(docs->currentRecord().value(QStringLiteral("storno")).toString(), QStringLiteral("I"));
 
     // F2 shows it reversed and closed for changes.
-    ASSERT_TRUE(withModal<Tfrm_Mozgas>([&] { key(w.get(), Qt::Key_F2); }, [&](Tfrm_Mozgas *e) {
+    ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_F2); }, [&](DocumentEditor *e) {
         EXPECT_EQ(e->lblSzam->text(), QStringLiteral("S0000001"));
         EXPECT_TRUE(e->chkStorno->isChecked());
         EXPECT_TRUE(e->chkKonyvelve->isChecked());

@@ -103,7 +103,7 @@ TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
     user.answers << customer;   // the customer picker of "Új áru kiadás (szállítólevél)"
 
     whenModal([&](QWidget *modal) {
-        auto *w = qobject_cast<Tfrm_Mozgas *>(modal);
+        auto *w = qobject_cast<DocumentEditor *>(modal);
         ASSERT_NE(w, nullptr);
         activate(w);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Általános készletmozgás"));
@@ -179,7 +179,7 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     Beall().kellkassza = true;
     Beall().datmodosit = true;
     ScriptedInteraction user;
-    Tfrm_Mozgas w(QStringLiteral("E"), -1, -1);
+    DocumentEditor w(QStringLiteral("E"), -1, -1);
     w.show();
     activate(&w);
     EXPECT_EQ(w.lblCim->text(), QStringLiteral("Selejtezés"));
@@ -224,7 +224,7 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     documentPrintHooks().print = [&](QWidget *, int id, const QString &type, bool again, bool reversed) {
         printed << QStringLiteral("%1 %2 %3 %4").arg(id).arg(type).arg(again).arg(reversed);
     };
-    Tfrm_Mozgas again(QString(), w.document().mozgas(), -1);
+    DocumentEditor again(QString(), w.document().mozgas(), -1);
     again.show();
     activate(&again);
     EXPECT_FALSE(again.aUj->isVisible());

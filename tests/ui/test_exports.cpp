@@ -250,7 +250,7 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
 {
     movements::AddManualCashEntry(store::db(), "F", 1000, QDate(2024, 5, 1));
     movements::AddManualCashEntry(store::db(), "K", 300, QDate(2024, 5, 2));
-    Tfrm_Cassa w;
+    CashBoxWindow w;
     EXPECT_TRUE(w.aExcelbe->isEnabled());
     EXPECT_TRUE(w.aHtml->isEnabled());
     w.askDay = [](QDate &day) {

@@ -70,7 +70,7 @@ protected:
 TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
 {
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickItem, QString());
+    ItemPicker w(ItemPickKind::PickItem, QString());
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(w.isSearchMode());
@@ -103,7 +103,7 @@ TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
 TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
 {
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickItem, "abc2");
+    ItemPicker w(ItemPickKind::PickItem, "abc2");
     w.show();
     EXPECT_EQ(w.currentCode(), "ABC2");  // starts on the start code
     QLineEdit *box = w.list->searchBox();
@@ -131,13 +131,13 @@ TEST_F(ItemUiTest, PickerDefaultSizeShowsWholeNamesWithinTheScreen)
     const QString name = QString::fromUtf8("Kerti locsolócső, 25 m, fekete-zöld csík");
     ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
             "VALUES ('LOCS', ?, 'ALT', 'db', 0, 0, 0, 'N', 'N', 1)", {name});
-    Tfrm_CikkValaszt w(ItemPickKind::PickItem, "LOCS");
+    ItemPicker w(ItemPickKind::PickItem, "LOCS");
     w.show();
-    w.resize(Tfrm_CikkValaszt::defaultSize(w.fontMetrics(), QRect(0, 0, 1920, 1080)));
+    w.resize(ItemPicker::defaultSize(w.fontMetrics(), QRect(0, 0, 1920, 1080)));
     QApplication::processEvents();
     QTableView *g = w.list->grid();
     EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(name) + 6) << w.width();
-    const QSize small = Tfrm_CikkValaszt::defaultSize(w.fontMetrics(), QRect(0, 0, 800, 600));
+    const QSize small = ItemPicker::defaultSize(w.fontMetrics(), QRect(0, 0, 800, 600));
     EXPECT_LE(small.width(), 720);
     EXPECT_LE(small.height(), 540);
 }
@@ -145,7 +145,7 @@ TEST_F(ItemUiTest, PickerDefaultSizeShowsWholeNamesWithinTheScreen)
 TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock)
 {
     Beall().cvFindMode = false;
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItem, QString());
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
     w.show();
     EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
     EXPECT_EQ(w.list->model()->rowCount(), 5);
@@ -159,7 +159,7 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
     EXPECT_EQ(w.list->model()->rowCount(), 4);
 
     onModal([](QDialog *d) {
-        auto *s = qobject_cast<Tfrm_Szur *>(d);
+        auto *s = qobject_cast<ItemFilterDialog *>(d);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->windowTitle(), "Szűrés");
         s->chNemNulla->setChecked(true);
@@ -199,7 +199,7 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
     EXPECT_EQ(item.cikkszam_nev, "Xilofon");
 
     onModal([](QDialog *d) {
-        auto *w = qobject_cast<Tfrm_CikkValaszt *>(d);
+        auto *w = qobject_cast<ItemPicker *>(d);
         ASSERT_TRUE(w);
         scan(w->list->searchBox(), "abc3");
     });
@@ -212,11 +212,11 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
 TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
 {
     Beall().cvFindMode = true;
-    Tfrm_CikkValaszt w(ItemPickKind::PickStockItemOrNew, QString());
+    ItemPicker w(ItemPickKind::PickStockItemOrNew, QString());
     w.show();
     EXPECT_TRUE(w.aUjCikk->isVisible());
     onModal([](QDialog *d) {
-        auto *e = qobject_cast<Tfrm_TorzsCikkszam *>(d);
+        auto *e = qobject_cast<ItemEditor *>(d);
         ASSERT_TRUE(e);
         e->edCikkszam->setText(QString::fromUtf8("tükör"));
         e->codeLeft();
@@ -240,7 +240,7 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     ItemRecord item;
     ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
     {
-        Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+        ItemEditor e(item, ItemState::Edit);
         e.show();
         EXPECT_EQ(e.windowTitle(), "Cikktörzs");
         EXPECT_EQ(e.tabs->tabText(0), "Alapadatok");
@@ -283,7 +283,7 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     Beall().vanpenztargep = true;
     ItemRecord fresh;
     masterdata::SetNewItemDefaults(store::db(), Beall(), fresh);
-    Tfrm_TorzsCikkszam n(fresh, ItemState::Insert);
+    ItemEditor n(fresh, ItemState::Insert);
     n.show();
     QApplication::setActiveWindow(&n);
     EXPECT_TRUE(n.tabs->isTabVisible(2));
@@ -308,7 +308,7 @@ TEST_F(ItemUiTest, EditorKeepsAStoredUnfoldedCodeAndEnterOnOkStores)
                               "VALUES ('ab-ü 1', 'Import', 'ALT', 'db', 0, 0, 0, 'N', 'N', 0)"));
     ItemRecord item;
     ASSERT_TRUE(masterdata::ReadItem(store::db(), QString::fromUtf8("ab-ü 1"), item));
-    Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+    ItemEditor e(item, ItemState::Edit);
     e.show();
     testsupport::activate(&e);
     e.edNev->setText("Importált");
@@ -330,7 +330,7 @@ TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
     ASSERT_TRUE(img.save(source, "JPG"));
     ItemRecord item;
     ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
-    Tfrm_TorzsCikkszam e(item, ItemState::Edit);
+    ItemEditor e(item, ItemState::Edit);
     e.show();
     EXPECT_TRUE(e.kep->isHidden());
     user.answers << source;
@@ -350,7 +350,7 @@ TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
     EXPECT_EQ(user.texts("question"), QStringList({"Valóban töröljem a képet?", "Valóban töröljem a képet?"}));
 
     // Without a code there is nothing to attach a picture to.
-    Tfrm_TorzsCikkszam n(ItemRecord(), ItemState::Insert);
+    ItemEditor n(ItemRecord(), ItemState::Insert);
     n.btnKepValaszt->click();
     n.btnKepTorol->click();
     EXPECT_EQ(user.texts("error"), QStringList({"Cikkszám megadása nélkül nem lehet képet megadni.",
@@ -375,7 +375,7 @@ TEST_F(ItemUiTest, PageOperationsCheckTheRightAndAskBeforeDeleting)
 
 TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
 {
-    Tfrm_Keres d(SearchTarget::Items);
+    DetailedSearchDialog d(SearchTarget::Items);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Részletes keresése");
     EXPECT_TRUE(d.rbBarhol->isChecked());
@@ -399,7 +399,7 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
 
     // Partners: the columns change, the key is the id.
     ExecSql("INSERT INTO ugyfel (ugyfel, ugyfel_nev, kapcsolat, vevo, torolve) VALUES (3, 'Kovács Bt', 'Ödön', 'I', 'N')");
-    Tfrm_Keres p(SearchTarget::Customers);
+    DetailedSearchDialog p(SearchTarget::Customers);
     EXPECT_EQ(p.list->model()->headerData(0, Qt::Horizontal).toString(), "ügyfél");
     EXPECT_EQ(p.list->model()->headerData(1, Qt::Horizontal).toString(), "kapcsolattartó");
     p.rbEleje->setChecked(true);

@@ -65,7 +65,7 @@ protected:
 TEST_F(PartnerUiTest, SearchModeJumpsByTheSortColumnAndTitleClickKeepsThePartner)
 {
     Beall().uvFindMode = true;
-    Tfrm_UgyfelValaszt w(true);
+    PartnerPicker w(true);
     w.show();
     EXPECT_TRUE(w.rbKereso->isChecked());
     EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres");
@@ -85,7 +85,7 @@ TEST_F(PartnerUiTest, SearchModeJumpsByTheSortColumnAndTitleClickKeepsThePartner
 TEST_F(PartnerUiTest, FilterModeListsPartnersContainingTheTextLiterally)
 {
     Beall().uvFindMode = false;
-    Tfrm_UgyfelValaszt w(true);
+    PartnerPicker w(true);
     w.show();
     EXPECT_TRUE(w.rbSzuro->isChecked());
     EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a névben, kapcsolatban, telefonban keres tetszőleges szövegrészletet");
@@ -114,7 +114,7 @@ TEST_F(PartnerUiTest, PickCustomerReturnsTheAcceptedPartnerOrMinusOne)
     Beall().uvFindMode = false;
     QString name = "unchanged";
     onModal([](QDialog *d) {
-        auto *w = static_cast<Tfrm_UgyfelValaszt *>(d);
+        auto *w = static_cast<PartnerPicker *>(d);
         w->list->searchBox()->setText("kov");
         press(w->list->grid(), Qt::Key_Escape);
     });
@@ -122,7 +122,7 @@ TEST_F(PartnerUiTest, PickCustomerReturnsTheAcceptedPartnerOrMinusOne)
     EXPECT_EQ(name, "unchanged");
 
     onModal([](QDialog *d) {
-        auto *w = static_cast<Tfrm_UgyfelValaszt *>(d);
+        auto *w = static_cast<PartnerPicker *>(d);
         w->list->searchBox()->setText("péter");
         press(w->list->searchBox(), Qt::Key_Return);
     });
@@ -131,7 +131,7 @@ TEST_F(PartnerUiTest, PickCustomerReturnsTheAcceptedPartnerOrMinusOne)
 
     // Through the interaction seam once registered.
     RegisterPartnerPicker();
-    onModal([](QDialog *d) { press(static_cast<Tfrm_UgyfelValaszt *>(d)->list->grid(), Qt::Key_Return); });
+    onModal([](QDialog *d) { press(static_cast<PartnerPicker *>(d)->list->grid(), Qt::Key_Return); });
     QtInteraction qt;
     EXPECT_EQ(qt.pickCustomer(false), SqlInt("SELECT ugyfel FROM ugyfel WHERE ugyfel_nev='Kovács Beszállító'", -2));
 }
@@ -139,7 +139,7 @@ TEST_F(PartnerUiTest, PickCustomerReturnsTheAcceptedPartnerOrMinusOne)
 TEST_F(PartnerUiTest, PickerDeletesWithoutAskingAndAddsOfItsKind)
 {
     Beall().uvFindMode = true;
-    Tfrm_UgyfelValaszt w(false);
+    PartnerPicker w(false);
     w.show();
     ASSERT_EQ(w.list->model()->rowCount(), 1);
     const int id = w.currentId();
@@ -149,7 +149,7 @@ TEST_F(PartnerUiTest, PickerDeletesWithoutAskingAndAddsOfItsKind)
     EXPECT_EQ(SqlText("SELECT torolve FROM ugyfel WHERE ugyfel=?", {}, {id}), "I");
 
     onModal([](QDialog *d) {
-        auto *e = static_cast<Tfrm_TorzsUgyfel *>(d);
+        auto *e = static_cast<PartnerEditor *>(d);
         EXPECT_EQ(e->edVaros->text(), "Budapest");
         e->edNev->setText("Új Beszállító");
         e->edMobil->setText("+36 30 1234567"); // the picker's editor takes free text
@@ -165,7 +165,7 @@ TEST_F(PartnerUiTest, PickerDeletesWithoutAskingAndAddsOfItsKind)
 
 TEST_F(PartnerUiTest, EditorFillsTheTownWhenThePostcodeBoxIsLeft)
 {
-    Tfrm_TorzsUgyfel d(masterdata::newPartner(true, Beall()), true);
+    PartnerEditor d(masterdata::newPartner(true, Beall()), true);
     d.show();
     QApplication::setActiveWindow(&d);
     d.edIrsz->setFocus();
@@ -186,10 +186,10 @@ TEST_F(PartnerUiTest, EditorFillsTheTownWhenThePostcodeBoxIsLeft)
 TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
 {
     QList<QUrl> opened;
-    const auto keep = Tfrm_TorzsUgyfel::urlOpener();
-    Tfrm_TorzsUgyfel::urlOpener() = [&opened](const QUrl &u) { opened << u; };
+    const auto keep = PartnerEditor::urlOpener();
+    PartnerEditor::urlOpener() = [&opened](const QUrl &u) { opened << u; };
 
-    Tfrm_TorzsUgyfel d(masterdata::newPartner(true, Beall()), true);
+    PartnerEditor d(masterdata::newPartner(true, Beall()), true);
     d.show();
     d.btnMail->click();
     EXPECT_EQ(user.texts("error"), QStringList{"Nincs E-Mail cím megadva"});
@@ -197,7 +197,7 @@ TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
     d.btnMail->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), "mailto:nagy.istvan@example.hu");
-    Tfrm_TorzsUgyfel::urlOpener() = keep;
+    PartnerEditor::urlOpener() = keep;
 
     // A refusal of the store (a pasted tab) keeps the dialog open with the Hungarian reason.
     const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
@@ -224,7 +224,7 @@ TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
 {
     const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
     onModal([](QDialog *d) {
-        static_cast<Tfrm_TorzsUgyfel *>(d)->edNev->setText("Elvetett");
+        static_cast<PartnerEditor *>(d)->edNev->setText("Elvetett");
         d->reject();
     });
     EXPECT_FALSE(NewPartner(nullptr, true));
@@ -232,7 +232,7 @@ TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
 
     int id = -1;
     onModal([](QDialog *d) {
-        auto *e = static_cast<Tfrm_TorzsUgyfel *>(d);
+        auto *e = static_cast<PartnerEditor *>(d);
         e->edNev->setText("Új Vevő");
         e->edMobil->setCursorPosition(0);
         e->edMobil->insert("301234567");
@@ -250,7 +250,7 @@ TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
     // A stored number comes back into the mask whether or not it carries the literals.
     ExecSql("UPDATE ugyfel SET mobil='(20)987-65-43' WHERE ugyfel=?", {id});
     onModal([](QDialog *d) {
-        auto *e = static_cast<Tfrm_TorzsUgyfel *>(d);
+        auto *e = static_cast<PartnerEditor *>(d);
         EXPECT_EQ(e->edMobil->text(), "(20)987-65-43");
         e->edKapcsolat->setText("Valaki");
         e->btnMegsem->click();

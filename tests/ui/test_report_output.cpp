@@ -270,7 +270,7 @@ TEST_F(ReportWindows, DocumentEditorPrintButtonsPreviewThePostedDocument)
 {
     RegisterMainWindowActions();
     const int id = document(QStringLiteral("B"), QStringLiteral("I"));
-    Tfrm_Mozgas w(QStringLiteral("B"), id, -1);
+    DocumentEditor w(QStringLiteral("B"), id, -1);
     EXPECT_TRUE(w.aNyomtat->isEnabled());
     EXPECT_TRUE(w.aNyomtatKep->isEnabled());
     EXPECT_TRUE(w.aCetli->isEnabled());

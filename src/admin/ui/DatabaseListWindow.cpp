@@ -46,7 +46,7 @@ void DatabaseListModel::reset(const QList<admin::DatabaseEntry> &list)
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_AdatbazisokBDE_Szerkeszt::Tfrm_AdatbazisokBDE_Szerkeszt(const admin::DatabaseEntry &e, QWidget *parent)
+DatabaseEntryDialog::DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_AdatbazisokBDE_Szerkeszt"), parent, PlacementMode::Position)
 {
     setWindowTitle(QStringLiteral("Adatbázis"));
@@ -79,18 +79,18 @@ Tfrm_AdatbazisokBDE_Szerkeszt::Tfrm_AdatbazisokBDE_Szerkeszt(const admin::Databa
     connect(edNev, &QLineEdit::textChanged, this, update);
     connect(edUtvonal, &QLineEdit::textChanged, this, update);
     update();
-    connect(btnMappa, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::pickFolder);
+    connect(btnMappa, &QPushButton::clicked, this, &DatabaseEntryDialog::pickFolder);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
-admin::DatabaseEntry Tfrm_AdatbazisokBDE_Szerkeszt::entry() const
+admin::DatabaseEntry DatabaseEntryDialog::entry() const
 {
     return {edNev->text().trimmed(), edUtvonal->text().trimmed()};
 }
 
-void Tfrm_AdatbazisokBDE_Szerkeszt::pickFolder()
+void DatabaseEntryDialog::pickFolder()
 {
     const QString dir = QFileDialog::getExistingDirectory(this, QString(), edUtvonal->text());
     if (!dir.isEmpty()) edUtvonal->setText(dir);
@@ -98,7 +98,7 @@ void Tfrm_AdatbazisokBDE_Szerkeszt::pickFolder()
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(QWidget *parent)
+DatabaseListWindow::DatabaseListWindow(QWidget *parent)
     : MiraDialog(QStringLiteral("frm_AdatbazisokBDE"), parent, PlacementMode::Full)
 {
     setWindowTitle(QStringLiteral("Adatbázisok"));
@@ -122,7 +122,7 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(QWidget *parent)
     grid->setModel(m_model);
     lay->addWidget(grid);
 
-    auto action = [&](const char *name, const QString &caption, const QKeySequence &key, void (Tfrm_AdatbazisokBDE::*slot)()) {
+    auto action = [&](const char *name, const QString &caption, const QKeySequence &key, void (DatabaseListWindow::*slot)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty()) a->setShortcut(key);
@@ -131,11 +131,11 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(QWidget *parent)
         grid->addAction(a);
         return a;
     };
-    action("aUj", QStringLiteral("Új"), QKeySequence(Qt::Key_Insert), &Tfrm_AdatbazisokBDE::newEntry);
-    action("aSzerkeszt", QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &Tfrm_AdatbazisokBDE::editEntry);
-    action("aTorol", QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &Tfrm_AdatbazisokBDE::deleteEntry);
-    action("aTeszt", QStringLiteral("Teszt"), QKeySequence(Qt::CTRL | Qt::Key_T), &Tfrm_AdatbazisokBDE::testEntry);
-    action("aArchival", QStringLiteral("Bizt.mentés"), QKeySequence(), &Tfrm_AdatbazisokBDE::archiveEntry)
+    action("aUj", QStringLiteral("Új"), QKeySequence(Qt::Key_Insert), &DatabaseListWindow::newEntry);
+    action("aSzerkeszt", QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &DatabaseListWindow::editEntry);
+    action("aTorol", QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &DatabaseListWindow::deleteEntry);
+    action("aTeszt", QStringLiteral("Teszt"), QKeySequence(Qt::CTRL | Qt::Key_T), &DatabaseListWindow::testEntry);
+    action("aArchival", QStringLiteral("Bizt.mentés"), QKeySequence(), &DatabaseListWindow::archiveEntry)
         ->setToolTip(QStringLiteral("Biztonsági mentés"));
     auto *close = new QAction(QStringLiteral("Bezár"), this);
     close->setObjectName(QStringLiteral("aBezar"));
@@ -145,19 +145,19 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(QWidget *parent)
     grid->addAction(close);
 
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { editEntry(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_AdatbazisokBDE::sortBy);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &DatabaseListWindow::sortBy);
     resize(640, 360);
     m_model->reset(admin::ReadDatabaseList(programIni()));
     if (m_model->rowCount() > 0) grid->selectRow(0);
 }
 
-int Tfrm_AdatbazisokBDE::currentRow() const
+int DatabaseListWindow::currentRow() const
 {
     const QModelIndex i = grid->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-void Tfrm_AdatbazisokBDE::storeEntry(int row, const admin::DatabaseEntry &e)
+void DatabaseListWindow::storeEntry(int row, const admin::DatabaseEntry &e)
 {
     QList<admin::DatabaseEntry> list = m_model->entries;
     if (row >= 0 && row < list.size()) list[row] = e;
@@ -167,21 +167,21 @@ void Tfrm_AdatbazisokBDE::storeEntry(int row, const admin::DatabaseEntry &e)
     if (at >= 0) grid->selectRow(at);
 }
 
-void Tfrm_AdatbazisokBDE::newEntry()
+void DatabaseListWindow::newEntry()
 {
-    Tfrm_AdatbazisokBDE_Szerkeszt d({}, this);
+    DatabaseEntryDialog d({}, this);
     if (d.exec() == QDialog::Accepted) storeEntry(-1, d.entry());
 }
 
-void Tfrm_AdatbazisokBDE::editEntry()
+void DatabaseListWindow::editEntry()
 {
     const int row = currentRow();
     if (row < 0) return;
-    Tfrm_AdatbazisokBDE_Szerkeszt d(m_model->entries[row], this);
+    DatabaseEntryDialog d(m_model->entries[row], this);
     if (d.exec() == QDialog::Accepted) storeEntry(row, d.entry());
 }
 
-void Tfrm_AdatbazisokBDE::deleteEntry()
+void DatabaseListWindow::deleteEntry()
 {
     const int row = currentRow();
     if (row < 0) return;
@@ -192,20 +192,20 @@ void Tfrm_AdatbazisokBDE::deleteEntry()
     if (!list.isEmpty()) grid->selectRow(qMin(row, int(list.size()) - 1));
 }
 
-void Tfrm_AdatbazisokBDE::testEntry()
+void DatabaseListWindow::testEntry()
 {
     const int row = currentRow();
     if (row >= 0) admin::TestDatabaseFolder(m_model->entries[row].folder);
 }
 
-void Tfrm_AdatbazisokBDE::archiveEntry()
+void DatabaseListWindow::archiveEntry()
 {
     const int row = currentRow();
     if (row < 0) return;
     admin::ArchiveDataFolder(m_model->entries[row].folder, admin::ArchiveCaller::DatabaseList, programIni(), Beall());
 }
 
-void Tfrm_AdatbazisokBDE::sortBy(int column)
+void DatabaseListWindow::sortBy(int column)
 {
     const int row = currentRow();
     const admin::DatabaseEntry keep = row >= 0 ? m_model->entries[row] : admin::DatabaseEntry{};
@@ -216,20 +216,20 @@ void Tfrm_AdatbazisokBDE::sortBy(int column)
     grid->viewport()->update();
 }
 
-void Tfrm_AdatbazisokBDE::fitColumns()
+void DatabaseListWindow::fitColumns()
 {
     const int w = grid->width() - 40;
     grid->setColumnWidth(0, int(w * 0.23));
     grid->setColumnWidth(1, int(w * 0.77));
 }
 
-void Tfrm_AdatbazisokBDE::resizeEvent(QResizeEvent *e)
+void DatabaseListWindow::resizeEvent(QResizeEvent *e)
 {
     MiraDialog::resizeEvent(e);
     fitColumns();
 }
 
-void Tfrm_AdatbazisokBDE::done(int r)
+void DatabaseListWindow::done(int r)
 {
     // There is no cancel: the list as shown is the list kept.
     admin::WriteDatabaseList(programIni(), m_model->entries);
@@ -239,6 +239,6 @@ void Tfrm_AdatbazisokBDE::done(int r)
 
 void OpenDatabaseListWindow(QWidget *parent)
 {
-    Tfrm_AdatbazisokBDE w(parent);
+    DatabaseListWindow w(parent);
     w.exec();
 }

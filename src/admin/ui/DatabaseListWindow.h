@@ -23,10 +23,10 @@ public:
 };
 
 // "Adatbázis": one entry of the list.
-class Tfrm_AdatbazisokBDE_Szerkeszt : public MiraDialog {
+class DatabaseEntryDialog : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_AdatbazisokBDE_Szerkeszt(const admin::DatabaseEntry &e, QWidget *parent = nullptr);
+    explicit DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget *parent = nullptr);
     admin::DatabaseEntry entry() const;
 
     QLineEdit *edNev;
@@ -38,10 +38,10 @@ private:
 };
 
 // "Adatbázisok": the database list of the program INI file, written back on close.
-class Tfrm_AdatbazisokBDE : public MiraDialog {
+class DatabaseListWindow : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_AdatbazisokBDE(QWidget *parent = nullptr);
+    explicit DatabaseListWindow(QWidget *parent = nullptr);
 
     void newEntry();
     void editEntry();

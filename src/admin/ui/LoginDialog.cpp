@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tfrm_Login::Tfrm_Login(QWidget *parent) : MiraDialog(QStringLiteral("frm_Login"), parent, PlacementMode::None)
+LoginDialog::LoginDialog(QWidget *parent) : MiraDialog(QStringLiteral("frm_Login"), parent, PlacementMode::None)
 {
     setWindowTitle(QStringLiteral("Belépés azonosítás"));
     auto *lay = new QVBoxLayout(this);
@@ -35,13 +35,13 @@ Tfrm_Login::Tfrm_Login(QWidget *parent) : MiraDialog(QStringLiteral("frm_Login")
     buttons->addWidget(btnUjJelszo);
     buttons->addWidget(btnMegsem);
     lay->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &Tfrm_Login::okClicked);
-    connect(btnUjJelszo, &QPushButton::clicked, this, &Tfrm_Login::newPasswordClicked);
+    connect(btnOk, &QPushButton::clicked, this, &LoginDialog::okClicked);
+    connect(btnUjJelszo, &QPushButton::clicked, this, &LoginDialog::newPasswordClicked);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
-void Tfrm_Login::showEvent(QShowEvent *e)
+void LoginDialog::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
@@ -49,13 +49,13 @@ void Tfrm_Login::showEvent(QShowEvent *e)
     edFelhasznalo->setFocus();
 }
 
-void Tfrm_Login::failed(const std::exception &e)
+void LoginDialog::failed(const std::exception &e)
 {
     ui().error(QStringLiteral("Ismeretlen hiba, indítsa újra a programot.\n") + QString::fromStdString(e.what()));
     reject();
 }
 
-void Tfrm_Login::okClicked()
+void LoginDialog::okClicked()
 {
     try {
         if (admin::LoginAttempt(store::db(), edFelhasznalo->text(), edJelszo->text(), Beall())) {
@@ -69,7 +69,7 @@ void Tfrm_Login::okClicked()
     }
 }
 
-void Tfrm_Login::newPasswordClicked()
+void LoginDialog::newPasswordClicked()
 {
     try {
         admin::ChangePasswordFlow(store::db(), edFelhasznalo->text(), edJelszo->text());
@@ -80,6 +80,6 @@ void Tfrm_Login::newPasswordClicked()
 
 bool RunLogin(QWidget *parent)
 {
-    Tfrm_Login d(parent);
+    LoginDialog d(parent);
     return d.exec() == QDialog::Accepted;
 }

@@ -7,10 +7,10 @@ class QLineEdit;
 class QPushButton;
 
 // "Belépés azonosítás".
-class Tfrm_Login : public MiraDialog {
+class LoginDialog : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Login(QWidget *parent = nullptr);
+    explicit LoginDialog(QWidget *parent = nullptr);
 
     QLineEdit *edFelhasznalo;
     QLineEdit *edJelszo;

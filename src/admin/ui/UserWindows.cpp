@@ -67,7 +67,7 @@ public:
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(const QString &originalName, QWidget *parent)
+UserEditor::UserEditor(const QString &originalName, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_FelhasznaloSzerkeszt"), parent, PlacementMode::Position), m_original(originalName)
 {
     setWindowTitle(QStringLiteral("Felhasználó adatainak szerkesztése"));
@@ -105,7 +105,7 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(const QString &originalName
     setTabOrder(edJelszo, edJelszo2);
     setTabOrder(edJelszo2, btnOk);
     setTabOrder(btnOk, btnMegsem);
-    connect(btnOk, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::okClicked);
+    connect(btnOk, &QPushButton::clicked, this, &UserEditor::okClicked);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
 
     if (!originalName.isEmpty()) {
@@ -119,13 +119,13 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(const QString &originalName
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
-void Tfrm_FelhasznaloSzerkeszt::showEvent(QShowEvent *e)
+void UserEditor::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     edFelhasznalo->setFocus();
 }
 
-void Tfrm_FelhasznaloSzerkeszt::keyPressEvent(QKeyEvent *e)
+void UserEditor::keyPressEvent(QKeyEvent *e)
 {
     // Enter on a check box moves on like in the text boxes instead of pressing OK.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && qobject_cast<QCheckBox *>(focusWidget())) {
@@ -135,7 +135,7 @@ void Tfrm_FelhasznaloSzerkeszt::keyPressEvent(QKeyEvent *e)
     MiraDialog::keyPressEvent(e);
 }
 
-void Tfrm_FelhasznaloSzerkeszt::okClicked()
+void UserEditor::okClicked()
 {
     admin::UserRecord u;
     u.felhasznalo = edFelhasznalo->text();
@@ -151,7 +151,7 @@ void Tfrm_FelhasznaloSzerkeszt::okClicked()
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_Felhasznalo::Tfrm_Felhasznalo(QWidget *parent)
+UsersWindow::UsersWindow(QWidget *parent)
     : MiraDialog(QStringLiteral("frm_Felhasznalo"), parent, PlacementMode::Full)
 {
     setWindowTitle(QStringLiteral("Felhasználók adatai"));
@@ -180,7 +180,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(QWidget *parent)
     status->setFrameShape(QFrame::StyledPanel);
     lay->addWidget(status);
 
-    auto action = [&](const QString &caption, const QKeySequence &key, void (Tfrm_Felhasznalo::*slot)()) {
+    auto action = [&](const QString &caption, const QKeySequence &key, void (UsersWindow::*slot)()) {
         auto *a = new QAction(caption, this);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
@@ -189,9 +189,9 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(QWidget *parent)
         grid->addAction(a);
         return a;
     };
-    action(QStringLiteral("Új Felhasználó"), QKeySequence(Qt::Key_Insert), &Tfrm_Felhasznalo::newUser)->setObjectName(QStringLiteral("aUj"));
-    action(QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &Tfrm_Felhasznalo::editUser)->setObjectName(QStringLiteral("aSzerkeszt"));
-    action(QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &Tfrm_Felhasznalo::deleteUser)->setObjectName(QStringLiteral("aTorol"));
+    action(QStringLiteral("Új Felhasználó"), QKeySequence(Qt::Key_Insert), &UsersWindow::newUser)->setObjectName(QStringLiteral("aUj"));
+    action(QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &UsersWindow::editUser)->setObjectName(QStringLiteral("aSzerkeszt"));
+    action(QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &UsersWindow::deleteUser)->setObjectName(QStringLiteral("aTorol"));
     auto *close = new QAction(QStringLiteral("Bezár"), this);
     close->setObjectName(QStringLiteral("aBezar"));
     close->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -200,13 +200,13 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(QWidget *parent)
     grid->addAction(close);
 
     connect(grid, &QAbstractItemView::activated, this, [this] { editUser(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Felhasznalo::sortBy);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &UsersWindow::sortBy);
     grid->viewport()->installEventFilter(this);
     resize(560, 360);
     reload(QString());
 }
 
-void Tfrm_Felhasznalo::reload(const QString &select)
+void UsersWindow::reload(const QString &select)
 {
     m_model->setQuery(QStringLiteral("SELECT felhasznalo, iras, rendszergazda, nyomtathat, cikkszerkeszt FROM felhasznalo "
                                      "ORDER BY %1, felhasznalo").arg(QLatin1String(kColumns[m_model->sortColumn])),
@@ -215,13 +215,13 @@ void Tfrm_Felhasznalo::reload(const QString &select)
     const QStringList titles = {QStringLiteral("felhasználó"), QStringLiteral("törzs.szerk."), QStringLiteral("Rendszergazda"),
                                 QStringLiteral("Listázhat, nyomtathat"), QStringLiteral("cikk.szerkeszt")};
     for (int c = 0; c < titles.size(); ++c) m_model->setHeaderData(c, Qt::Horizontal, titles[c]);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tfrm_Felhasznalo::updateStatus,
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &UsersWindow::updateStatus,
             Qt::UniqueConnection);
     selectName(select);
     fitColumns();
 }
 
-void Tfrm_Felhasznalo::selectName(const QString &name)
+void UsersWindow::selectName(const QString &name)
 {
     int row = 0;
     for (int r = 0; r < m_model->rowCount(); ++r)
@@ -230,21 +230,21 @@ void Tfrm_Felhasznalo::selectName(const QString &name)
     updateStatus();
 }
 
-int Tfrm_Felhasznalo::rowCount() const { return m_model->rowCount(); }
+int UsersWindow::rowCount() const { return m_model->rowCount(); }
 
-QString Tfrm_Felhasznalo::currentName() const
+QString UsersWindow::currentName() const
 {
     const QModelIndex i = grid->currentIndex();
     return i.isValid() ? m_model->index(i.row(), 0).data().toString() : QString();
 }
 
-void Tfrm_Felhasznalo::updateStatus()
+void UsersWindow::updateStatus()
 {
     const QModelIndex i = grid->currentIndex();
     status->setText(QStringLiteral("%1: %2").arg(m_model->rowCount()).arg(i.isValid() ? i.row() + 1 : 0));
 }
 
-void Tfrm_Felhasznalo::sortBy(int column)
+void UsersWindow::sortBy(int column)
 {
     if (column < 0 || column >= 5) return;
     const QString keep = currentName();
@@ -252,35 +252,35 @@ void Tfrm_Felhasznalo::sortBy(int column)
     reload(keep);
 }
 
-void Tfrm_Felhasznalo::fitColumns()
+void UsersWindow::fitColumns()
 {
     // The name takes what the four right columns leave of the space actually shown.
     grid->setColumnWidth(0, qMax(60, grid->viewport()->width() - 4 * 88));
     for (int c = 1; c < 5; ++c) grid->setColumnWidth(c, 88);
 }
 
-bool Tfrm_Felhasznalo::eventFilter(QObject *watched, QEvent *e)
+bool UsersWindow::eventFilter(QObject *watched, QEvent *e)
 {
     // The grid's own resize, after the layout has settled (the window's comes before it).
     if (watched == grid->viewport() && e->type() == QEvent::Resize) fitColumns();
     return MiraDialog::eventFilter(watched, e);
 }
 
-void Tfrm_Felhasznalo::newUser()
+void UsersWindow::newUser()
 {
-    Tfrm_FelhasznaloSzerkeszt d(QString(), this);
+    UserEditor d(QString(), this);
     if (d.exec() == QDialog::Accepted) reload(d.savedName());
 }
 
-void Tfrm_Felhasznalo::editUser()
+void UsersWindow::editUser()
 {
     const QString name = currentName();
     if (name.isEmpty()) return;
-    Tfrm_FelhasznaloSzerkeszt d(name, this);
+    UserEditor d(name, this);
     if (d.exec() == QDialog::Accepted) reload(d.savedName());
 }
 
-void Tfrm_Felhasznalo::deleteUser()
+void UsersWindow::deleteUser()
 {
     const QString name = currentName();
     if (name.isEmpty()) return;
@@ -299,6 +299,6 @@ void Tfrm_Felhasznalo::deleteUser()
 void OpenUsersWindow(QWidget *parent)
 {
     if (!admin::CheckRight(QStringLiteral("aFelhasznalo"))) return;
-    Tfrm_Felhasznalo w(parent);
+    UsersWindow w(parent);
     w.exec();
 }

@@ -11,11 +11,11 @@ class UserListModel;
 
 // "Felhasználó adatainak szerkesztése". Both password boxes open empty: the stored password is a
 // hash and cannot be shown; leaving both empty keeps it.
-class Tfrm_FelhasznaloSzerkeszt : public MiraDialog {
+class UserEditor : public MiraDialog {
     Q_OBJECT
 public:
     // originalName empty: a new user with every right off.
-    explicit Tfrm_FelhasznaloSzerkeszt(const QString &originalName, QWidget *parent = nullptr);
+    explicit UserEditor(const QString &originalName, QWidget *parent = nullptr);
     QString savedName() const { return m_saved; }   // the name stored by OK
 
     QLineEdit *edFelhasznalo;
@@ -34,10 +34,10 @@ private:
 };
 
 // "Felhasználók adatai": the user list with new, edit and delete.
-class Tfrm_Felhasznalo : public MiraDialog {
+class UsersWindow : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Felhasznalo(QWidget *parent = nullptr);
+    explicit UsersWindow(QWidget *parent = nullptr);
 
     void newUser();
     void editUser();

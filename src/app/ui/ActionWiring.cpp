@@ -205,14 +205,14 @@ void RegisterMainWindowActions()
     W::setActionHandler(QStringLiteral("aGyorsElad"), [](W &w) { quickTrade(w, false, true); });
 
     // Code tables and the cash box.
-    W::setActionHandler(QStringLiteral("aMe"), [](W &w) { OpenCodeTable(&w, CodeTable::Unit); });
-    W::setActionHandler(QStringLiteral("aSzarmazas"), [](W &w) { OpenCodeTable(&w, CodeTable::Origin); });
+    W::setActionHandler(QStringLiteral("aMe"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::Unit); });
+    W::setActionHandler(QStringLiteral("aSzarmazas"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::Origin); });
     W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) {
-        OpenCodeTable(&w, CodeTable::Category);
+        OpenCodeTable(&w, masterdata::CodeTable::Category);
         w.refreshCategories();
         w.refreshPage();
     });
-    W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, CodeTable::CashBoxType); });
+    W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
 
     // Printouts: the item list as a grid, the current document, its chit, the daily cash report.

@@ -12,9 +12,9 @@
 
 namespace {
 
-class Tfrm_AdatbazisNyitBDE : public QDialog {
+class DatabaseChooserDialog : public QDialog {
 public:
-    Tfrm_AdatbazisNyitBDE(const QStringList &names, const QStringList &folders, const QString &workFolder, QWidget *parent)
+    DatabaseChooserDialog(const QStringList &names, const QStringList &folders, const QString &workFolder, QWidget *parent)
         : QDialog(parent), m_folders(folders), m_workFolder(workFolder)
     {
         setObjectName(QStringLiteral("frm_AdatbazisNyitBDE"));
@@ -29,9 +29,9 @@ public:
         ok->setDefault(true);
         bb->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
         lay->addWidget(bb);
-        connect(bb, &QDialogButtonBox::accepted, this, &Tfrm_AdatbazisNyitBDE::acceptCurrent);
+        connect(bb, &QDialogButtonBox::accepted, this, &DatabaseChooserDialog::acceptCurrent);
         connect(bb, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(m_list, &QListWidget::itemDoubleClicked, this, &Tfrm_AdatbazisNyitBDE::acceptCurrent);
+        connect(m_list, &QListWidget::itemDoubleClicked, this, &DatabaseChooserDialog::acceptCurrent);
         setFixedSize(420, 260);
         if (QScreen *s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     }
@@ -53,6 +53,6 @@ private:
 
 int ChooseDatabase(const QStringList &names, const QStringList &folders, const QString &workFolder, QWidget *parent)
 {
-    Tfrm_AdatbazisNyitBDE d(names, folders, workFolder, parent);
+    DatabaseChooserDialog d(names, folders, workFolder, parent);
     return d.exec() == QDialog::Accepted ? d.chosen() : -1;
 }

@@ -64,7 +64,7 @@ RowColours CashBoxRowColours(const SqlListModel::Row &row)
     return c;
 }
 
-Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa"), parent, PlacementMode::Full)
+CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa"), parent, PlacementMode::Full)
 {
     setWindowTitle(QStringLiteral("Kassza"));
 
@@ -99,11 +99,11 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     for (QAction *a : {aNyomtat, aNyomtatKep})
         connect(a, &QAction::triggered, this, [this] { reports::PrintCashBox(this, m_day); });
 
-    connect(aUj, &QAction::triggered, this, &Tfrm_Cassa::newEntry);
-    connect(aSzur, &QAction::triggered, this, &Tfrm_Cassa::setDayFilter);
+    connect(aUj, &QAction::triggered, this, &CashBoxWindow::newEntry);
+    connect(aSzur, &QAction::triggered, this, &CashBoxWindow::setDayFilter);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
-    connect(aExcelbe, &QAction::triggered, this, &Tfrm_Cassa::exportCsv);
-    connect(aHtml, &QAction::triggered, this, &Tfrm_Cassa::exportHtml);
+    connect(aExcelbe, &QAction::triggered, this, &CashBoxWindow::exportCsv);
+    connect(aHtml, &QAction::triggered, this, &CashBoxWindow::exportHtml);
     connect(list, &ListView::newRequested, aUj, &QAction::trigger);
     connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
 
@@ -156,7 +156,7 @@ Tfrm_Cassa::Tfrm_Cassa(QWidget *parent) : MiraDialog(QStringLiteral("frm_Cassa")
     resize(720, 420);
 }
 
-void Tfrm_Cassa::showEvent(QShowEvent *e)
+void CashBoxWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     if (!m_shown) {
@@ -167,7 +167,7 @@ void Tfrm_Cassa::showEvent(QShowEvent *e)
     list->grid()->setFocus();
 }
 
-void Tfrm_Cassa::newEntry()
+void CashBoxWindow::newEntry()
 {
     if (!admin::CheckRight(QStringLiteral("aUj@cassa"))) return;
     try {
@@ -180,7 +180,7 @@ void Tfrm_Cassa::newEntry()
     list->setCurrentRow(list->model()->rowCount() - 1);
 }
 
-void Tfrm_Cassa::setDayFilter(bool on)
+void CashBoxWindow::setDayFilter(bool on)
 {
     try {
         if (on) {
@@ -202,7 +202,7 @@ void Tfrm_Cassa::setDayFilter(bool on)
     }
 }
 
-void Tfrm_Cassa::exportCsv()
+void CashBoxWindow::exportCsv()
 {
     // The ledger's own query; the day filter narrows it as it narrows the list.
     QString sql = QStringLiteral(
@@ -223,7 +223,7 @@ void Tfrm_Cassa::exportCsv()
     activateWindow();
 }
 
-void Tfrm_Cassa::exportHtml()
+void CashBoxWindow::exportHtml()
 {
     try {
         auto source = gridRowSource(list);
@@ -237,7 +237,7 @@ void Tfrm_Cassa::exportHtml()
 void OpenCashBox(QWidget *parent)
 {
     try {
-        Tfrm_Cassa w(parent);
+        CashBoxWindow w(parent);
         w.exec();
     } catch (const DbError &e) {
         ui().error(e.message());

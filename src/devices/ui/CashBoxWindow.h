@@ -21,11 +21,11 @@ ListConfig CashBoxListConfig();
 // A negative change in red, yellow while the row is selected.
 RowColours CashBoxRowColours(const SqlListModel::Row &row);
 
-class Tfrm_Cassa : public MiraDialog {
+class CashBoxWindow : public MiraDialog {
     Q_OBJECT
 public:
     // Throws DbError when the ledger cannot be read.
-    explicit Tfrm_Cassa(QWidget *parent = nullptr);
+    explicit CashBoxWindow(QWidget *parent = nullptr);
 
     // The two dialogs the actions open; tests put their own answers here.
     std::function<QString()> pickType;          // cash type code, empty when cancelled

@@ -66,7 +66,7 @@ bool UploadPlu(QWidget *parent, devices::RegisterLibrary &lib, const std::functi
     return true;
 }
 
-Tfrm_MicraEco::Tfrm_MicraEco(devices::RegisterLibrary &lib, QWidget *parent)
+CashRegisterWindow::CashRegisterWindow(devices::RegisterLibrary &lib, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_MicraEco"), parent, PlacementMode::Position), m_lib(lib)
 {
     setWindowTitle(QStringLiteral("Micra Eco pénztárgép kapcsolat"));
@@ -99,13 +99,13 @@ Tfrm_MicraEco::Tfrm_MicraEco(devices::RegisterLibrary &lib, QWidget *parent)
     LanguageHook(this);
 }
 
-void Tfrm_MicraEco::done(int r)
+void CashRegisterWindow::done(int r)
 {
     timer->stop();
     MiraDialog::done(r);
 }
 
-bool Tfrm_MicraEco::download()
+bool CashRegisterWindow::download()
 {
     const bool timerWasOn = timer->isActive();
     timer->stop();
@@ -153,7 +153,7 @@ void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDo
 {
     auto lib = OpenRegisterLibrary();
     if (!lib) return;
-    Tfrm_MicraEco w(*lib, parent);
+    CashRegisterWindow w(*lib, parent);
     w.showDocuments = showDocuments;
     w.documentsChanged = documentsChanged;
     w.download();
@@ -164,7 +164,7 @@ void RegisterAutomaticAction(QWidget *parent, const std::function<void()> &showD
 {
     auto lib = OpenRegisterLibrary();
     if (!lib) return;
-    Tfrm_MicraEco w(*lib, parent);
+    CashRegisterWindow w(*lib, parent);
     w.showDocuments = showDocuments;
     w.documentsChanged = documentsChanged;
     w.timer->start();

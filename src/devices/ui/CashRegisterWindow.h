@@ -24,10 +24,10 @@ QString RegisterMicraFolder();
 bool UploadPlu(QWidget *parent, devices::RegisterLibrary &lib, const std::function<void()> &itemsNumbered = {});
 
 // The link window "Micra Eco pénztárgép kapcsolat" (frm_MicraEco).
-class Tfrm_MicraEco : public MiraDialog {
+class CashRegisterWindow : public MiraDialog {
     Q_OBJECT
 public:
-    Tfrm_MicraEco(devices::RegisterLibrary &lib, QWidget *parent = nullptr);
+    CashRegisterWindow(devices::RegisterLibrary &lib, QWidget *parent = nullptr);
 
     // The main window's part: show its document page before a download, re-read it after.
     std::function<void()> showDocuments, documentsChanged;

@@ -23,11 +23,11 @@
 using masterdata::CodeRow;
 using masterdata::codeTableDef;
 
-const CodeTableSettings &codeTableSettings(CodeTable which)
+const CodeTableSettings &codeTableSettings(masterdata::CodeTable which)
 {
     // clang-format off
     static const CodeTableSettings settings[] = {
-        {.which = CodeTable::Origin, .openAction = "aSzarmazas",
+        {.which = masterdata::CodeTable::Origin, .openAction = "aSzarmazas",
          .listName = "frm_TorzsSzarmazas", .caption = "Származás", .heading = "Származások  ",
          .columns = {{.field = "szarmazas", .heading = "kód", .share = 33},
                      {.field = "szarmazas_nev", .heading = "származás neve", .share = 67}},
@@ -35,7 +35,7 @@ const CodeTableSettings &codeTableSettings(CodeTable which)
          .enterInBoxToGrid = true, .selectTextOnBoxFocus = true, .startExact = false,
          .editName = "frm_TorzsSzarmazas_Szerkeszt", .editCaption = "Termék származás szerkesztés",
          .codeLabel = "Azonosító", .nameLabel = "Származás", .nameFirst = false},
-        {.which = CodeTable::Category, .openAction = "aKategoria",
+        {.which = masterdata::CodeTable::Category, .openAction = "aKategoria",
          .listName = "frm_TorzsKategoria", .caption = "Termék kategóriák", .heading = "Kategóriák  ",
          .columns = {{.field = "kategoria", .heading = "kód", .share = 33},
                      {.field = "kategoria_nev", .heading = "kategória", .share = 67}},
@@ -43,14 +43,14 @@ const CodeTableSettings &codeTableSettings(CodeTable which)
          .enterInBoxToGrid = true, .selectTextOnBoxFocus = true, .startExact = false,
          .editName = "frm_TorzsKategoria_Szerkeszt", .editCaption = "Termék kategória szerkesztés",
          .codeLabel = "Azonosító", .nameLabel = "Termék kategória", .nameFirst = false},
-        {.which = CodeTable::Unit, .openAction = "aMe",
+        {.which = masterdata::CodeTable::Unit, .openAction = "aMe",
          .listName = "frm_TorzsMe", .caption = "Mértékegységek", .heading = "Mértékegységek  ",
          .columns = {{.field = "mert", .heading = "m.e.", .share = 100}},
          .titleClickSorts = false, .focusBoxAfterSort = true, .focusBoxOnShow = true, .findAction = true,
          .enterInBoxToGrid = true, .selectTextOnBoxFocus = true, .startExact = false,
          .editName = "frm_TorzsMe_Szerkeszt", .editCaption = "Mértékegységek",
          .codeLabel = "Mértékegység", .nameLabel = {}, .nameFirst = false},
-        {.which = CodeTable::CashBoxType, .openAction = "aKasszaTipus",
+        {.which = masterdata::CodeTable::CashBoxType, .openAction = "aKasszaTipus",
          .listName = "frm_TorzsCassatip", .caption = "Cassa típusok", .heading = "Kassza típusok  ",
          .columns = {{.field = "cassatip", .heading = "kód", .share = 25},
                      {.field = "cassatip_nev", .heading = "kasszatípus", .share = 50},
@@ -86,7 +86,7 @@ ListConfig listConfig(const CodeTableSettings &s)
 
 // ---------------------------------------------------------------------------------------------
 
-CodeEditDialog::CodeEditDialog(CodeTable which, const CodeRow &row, bool isNew, QWidget *parent)
+CodeEditDialog::CodeEditDialog(masterdata::CodeTable which, const CodeRow &row, bool isNew, QWidget *parent)
     : MiraDialog(codeTableSettings(which).editName, parent, PlacementMode::Position), m_which(which), m_new(isNew),
       m_original(row.code)
 {
@@ -165,7 +165,7 @@ void CodeEditDialog::okClicked()
 
 // ---------------------------------------------------------------------------------------------
 
-CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool picking, QWidget *parent)
+CodeTableWindow::CodeTableWindow(masterdata::CodeTable which, const QString &startCode, bool picking, QWidget *parent)
     : MiraDialog(codeTableSettings(which).listName, parent, PlacementMode::Full, false), m_s(codeTableSettings(which)), m_picking(picking)
 {
     setWindowTitle(m_s.caption);
@@ -208,7 +208,7 @@ CodeTableWindow::CodeTableWindow(CodeTable which, const QString &startCode, bool
         if (row >= 0) list->setCurrentRow(row);
     }
     counterPanel->setText(list->counterText());
-    resize(which == CodeTable::Unit ? 400 : 480, 400);
+    resize(which == masterdata::CodeTable::Unit ? 400 : 480, 400);
 }
 
 QString CodeTableWindow::currentCode() const
@@ -293,7 +293,7 @@ void CodeTableWindow::done(int r)
 
 // ---------------------------------------------------------------------------------------------
 
-QString PickCode(QWidget *parent, CodeTable which, const QString &code, bool picking, int *szorzo)
+QString PickCode(QWidget *parent, masterdata::CodeTable which, const QString &code, bool picking, int *szorzo)
 {
     try {
         CodeTableWindow w(which, code, picking, parent);
@@ -306,20 +306,20 @@ QString PickCode(QWidget *parent, CodeTable which, const QString &code, bool pic
     }
 }
 
-void OpenCodeTable(QWidget *parent, CodeTable which)
+void OpenCodeTable(QWidget *parent, masterdata::CodeTable which)
 {
     if (!admin::CheckRight(codeTableSettings(which).openAction)) return;
     PickCode(parent, which, QString(), false);
 }
 
-QString PickOrigin(QWidget *parent, const QString &code, bool picking) { return PickCode(parent, CodeTable::Origin, code, picking); }
-QString PickCategory(QWidget *parent, const QString &code, bool picking) { return PickCode(parent, CodeTable::Category, code, picking); }
-QString PickUnit(QWidget *parent, const QString &code, bool picking) { return PickCode(parent, CodeTable::Unit, code, picking); }
+QString PickOrigin(QWidget *parent, const QString &code, bool picking) { return PickCode(parent, masterdata::CodeTable::Origin, code, picking); }
+QString PickCategory(QWidget *parent, const QString &code, bool picking) { return PickCode(parent, masterdata::CodeTable::Category, code, picking); }
+QString PickUnit(QWidget *parent, const QString &code, bool picking) { return PickCode(parent, masterdata::CodeTable::Unit, code, picking); }
 QString PickCashBoxType(QWidget *parent, const QString &code, bool picking)
 {
-    return PickCode(parent, CodeTable::CashBoxType, code, picking);
+    return PickCode(parent, masterdata::CodeTable::CashBoxType, code, picking);
 }
 QString PickCashBoxTypeAndSign(QWidget *parent, const QString &code, bool picking, int &szorzo)
 {
-    return PickCode(parent, CodeTable::CashBoxType, code, picking, &szorzo);
+    return PickCode(parent, masterdata::CodeTable::CashBoxType, code, picking, &szorzo);
 }

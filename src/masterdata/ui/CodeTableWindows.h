@@ -5,8 +5,6 @@
 #include "masterdata/CodeTables.h"
 #include "widgets/Dialog.h"
 
-using masterdata::CodeTable;
-
 class ListView;
 class QAction;
 class QLabel;
@@ -18,7 +16,7 @@ class QRadioButton;
 
 // The main window's "Mértékegységek", "Származás", "Termék kategóriák", "Kassza típusok":
 // the right check, then the list for maintenance.
-void OpenCodeTable(QWidget *parent, CodeTable which);
+void OpenCodeTable(QWidget *parent, masterdata::CodeTable which);
 
 // The pickers: the list positioned on code; the code of the row current when it closed with
 // "Elfogad", empty otherwise. picking false opens it for maintenance (no "Elfogad").
@@ -28,12 +26,12 @@ QString PickUnit(QWidget *parent, const QString &code, bool picking = true);
 QString PickCashBoxType(QWidget *parent, const QString &code, bool picking = true);
 // As PickCashBoxType, and the row's szorzo (1 income, -1 expense); szorzo untouched on cancel.
 QString PickCashBoxTypeAndSign(QWidget *parent, const QString &code, bool picking, int &szorzo);
-QString PickCode(QWidget *parent, CodeTable which, const QString &code, bool picking, int *szorzo = nullptr);
+QString PickCode(QWidget *parent, masterdata::CodeTable which, const QString &code, bool picking, int *szorzo = nullptr);
 
 // ---- The settings of each table -----------------------------------------------------------------
 
 struct CodeTableSettings {
-    CodeTable which;
+    masterdata::CodeTable which;
     QString openAction;         // the main window's right key
     // list window
     QString listName, caption, heading;
@@ -50,7 +48,7 @@ struct CodeTableSettings {
     bool nameFirst;
 };
 
-const CodeTableSettings &codeTableSettings(CodeTable which);
+const CodeTableSettings &codeTableSettings(masterdata::CodeTable which);
 
 // ---- The windows -------------------------------------------------------------------------------
 
@@ -58,7 +56,7 @@ class CodeEditDialog : public MiraDialog {
     Q_OBJECT
 public:
     // isNew false: edits the row stored under row.code (the code may change).
-    CodeEditDialog(CodeTable which, const masterdata::CodeRow &row, bool isNew, QWidget *parent = nullptr);
+    CodeEditDialog(masterdata::CodeTable which, const masterdata::CodeRow &row, bool isNew, QWidget *parent = nullptr);
     QString savedCode() const { return m_saved; }
     void codeLeft();
     void okClicked();
@@ -72,7 +70,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    CodeTable m_which;
+    masterdata::CodeTable m_which;
     bool m_new;
     QString m_original;
     QString m_saved;
@@ -82,7 +80,7 @@ class CodeTableWindow : public MiraDialog {
     Q_OBJECT
 public:
     // Throws DbError when the table cannot be read.
-    CodeTableWindow(CodeTable which, const QString &startCode, bool picking, QWidget *parent = nullptr);
+    CodeTableWindow(masterdata::CodeTable which, const QString &startCode, bool picking, QWidget *parent = nullptr);
 
     QString currentCode() const;
     int currentSign() const;

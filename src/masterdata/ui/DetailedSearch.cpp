@@ -41,7 +41,7 @@ ListConfig resultConfig(SearchTarget target)
 
 } // namespace
 
-Tfrm_Keres::Tfrm_Keres(SearchTarget target, QWidget *parent) : QDialog(parent), m_target(target)
+DetailedSearchDialog::DetailedSearchDialog(SearchTarget target, QWidget *parent) : QDialog(parent), m_target(target)
 {
     setObjectName(QStringLiteral("frm_Keres"));
     setWindowTitle(QStringLiteral("Részletes keresése"));
@@ -106,14 +106,14 @@ Tfrm_Keres::Tfrm_Keres(SearchTarget target, QWidget *parent) : QDialog(parent), 
     resize(420, 320);
 }
 
-SearchMethod Tfrm_Keres::method() const
+SearchMethod DetailedSearchDialog::method() const
 {
     if (rbEleje->isChecked()) return SearchMethod::Start;
     if (rbEgyezo->isChecked()) return SearchMethod::Exact;
     return SearchMethod::Anywhere;
 }
 
-bool Tfrm_Keres::search()
+bool DetailedSearchDialog::search()
 {
     const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(m_target, method(), edSzoveg->text());
     try {
@@ -136,9 +136,9 @@ bool Tfrm_Keres::search()
     return true;
 }
 
-QVariant Tfrm_Keres::foundKey() const { return list->currentKey(); }
+QVariant DetailedSearchDialog::foundKey() const { return list->currentKey(); }
 
-void Tfrm_Keres::showEvent(QShowEvent *e)
+void DetailedSearchDialog::showEvent(QShowEvent *e)
 {
     if (!m_shown) {
         m_shown = true;
@@ -163,7 +163,7 @@ void Tfrm_Keres::showEvent(QShowEvent *e)
 QVariant DetailedSearch(QWidget *parent, SearchTarget target)
 {
     try {
-        Tfrm_Keres d(target, parent);
+        DetailedSearchDialog d(target, parent);
         if (d.exec() != QDialog::Accepted) return {};
         return d.foundKey();
     } catch (const DbError &e) {

@@ -11,10 +11,10 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class Tfrm_Keres : public QDialog {
+class DetailedSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    Tfrm_Keres(masterdata::SearchTarget target, QWidget *parent = nullptr);
+    DetailedSearchDialog(masterdata::SearchTarget target, QWidget *parent = nullptr);
 
     masterdata::SearchMethod method() const;
     // "Keres": false (with the error) when nothing was found.

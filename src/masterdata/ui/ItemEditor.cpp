@@ -81,7 +81,7 @@ void setComboText(QComboBox *c, const QStringList &items, const QString &text)
 
 } // namespace
 
-Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, QWidget *parent)
+ItemEditor::ItemEditor(const ItemRecord &item, ItemState state, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_TorzsCikkszam"), parent, PlacementMode::Position), m_item(item), m_state(state)
 {
     setWindowTitle(QStringLiteral("Cikktörzs"));
@@ -245,17 +245,17 @@ Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, 
     edCikkszam->setEnabled(state != ItemState::Edit);
     btnTermekszam->setEnabled(true);
 
-    connect(edCikkszam, &QLineEdit::editingFinished, this, &Tfrm_TorzsCikkszam::codeLeft);
-    connect(btnTermekszam, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::copyCodeToProductNumber);
-    connect(btnSzarmazas, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickOrigin);
-    connect(btnKategoria, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickCategory);
-    connect(btnMert, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickUnit);
-    connect(btnSzallito, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::pickSupplier);
-    connect(btnPgepnev, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::copyShortName);
-    connect(btnKepValaszt, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::choosePicture);
-    connect(btnKepTorol, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::deletePicture);
-    connect(kep, &ItemPictureView::clicked, this, &Tfrm_TorzsCikkszam::choosePicture);
-    for (QLineEdit *e : {edCikkszam, edNev, edTermekszam}) connect(e, &QLineEdit::textChanged, this, &Tfrm_TorzsCikkszam::refreshReadOnly);
+    connect(edCikkszam, &QLineEdit::editingFinished, this, &ItemEditor::codeLeft);
+    connect(btnTermekszam, &QPushButton::clicked, this, &ItemEditor::copyCodeToProductNumber);
+    connect(btnSzarmazas, &QPushButton::clicked, this, &ItemEditor::pickOrigin);
+    connect(btnKategoria, &QPushButton::clicked, this, &ItemEditor::pickCategory);
+    connect(btnMert, &QPushButton::clicked, this, &ItemEditor::pickUnit);
+    connect(btnSzallito, &QPushButton::clicked, this, &ItemEditor::pickSupplier);
+    connect(btnPgepnev, &QPushButton::clicked, this, &ItemEditor::copyShortName);
+    connect(btnKepValaszt, &QPushButton::clicked, this, &ItemEditor::choosePicture);
+    connect(btnKepTorol, &QPushButton::clicked, this, &ItemEditor::deletePicture);
+    connect(kep, &ItemPictureView::clicked, this, &ItemEditor::choosePicture);
+    for (QLineEdit *e : {edCikkszam, edNev, edTermekszam}) connect(e, &QLineEdit::textChanged, this, &ItemEditor::refreshReadOnly);
     connect(tabs, &QTabWidget::currentChanged, this, [this] { refreshReadOnly(); });
 
     // The drop-downs keep the row's values until their suggestions are read on show.
@@ -268,7 +268,7 @@ Tfrm_TorzsCikkszam::Tfrm_TorzsCikkszam(const ItemRecord &item, ItemState state, 
     resize(520, sizeHint().height());
 }
 
-QWidget *Tfrm_TorzsCikkszam::buttonRow(QWidget *tab)
+QWidget *ItemEditor::buttonRow(QWidget *tab)
 {
     auto *w = new QWidget(tab);
     auto *h = new QHBoxLayout(w);
@@ -279,14 +279,14 @@ QWidget *Tfrm_TorzsCikkszam::buttonRow(QWidget *tab)
     h->addWidget(ok);
     h->addWidget(cancel);
     for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &Tfrm_TorzsCikkszam::okClicked);
+    connect(ok, &QPushButton::clicked, this, &ItemEditor::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     okButtons << ok;
     cancelButtons << cancel;
     return w;
 }
 
-void Tfrm_TorzsCikkszam::showEvent(QShowEvent *e)
+void ItemEditor::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     if (m_filled) return;
@@ -306,7 +306,7 @@ void Tfrm_TorzsCikkszam::showEvent(QShowEvent *e)
     else edNev->setFocus();
 }
 
-void Tfrm_TorzsCikkszam::codeLeft()
+void ItemEditor::codeLeft()
 {
     // Only a code the user types is folded: a stored code (imports, other tools) stays the key.
     if (m_state != ItemState::Insert) {
@@ -318,7 +318,7 @@ void Tfrm_TorzsCikkszam::codeLeft()
     showPicture();
 }
 
-void Tfrm_TorzsCikkszam::copyCodeToProductNumber()
+void ItemEditor::copyCodeToProductNumber()
 {
     codeLeft();
     edTermekszam->setText(edCikkszam->text().left(edTermekszam->maxLength()));
@@ -326,7 +326,7 @@ void Tfrm_TorzsCikkszam::copyCodeToProductNumber()
     edTermekszam->setFocus();
 }
 
-void Tfrm_TorzsCikkszam::pickCode(QComboBox *box, QWidget *next, QString (*picker)(QWidget *, const QString &, bool))
+void ItemEditor::pickCode(QComboBox *box, QWidget *next, QString (*picker)(QWidget *, const QString &, bool))
 {
     QString code;
     try {
@@ -340,11 +340,11 @@ void Tfrm_TorzsCikkszam::pickCode(QComboBox *box, QWidget *next, QString (*picke
     if (next) next->setFocus();
 }
 
-void Tfrm_TorzsCikkszam::pickOrigin() { pickCode(cbSzarmazas, cbKategoria, &PickOrigin); }
-void Tfrm_TorzsCikkszam::pickCategory() { pickCode(cbKategoria, cbMert, &PickCategory); }
-void Tfrm_TorzsCikkszam::pickUnit() { pickCode(cbMert, edMinkeszlet, &PickUnit); }
+void ItemEditor::pickOrigin() { pickCode(cbSzarmazas, cbKategoria, &PickOrigin); }
+void ItemEditor::pickCategory() { pickCode(cbKategoria, cbMert, &PickCategory); }
+void ItemEditor::pickUnit() { pickCode(cbMert, edMinkeszlet, &PickUnit); }
 
-void Tfrm_TorzsCikkszam::pickSupplier()
+void ItemEditor::pickSupplier()
 {
     const int id = ui().pickCustomer(false);
     if (id > 0) {
@@ -358,13 +358,13 @@ void Tfrm_TorzsCikkszam::pickSupplier()
     okButtons.value(tabs->currentIndex(), okButtons.first())->setFocus();
 }
 
-void Tfrm_TorzsCikkszam::copyShortName()
+void ItemEditor::copyShortName()
 {
     edPgepnev->setText(edNev->text().left(masterdata::kShortNameLength).toUpper());
     edPgepnev->setFocus();
 }
 
-void Tfrm_TorzsCikkszam::refreshReadOnly()
+void ItemEditor::refreshReadOnly()
 {
     for (QLabel *l : {lbKepCikkszam, lbPgCikkszam}) l->setText(edCikkszam->text());
     for (QLabel *l : {lbKepNev, lbPgNev}) l->setText(edNev->text());
@@ -372,25 +372,25 @@ void Tfrm_TorzsCikkszam::refreshReadOnly()
     lbPgSorszam->setText(intText(m_item.sorszam));
 }
 
-void Tfrm_TorzsCikkszam::showPicture()
+void ItemEditor::showPicture()
 {
     kep->setVisible(kep->showItem(Beall().workFolder, edCikkszam->text()));
 }
 
-void Tfrm_TorzsCikkszam::choosePicture()
+void ItemEditor::choosePicture()
 {
     codeLeft();
     masterdata::ChooseItemPicture(Beall().workFolder, edCikkszam->text());
     showPicture();
 }
 
-void Tfrm_TorzsCikkszam::deletePicture()
+void ItemEditor::deletePicture()
 {
     codeLeft();
     if (masterdata::AskDeleteItemPicture(Beall().workFolder, edCikkszam->text())) showPicture();
 }
 
-void Tfrm_TorzsCikkszam::readForm()
+void ItemEditor::readForm()
 {
     if (m_state == ItemState::Insert) {
         m_item.cikkszam = NormalizeItemCode(edCikkszam->text());
@@ -413,7 +413,7 @@ void Tfrm_TorzsCikkszam::readForm()
     m_item.pgepnev = edPgepnev->text();
 }
 
-void Tfrm_TorzsCikkszam::okClicked()
+void ItemEditor::okClicked()
 {
     readForm();
     ItemRecord stored = m_item;
@@ -439,7 +439,7 @@ void Tfrm_TorzsCikkszam::okClicked()
 
 bool EditItem(QWidget *parent, ItemRecord &item, ItemState state)
 {
-    Tfrm_TorzsCikkszam w(item, state, parent);
+    ItemEditor w(item, state, parent);
     if (w.exec() != QDialog::Accepted) return false;
     item = w.item();
     return true;

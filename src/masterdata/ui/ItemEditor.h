@@ -12,10 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class Tfrm_TorzsCikkszam : public MiraDialog {
+class ItemEditor : public MiraDialog {
     Q_OBJECT
 public:
-    Tfrm_TorzsCikkszam(const masterdata::ItemRecord &item, masterdata::ItemState state, QWidget *parent = nullptr);
+    ItemEditor(const masterdata::ItemRecord &item, masterdata::ItemState state, QWidget *parent = nullptr);
 
     // The row as stored by a successful OK.
     const masterdata::ItemRecord &item() const { return m_item; }

@@ -67,7 +67,7 @@ ListConfig pickerConfig(ItemPickKind kind)
 
 } // namespace
 
-Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent) : MiraDialog(QStringLiteral("frm_CikkValaszt"), parent, PlacementMode::Full, false), m_kind(kind)
+ItemPicker::ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *parent) : MiraDialog(QStringLiteral("frm_CikkValaszt"), parent, PlacementMode::Full, false), m_kind(kind)
 {
     setWindowTitle(QStringLiteral("Cikkszám választás"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -127,10 +127,10 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(0);
-    connect(m_filterTimer, &QTimer::timeout, this, &Tfrm_CikkValaszt::applyFilter);
+    connect(m_filterTimer, &QTimer::timeout, this, &ItemPicker::applyFilter);
 
     bindListKeys(list, {.insert = aUjCikk, .accept = aElfogad, .close = aMegsem});
-    connect(list, &ListView::searchEnterPressed, this, &Tfrm_CikkValaszt::searchEnter);
+    connect(list, &ListView::searchEnterPressed, this, &ItemPicker::searchEnter);
     connect(list, &ListView::searchTextChanged, this, [this](const QString &t) {
         if (m_searchMode) return;
         m_pendingText = t;
@@ -162,7 +162,7 @@ Tfrm_CikkValaszt::Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, 
     }
 }
 
-void Tfrm_CikkValaszt::setSearchMode(bool search)
+void ItemPicker::setSearchMode(bool search)
 {
     m_searchMode = search;
     rbKereso->setChecked(search);
@@ -179,7 +179,7 @@ void Tfrm_CikkValaszt::setSearchMode(bool search)
     list->focusSearch();
 }
 
-void Tfrm_CikkValaszt::applyFilter()
+void ItemPicker::applyFilter()
 {
     m_filterTimer->stop();
     const SqlCondition f = PickerFilter(m_kind, m_stockFilter, m_searchMode ? QString() : m_pendingText);
@@ -192,24 +192,24 @@ void Tfrm_CikkValaszt::applyFilter()
     }
 }
 
-void Tfrm_CikkValaszt::flushFilter()
+void ItemPicker::flushFilter()
 {
     if (m_filterTimer->isActive()) applyFilter();
 }
 
-QString Tfrm_CikkValaszt::currentCode() const
+QString ItemPicker::currentCode() const
 {
     const SqlListModel::Row r = list->currentRecord();
     return r.isValid() ? r.value(QStringLiteral("cikkszam")).toString() : QString();
 }
 
-masterdata::ItemRecord Tfrm_CikkValaszt::currentItem() const
+masterdata::ItemRecord ItemPicker::currentItem() const
 {
     const SqlListModel::Row r = list->currentRecord();
     return r.isValid() ? masterdata::ItemFromRow(r) : masterdata::ItemRecord();
 }
 
-void Tfrm_CikkValaszt::searchEnter()
+void ItemPicker::searchEnter()
 {
     flushFilter();
     const QString text = list->searchBox()->text();
@@ -217,7 +217,7 @@ void Tfrm_CikkValaszt::searchEnter()
     else list->grid()->setFocus();
 }
 
-void Tfrm_CikkValaszt::toggleStockFilter()
+void ItemPicker::toggleStockFilter()
 {
     if (m_stockFilter) {
         m_stockFilter = false;
@@ -228,7 +228,7 @@ void Tfrm_CikkValaszt::toggleStockFilter()
     applyFilter();
 }
 
-void Tfrm_CikkValaszt::newItem()
+void ItemPicker::newItem()
 {
     if (m_kind != ItemPickKind::PickStockItemOrNew) return;
     masterdata::ItemRecord item;
@@ -247,7 +247,7 @@ void Tfrm_CikkValaszt::newItem()
     }
 }
 
-void Tfrm_CikkValaszt::detailedSearch()
+void ItemPicker::detailedSearch()
 {
     const QVariant key = DetailedSearch(this, masterdata::SearchTarget::Items);
     if (!key.isValid()) return;
@@ -258,13 +258,13 @@ void Tfrm_CikkValaszt::detailedSearch()
     }
 }
 
-void Tfrm_CikkValaszt::acceptCurrent()
+void ItemPicker::acceptCurrent()
 {
     flushFilter();
     if (list->currentRow() >= 0) accept();
 }
 
-void Tfrm_CikkValaszt::showEvent(QShowEvent *e)
+void ItemPicker::showEvent(QShowEvent *e)
 {
     const bool first = !m_shown;
     m_shown = true;
@@ -273,7 +273,7 @@ void Tfrm_CikkValaszt::showEvent(QShowEvent *e)
     list->focusSearch();
 }
 
-void Tfrm_CikkValaszt::done(int r)
+void ItemPicker::done(int r)
 {
     m_filterTimer->stop();
     Beall().cvFindMode = m_searchMode;
@@ -282,7 +282,7 @@ void Tfrm_CikkValaszt::done(int r)
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_Szur::Tfrm_Szur(QWidget *parent) : MiraDialog(QStringLiteral("frm_Szur"), parent, PlacementMode::Position)
+ItemFilterDialog::ItemFilterDialog(QWidget *parent) : MiraDialog(QStringLiteral("frm_Szur"), parent, PlacementMode::Position)
 {
     setWindowTitle(QStringLiteral("Szűrés"));
     chNemNulla = new QCheckBox(QStringLiteral("Csak nem nulla készlet"), this);
@@ -298,7 +298,7 @@ Tfrm_Szur::Tfrm_Szur(QWidget *parent) : MiraDialog(QStringLiteral("frm_Szur"), p
 
 QString AskStockFilter(QWidget *parent)
 {
-    Tfrm_Szur d(parent);
+    ItemFilterDialog d(parent);
     if (d.exec() == QDialog::Accepted && d.chNemNulla->isChecked()) return QString::fromLatin1(masterdata::kStockFilter);
     return {};
 }
@@ -310,7 +310,7 @@ namespace {
 QString pick(ItemPickKind kind, QWidget *parent, const QString &startCode, masterdata::ItemRecord &item)
 {
     try {
-        Tfrm_CikkValaszt w(kind, startCode, parent);
+        ItemPicker w(kind, startCode, parent);
         const bool ok = w.exec() == QDialog::Accepted;
         item = w.currentItem();
         return ok ? w.currentCode() : QString();
@@ -340,7 +340,7 @@ void RegisterItemPicker()
     };
 }
 
-QSize Tfrm_CikkValaszt::defaultSize(const QFontMetrics &fm, const QRect &available)
+QSize ItemPicker::defaultSize(const QFontMetrics &fm, const QRect &available)
 {
     // The name column gets 25 % of (grid width - 40); the window's frame and margins take ~40 more.
     const int name = fm.averageCharWidth() * 40 + 12;

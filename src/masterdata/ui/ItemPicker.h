@@ -18,14 +18,14 @@ class QLabel;
 class QRadioButton;
 class QTimer;
 
-class Tfrm_CikkValaszt : public MiraDialog {
+class ItemPicker : public MiraDialog {
     Q_OBJECT
 public:
     // The size the picker opens with before it has a remembered one: wide enough for the name
     // column's share to hold a name of 40 average letters, within the screen's free area.
     static QSize defaultSize(const QFontMetrics &fm, const QRect &available);
     // Throws DbError when the list cannot be read.
-    Tfrm_CikkValaszt(ItemPickKind kind, const QString &startCode, QWidget *parent = nullptr);
+    ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *parent = nullptr);
 
     bool isSearchMode() const { return m_searchMode; }
     void setSearchMode(bool search);
@@ -63,9 +63,9 @@ private:
 
 // The stock filter dialog "Szűrés": " and (db <> 0)" when "Csak nem nulla készlet" is ticked and
 // OK pressed, otherwise empty.
-class Tfrm_Szur : public MiraDialog {
+class ItemFilterDialog : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Szur(QWidget *parent = nullptr);
+    explicit ItemFilterDialog(QWidget *parent = nullptr);
     QCheckBox *chNemNulla;
 };

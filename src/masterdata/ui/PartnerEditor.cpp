@@ -19,7 +19,7 @@
 
 using masterdata::Partner;
 
-Tfrm_TorzsUgyfel::Tfrm_TorzsUgyfel(const Partner &p, bool mobileMask, QWidget *parent)
+PartnerEditor::PartnerEditor(const Partner &p, bool mobileMask, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_TorzsUgyfel"), parent, PlacementMode::Position), m_partner(p), m_mobileMask(mobileMask)
 {
     setWindowTitle(QStringLiteral("Ügyfél adatok szerkesztése"));
@@ -82,32 +82,32 @@ Tfrm_TorzsUgyfel::Tfrm_TorzsUgyfel(const Partner &p, bool mobileMask, QWidget *p
     edCim->setText(p.cim_cim);
 
     edIrsz->installEventFilter(this);
-    connect(btnMail, &QPushButton::clicked, this, &Tfrm_TorzsUgyfel::sendMail);
-    connect(btnOk, &QPushButton::clicked, this, &Tfrm_TorzsUgyfel::okClicked);
+    connect(btnMail, &QPushButton::clicked, this, &PartnerEditor::sendMail);
+    connect(btnOk, &QPushButton::clicked, this, &PartnerEditor::okClicked);
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
     resize(440, sizeHint().height());
 }
 
-std::function<void(const QUrl &)> &Tfrm_TorzsUgyfel::urlOpener()
+std::function<void(const QUrl &)> &PartnerEditor::urlOpener()
 {
     // Through the desktop's opener: never waits for the mail program.
     static std::function<void(const QUrl &)> f = [](const QUrl &u) { QDesktopServices::openUrl(u); };
     return f;
 }
 
-void Tfrm_TorzsUgyfel::showEvent(QShowEvent *e)
+void PartnerEditor::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     edNev->setFocus();
 }
 
-bool Tfrm_TorzsUgyfel::eventFilter(QObject *o, QEvent *e)
+bool PartnerEditor::eventFilter(QObject *o, QEvent *e)
 {
     if (o == edIrsz && e->type() == QEvent::FocusOut) postcodeLeft();
     return MiraDialog::eventFilter(o, e);
 }
 
-void Tfrm_TorzsUgyfel::postcodeLeft()
+void PartnerEditor::postcodeLeft()
 {
     try {
         const QString town = masterdata::townAfterPostcode(store::db(), edIrsz->text(), edVaros->text(), Beall().alapvaros);
@@ -117,7 +117,7 @@ void Tfrm_TorzsUgyfel::postcodeLeft()
     }
 }
 
-void Tfrm_TorzsUgyfel::sendMail()
+void PartnerEditor::sendMail()
 {
     const QString address = edEmil->text().trimmed();
     if (address.isEmpty()) {
@@ -127,7 +127,7 @@ void Tfrm_TorzsUgyfel::sendMail()
     urlOpener()(QUrl(QStringLiteral("mailto:") + address));
 }
 
-void Tfrm_TorzsUgyfel::okClicked()
+void PartnerEditor::okClicked()
 {
     Partner p = m_partner;
     p.ugyfel_nev = edNev->text();
@@ -153,7 +153,7 @@ void Tfrm_TorzsUgyfel::okClicked()
 
 bool NewPartner(QWidget *parent, bool customer, int *newId)
 {
-    Tfrm_TorzsUgyfel d(masterdata::newPartner(customer, Beall()), true, parent);
+    PartnerEditor d(masterdata::newPartner(customer, Beall()), true, parent);
     if (d.exec() != QDialog::Accepted) return false;
     if (newId) *newId = d.partner().ugyfel;
     return true;
@@ -169,7 +169,7 @@ bool EditPartner(QWidget *parent, int ugyfel)
         ui().error(e.message());
         return false;
     }
-    Tfrm_TorzsUgyfel d(p, true, parent);
+    PartnerEditor d(p, true, parent);
     return d.exec() == QDialog::Accepted;
 }
 

@@ -10,12 +10,12 @@ class QUrl;
 
 // "Ügyfél adatok szerkesztése": one partner row, stored by OK. The kind (vevo) is fixed by the
 // caller and not shown.
-class Tfrm_TorzsUgyfel : public MiraDialog {
+class PartnerEditor : public MiraDialog {
     Q_OBJECT
 public:
     // mobileMask: the mobile box takes the (99)999-99-99 mask and stores only what was typed
     // (the customer and supplier pages); the picker's own editing keeps free text.
-    Tfrm_TorzsUgyfel(const masterdata::Partner &p, bool mobileMask, QWidget *parent = nullptr);
+    PartnerEditor(const masterdata::Partner &p, bool mobileMask, QWidget *parent = nullptr);
 
     // The stored row after OK (with its id when it was new).
     const masterdata::Partner &partner() const { return m_partner; }

@@ -44,7 +44,7 @@ ListConfig pickerConfig(bool customers)
 
 } // namespace
 
-Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : MiraDialog(QStringLiteral("frm_UgyfelValaszt"), parent, PlacementMode::Full, false), m_customers(customers)
+PartnerPicker::PartnerPicker(bool customers, QWidget *parent) : MiraDialog(QStringLiteral("frm_UgyfelValaszt"), parent, PlacementMode::Full, false), m_customers(customers)
 {
     setWindowTitle(QStringLiteral("Ügyfél választása"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -87,7 +87,7 @@ Tfrm_UgyfelValaszt::Tfrm_UgyfelValaszt(bool customers, QWidget *parent) : MiraDi
     setSearchMode(Beall().uvFindMode);
 }
 
-void Tfrm_UgyfelValaszt::setSearchMode(bool search)
+void PartnerPicker::setSearchMode(bool search)
 {
     m_searchMode = search;
     rbKereso->setChecked(search);
@@ -99,7 +99,7 @@ void Tfrm_UgyfelValaszt::setSearchMode(bool search)
     list->focusSearch();
 }
 
-void Tfrm_UgyfelValaszt::applyFilter(const QString &text)
+void PartnerPicker::applyFilter(const QString &text)
 {
     const masterdata::PartnerFilter f = masterdata::partnerFilter(m_customers, text);
     try {
@@ -109,22 +109,22 @@ void Tfrm_UgyfelValaszt::applyFilter(const QString &text)
     }
 }
 
-int Tfrm_UgyfelValaszt::currentId() const
+int PartnerPicker::currentId() const
 {
     const SqlListModel::Row r = list->currentRecord();
     return r.isValid() ? r.value(QStringLiteral("ugyfel")).toInt() : -1;
 }
 
-QString Tfrm_UgyfelValaszt::currentName() const
+QString PartnerPicker::currentName() const
 {
     const SqlListModel::Row r = list->currentRecord();
     return r.isValid() ? r.value(QStringLiteral("ugyfel_nev")).toString() : QString();
 }
 
-void Tfrm_UgyfelValaszt::newPartner()
+void PartnerPicker::newPartner()
 {
     list->searchBox()->clear();
-    Tfrm_TorzsUgyfel d(masterdata::newPartner(m_customers, Beall()), false, this);
+    PartnerEditor d(masterdata::newPartner(m_customers, Beall()), false, this);
     if (d.exec() != QDialog::Accepted) return;
     try {
         list->refresh();
@@ -134,12 +134,12 @@ void Tfrm_UgyfelValaszt::newPartner()
     }
 }
 
-void Tfrm_UgyfelValaszt::editPartner()
+void PartnerPicker::editPartner()
 {
     const int id = currentId();
     if (id < 0) return;
     try {
-        Tfrm_TorzsUgyfel d(masterdata::readPartner(store::db(), id), false, this);
+        PartnerEditor d(masterdata::readPartner(store::db(), id), false, this);
         if (d.exec() != QDialog::Accepted) return;
         list->refresh();
         list->locateKey(id);
@@ -148,7 +148,7 @@ void Tfrm_UgyfelValaszt::editPartner()
     }
 }
 
-void Tfrm_UgyfelValaszt::deletePartner()
+void PartnerPicker::deletePartner()
 {
     // The picker deletes without asking; the pages ask.
     const int id = currentId();
@@ -161,12 +161,12 @@ void Tfrm_UgyfelValaszt::deletePartner()
     }
 }
 
-void Tfrm_UgyfelValaszt::acceptCurrent()
+void PartnerPicker::acceptCurrent()
 {
     if (currentId() >= 0) accept();
 }
 
-void Tfrm_UgyfelValaszt::showEvent(QShowEvent *e)
+void PartnerPicker::showEvent(QShowEvent *e)
 {
     const bool first = !m_shown;
     m_shown = true;
@@ -175,7 +175,7 @@ void Tfrm_UgyfelValaszt::showEvent(QShowEvent *e)
     list->focusSearch();
 }
 
-void Tfrm_UgyfelValaszt::done(int r)
+void PartnerPicker::done(int r)
 {
     Beall().uvFindMode = m_searchMode;
     MiraDialog::done(r);
@@ -186,7 +186,7 @@ void Tfrm_UgyfelValaszt::done(int r)
 int PickCustomer(QWidget *parent, bool customers, QString *name)
 {
     try {
-        Tfrm_UgyfelValaszt w(customers, parent);
+        PartnerPicker w(customers, parent);
         if (w.exec() != QDialog::Accepted) return -1;
         if (name) *name = w.currentName();
         return w.currentId();

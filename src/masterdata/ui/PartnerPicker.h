@@ -10,10 +10,10 @@ class QRadioButton;
 // "Ügyfél választása": the live partners of one kind. Search mode jumps to the first partner
 // whose sort column begins with the text; filter mode lists those whose name, contact or phone
 // contains it. The mode last left is remembered (UV/FindMode).
-class Tfrm_UgyfelValaszt : public MiraDialog {
+class PartnerPicker : public MiraDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_UgyfelValaszt(bool customers, QWidget *parent = nullptr);
+    explicit PartnerPicker(bool customers, QWidget *parent = nullptr);
 
     bool isSearchMode() const { return m_searchMode; }
     void setSearchMode(bool search);

@@ -99,7 +99,7 @@ DocumentPrintHooks &documentPrintHooks()
     return hooks;
 }
 
-Tfrm_Mozgas::Tfrm_Mozgas(const QString &type, int mozgas, int partner, QWidget *parent)
+DocumentEditor::DocumentEditor(const QString &type, int mozgas, int partner, QWidget *parent)
     : MiraDialog(QStringLiteral("frm_Mozgas"), parent, PlacementMode::Full)
 {
     m_doc = std::make_unique<DocumentEditing>(store::db(), Beall(), type, mozgas, partner);
@@ -120,9 +120,9 @@ Tfrm_Mozgas::Tfrm_Mozgas(const QString &type, int mozgas, int partner, QWidget *
     showLineStatus();
 }
 
-Tfrm_Mozgas::~Tfrm_Mozgas() = default;
+DocumentEditor::~DocumentEditor() = default;
 
-void Tfrm_Mozgas::buildActions()
+void DocumentEditor::buildActions()
 {
     auto make = [this](const QString &caption, const QString &hint, const QList<QKeySequence> &keys) {
         auto *a = new QAction(caption, this);
@@ -148,12 +148,12 @@ void Tfrm_Mozgas::buildActions()
     aReszletek = make(QStringLiteral("..."), QStringLiteral("Részletek"), {QKeySequence(Qt::Key_F6)});
     aBezar = make(QStringLiteral("Bezár"), QStringLiteral("Bezár"), {QKeySequence(Qt::Key_Escape)});
 
-    connect(aKonyvel, &QAction::triggered, this, &Tfrm_Mozgas::post);
-    connect(aKonyvelKilep, &QAction::triggered, this, &Tfrm_Mozgas::saveAndPost);
-    connect(aUj, &QAction::triggered, this, &Tfrm_Mozgas::newLines);
-    connect(aSzerkeszt, &QAction::triggered, this, &Tfrm_Mozgas::modifyLine);
-    connect(aTorol, &QAction::triggered, this, &Tfrm_Mozgas::deleteLine);
-    connect(aMegjegyzes, &QAction::triggered, this, &Tfrm_Mozgas::lineRemark);
+    connect(aKonyvel, &QAction::triggered, this, &DocumentEditor::post);
+    connect(aKonyvelKilep, &QAction::triggered, this, &DocumentEditor::saveAndPost);
+    connect(aUj, &QAction::triggered, this, &DocumentEditor::newLines);
+    connect(aSzerkeszt, &QAction::triggered, this, &DocumentEditor::modifyLine);
+    connect(aTorol, &QAction::triggered, this, &DocumentEditor::deleteLine);
+    connect(aMegjegyzes, &QAction::triggered, this, &DocumentEditor::lineRemark);
     connect(aFel, &QAction::triggered, this, [this] { moveLine(true); });
     connect(aLe, &QAction::triggered, this, [this] { moveLine(false); });
     connect(aNyomtat, &QAction::triggered, this, [this] { printing(PrintDocument); });
@@ -164,7 +164,7 @@ void Tfrm_Mozgas::buildActions()
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 }
 
-void Tfrm_Mozgas::buildLayout()
+void DocumentEditor::buildLayout()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 0);
@@ -203,7 +203,7 @@ void Tfrm_Mozgas::buildLayout()
     edUgyfel->setFocusPolicy(Qt::NoFocus);
     btnUgyfel = new QPushButton(QStringLiteral("Kiválaszt"));
     btnUgyfel->setAutoDefault(false);
-    connect(btnUgyfel, &QPushButton::clicked, this, &Tfrm_Mozgas::choosePartner);
+    connect(btnUgyfel, &QPushButton::clicked, this, &DocumentEditor::choosePartner);
     auto *partnerRow = new QHBoxLayout;
     partnerRow->addWidget(edUgyfel, 1);
     partnerRow->addWidget(btnUgyfel);
@@ -336,12 +336,12 @@ void Tfrm_Mozgas::buildLayout()
     connect(lines, &ListView::acceptRequested, this, [this] { focusNextChild(); });
 }
 
-void Tfrm_Mozgas::trigger(QAction *a)
+void DocumentEditor::trigger(QAction *a)
 {
     if (a->isEnabled() && a->isVisible()) a->trigger();
 }
 
-void Tfrm_Mozgas::showEvent(QShowEvent *e)
+void DocumentEditor::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
     if (!m_firstShow) return;
@@ -353,7 +353,7 @@ void Tfrm_Mozgas::showEvent(QShowEvent *e)
     if (pnlCikkszam->isVisible()) edCikkszam->setFocus();
 }
 
-bool Tfrm_Mozgas::eventFilter(QObject *o, QEvent *e)
+bool DocumentEditor::eventFilter(QObject *o, QEvent *e)
 {
     if (o == edCikkszam && e->type() == QEvent::KeyPress && isPlainEnter(static_cast<QKeyEvent *>(e))) {
         codeBoxEnter();
@@ -362,24 +362,24 @@ bool Tfrm_Mozgas::eventFilter(QObject *o, QEvent *e)
     return MiraDialog::eventFilter(o, e);
 }
 
-void Tfrm_Mozgas::done(int r)
+void DocumentEditor::done(int r)
 {
     // Header edits not stored by now are dropped with the window; lines were stored one by one.
     MiraDialog::done(r);
 }
 
-int Tfrm_Mozgas::currentSor() const
+int DocumentEditor::currentSor() const
 {
     const SqlListModel::Row r = lines->currentRecord();
     return r.isValid() ? r.value(QStringLiteral("sor")).toInt() : 0;
 }
 
-void Tfrm_Mozgas::setCurrentSor(int sor)
+void DocumentEditor::setCurrentSor(int sor)
 {
     if (sor > 0) lines->locateKey(QVariantList{m_doc->mozgas(), sor});
 }
 
-void Tfrm_Mozgas::collectEdits()
+void DocumentEditor::collectEdits()
 {
     movements::HeaderEdits &h = m_doc->edits();
     h.datum = edDatum->date();
@@ -389,7 +389,7 @@ void Tfrm_Mozgas::collectEdits()
     h.szallhat = edSzallhat->date();
 }
 
-void Tfrm_Mozgas::showHeader()
+void DocumentEditor::showHeader()
 {
     const bool posted = m_doc->readOnly();
     imgKonyvelve->setPixmap(postedPicture(posted));
@@ -402,21 +402,21 @@ void Tfrm_Mozgas::showHeader()
     showTotals();
 }
 
-void Tfrm_Mozgas::showTotals()
+void DocumentEditor::showTotals()
 {
     const movements::EditorTotals t = m_doc->totals();
     lblOsszar->setText(t.hasLines ? FormatFloat(Beall().formatft, t.osszar) : QString());
     lblTetel->setText(t.hasLines ? QString::number(t.tetel) : QString());
 }
 
-void Tfrm_Mozgas::showLineStatus()
+void DocumentEditor::showLineStatus()
 {
     stSorok->setText(lines->counterText());
     const SqlListModel::Row r = lines->currentRecord();
     stMegjegyzes->setText(QStringLiteral("Megjegyzés: ") + (r.isValid() ? r.value(QStringLiteral("megjegyzes")).toString() : QString()));
 }
 
-void Tfrm_Mozgas::applyReadOnly()
+void DocumentEditor::applyReadOnly()
 {
     const bool ro = m_doc->readOnly();
     edBizonylat->setReadOnly(ro);
@@ -451,7 +451,7 @@ void Tfrm_Mozgas::applyReadOnly()
     if (btnUgyfel->isEnabled()) btnUgyfel->setEnabled(m_doc->traits().partner != movements::PartnerKind::None);
 }
 
-void Tfrm_Mozgas::refreshLines(int sor)
+void DocumentEditor::refreshLines(int sor)
 {
     try {
         lines->refresh();
@@ -462,7 +462,7 @@ void Tfrm_Mozgas::refreshLines(int sor)
     showLineStatus();
 }
 
-void Tfrm_Mozgas::newLines()
+void DocumentEditor::newLines()
 {
     if (m_doc->readOnly()) return;
     collectEdits();
@@ -474,7 +474,7 @@ void Tfrm_Mozgas::newLines()
     showHeader();
 }
 
-void Tfrm_Mozgas::codeBoxEnter()
+void DocumentEditor::codeBoxEnter()
 {
     if (m_doc->readOnly()) return;
     collectEdits();
@@ -485,7 +485,7 @@ void Tfrm_Mozgas::codeBoxEnter()
     edCikkszam->setFocus();
 }
 
-void Tfrm_Mozgas::modifyLine()
+void DocumentEditor::modifyLine()
 {
     if (m_doc->readOnly()) return;
     collectEdits();
@@ -495,7 +495,7 @@ void Tfrm_Mozgas::modifyLine()
     showHeader();
 }
 
-void Tfrm_Mozgas::deleteLine()
+void DocumentEditor::deleteLine()
 {
     if (m_doc->readOnly()) return;
     const int sor = currentSor();
@@ -513,7 +513,7 @@ void Tfrm_Mozgas::deleteLine()
     showHeader();
 }
 
-void Tfrm_Mozgas::moveLine(bool up)
+void DocumentEditor::moveLine(bool up)
 {
     if (m_doc->readOnly()) return;
     const int sor = currentSor();
@@ -521,14 +521,14 @@ void Tfrm_Mozgas::moveLine(bool up)
     if (moved > 0) refreshLines(moved);
 }
 
-void Tfrm_Mozgas::lineRemark()
+void DocumentEditor::lineRemark()
 {
     if (m_doc->readOnly()) return;
     const int sor = currentSor();
     if (m_doc->editRemark(sor)) refreshLines(sor);
 }
 
-void Tfrm_Mozgas::post()
+void DocumentEditor::post()
 {
     collectEdits();
     m_doc->post();
@@ -536,7 +536,7 @@ void Tfrm_Mozgas::post()
     applyReadOnly();
 }
 
-void Tfrm_Mozgas::saveAndPost()
+void DocumentEditor::saveAndPost()
 {
     collectEdits();
     if (m_doc->saveAndPost()) {
@@ -547,13 +547,13 @@ void Tfrm_Mozgas::saveAndPost()
     applyReadOnly();
 }
 
-void Tfrm_Mozgas::choosePartner()
+void DocumentEditor::choosePartner()
 {
     if (m_doc->choosePartner()) edUgyfel->setText(m_doc->partnerName());
     edUgyfel->setFocus();
 }
 
-void Tfrm_Mozgas::printing(int which)
+void DocumentEditor::printing(int which)
 {
     collectEdits();
     const bool stored = m_doc->storeHeaderChecked();
@@ -580,9 +580,9 @@ void Tfrm_Mozgas::printing(int which)
 
 bool OpenDocument(QWidget *parent, const QString &type, int mozgas, int partner, int *documentId)
 {
-    std::unique_ptr<Tfrm_Mozgas> w;
+    std::unique_ptr<DocumentEditor> w;
     try {
-        w = std::make_unique<Tfrm_Mozgas>(type, mozgas, partner, parent);
+        w = std::make_unique<DocumentEditor>(type, mozgas, partner, parent);
     } catch (const DbError &e) {
         ui().error(e.message());
         if (documentId) *documentId = -1;

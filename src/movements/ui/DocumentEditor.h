@@ -38,12 +38,12 @@ struct DocumentPrintHooks {
 };
 DocumentPrintHooks &documentPrintHooks();
 
-class Tfrm_Mozgas : public MiraDialog {
+class DocumentEditor : public MiraDialog {
     Q_OBJECT
 public:
     // Throws DbError when the document cannot be read or created.
-    Tfrm_Mozgas(const QString &type, int mozgas, int partner, QWidget *parent = nullptr);
-    ~Tfrm_Mozgas() override;
+    DocumentEditor(const QString &type, int mozgas, int partner, QWidget *parent = nullptr);
+    ~DocumentEditor() override;
 
     movements::DocumentEditing &document() { return *m_doc; }
     int currentSor() const;          // 0 without lines

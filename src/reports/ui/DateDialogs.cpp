@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tfrm_Datumbe::Tfrm_Datumbe(const QDate &date, QWidget *parent)
+DateInputDialog::DateInputDialog(const QDate &date, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_Datumbe"));
@@ -37,9 +37,9 @@ Tfrm_Datumbe::Tfrm_Datumbe(const QDate &date, QWidget *parent)
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QDate Tfrm_Datumbe::date() const { return dtDatum->date(); }
+QDate DateInputDialog::date() const { return dtDatum->date(); }
 
-void Tfrm_Datumbe::showEvent(QShowEvent *e)
+void DateInputDialog::showEvent(QShowEvent *e)
 {
     if (!m_shown) {
         m_shown = true;
@@ -57,7 +57,7 @@ void Tfrm_Datumbe::showEvent(QShowEvent *e)
 
 bool Datumbe(QWidget *parent, QDate &date)
 {
-    Tfrm_Datumbe d(date, parent);
+    DateInputDialog d(date, parent);
     if (d.exec() != QDialog::Accepted) return false;
     date = d.date();
     return true;

@@ -8,10 +8,10 @@ class QPushButton;
 
 // "Dátum megadása": one day, centred on the desktop. Enter in the date box is OK, so the
 // dialog takes the shading and font conventions without Enter moving on.
-class Tfrm_Datumbe : public QDialog {
+class DateInputDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Datumbe(const QDate &date, QWidget *parent = nullptr);
+    explicit DateInputDialog(const QDate &date, QWidget *parent = nullptr);
     QDate date() const;
 
     QDateEdit *dtDatum;
