@@ -58,7 +58,7 @@ bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error
         d.setDatabaseName(dbFile);
         d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
         if (!d.open()) {
-            *error = d.lastError().text();
+            *error = store::explainEngineError(d.lastError().text());
         } else {
             try {
                 store::run(d, QStringLiteral("VACUUM INTO ?"), {copy});

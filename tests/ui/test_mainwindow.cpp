@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -596,6 +597,21 @@ TEST(ActionIconsTest, EveryThemedActionHasItsBundledPicture)
             EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), name))) << d.name << " " << size;
     }
     EXPECT_GE(themed, 20);
+    // Without a desktop theme (as on this machine) the picture is the bundled one, not a glyph
+    // (scaling may round a channel by one).
+    if (!QIcon::hasThemeIcon("document-print")) {
+        const QImage shown = ActionIcon("aNyomtat").pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage bundled = QImage(":/icons/24/document-print.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), bundled.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = bundled.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 2);
+    }
     EXPECT_EQ(ActionIconName("aNyomtat"), "document-print");
     EXPECT_EQ(ActionIconName("aExcelbe"), "x-office-spreadsheet");
 }

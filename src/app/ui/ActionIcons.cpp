@@ -145,8 +145,9 @@ QIcon ActionIcon(const QString &action)
 {
     const QString name = ActionIconName(action);
     if (!name.isEmpty()) {
+        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
         const QIcon bundled = bundledIcon(name);
-        if (!bundled.isNull()) return QIcon::fromTheme(name, bundled);
+        if (!bundled.isNull()) return bundled;
     }
     const auto it = glyphs().constFind(action);
     if (it == glyphs().constEnd()) return {};
