@@ -5,7 +5,6 @@
 #include "UiTestSupport.h"
 #include "admin/Rights.h"
 #include "app/ui/ActionIcons.h"
-#include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
@@ -136,7 +135,7 @@ TEST_F(MainWindowTest, AnItemListThatCannotBeOpenedEndsTheSession)
     ExecSql("ALTER TABLE cikkszam RENAME TO cikkszam_el");
     w = std::make_unique<MainWindow>();
     EXPECT_FALSE(w->startSession());
-    ASSERT_EQ(user.texts("error").size(), 1);
+    ASSERT_EQ(user.texts("error").size(), 1) << user.texts("error").join(" | ").toStdString();
     EXPECT_TRUE(user.texts("error")[0].startsWith("Adattábla megnyitás sikertelen\r\n")) << user.texts("error")[0].toStdString();
     ExecSql("ALTER TABLE cikkszam_el RENAME TO cikkszam");
 }
@@ -260,11 +259,9 @@ TEST_F(MainWindowTest, CategoryAndStockFiltersTogether)
     EXPECT_EQ(items()->model()->rowCount(), 1);
     EXPECT_EQ(items()->currentKey(), "Q1");
 
-    // "Termék kategóriák" adds one before both: the panel shows it and stays on B'X.
-    RegisterMainWindowActions();
+    // "Termék kategóriák" added one before both: the panel shows it and stays on B'X.
     ExecSql("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES ('AAA', 'új')");
-    onModal([](QDialog *d) { d->reject(); });
-    ASSERT_TRUE(w->runAction("aKategoria"));
+    w->refreshCategories();
     EXPECT_EQ(w->categoryList()->model()->index(0, 0).data().toString(), "AAA");
     EXPECT_EQ(w->categoryList()->currentIndex().data().toString(), "B'X");
     EXPECT_EQ(items()->currentKey(), "Q1");

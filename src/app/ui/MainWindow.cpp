@@ -371,20 +371,17 @@ void MainWindow::applySettings()
 
 bool MainWindow::startSession()
 {
-    m_sort = PageSortState();
-    action(QStringLiteral("aNemNulla"))->setChecked(false);
-    m_itemPage->clearStockFilter(); // the new lists start unfiltered
-    applySettings();
     try {
-        // Without the item list the program has nothing to show: it ends instead of running on.
-        if (ListView *l = list(ItemsPage)) {
-            if (l->model()->sortField() != m_sort.s0) l->setSort(m_sort.s0);
-            l->refresh();
-        }
+        // Without the item table the program has nothing to show: it ends instead of running on.
+        store::run(store::db(), QStringLiteral("SELECT * FROM cikkszam LIMIT 1"));
     } catch (const DbError &e) {
         ui().error(QStringLiteral("Adattábla megnyitás sikertelen\r\n") + e.message());
         return false;
     }
+    m_sort = PageSortState();
+    action(QStringLiteral("aNemNulla"))->setChecked(false);
+    m_itemPage->clearStockFilter(); // the new lists start unfiltered
+    applySettings();
     m_sessionStarted = true;
     setItemSearchMode(SearchMode::Prefix);
     if (page() == ItemsPage) switchPage(ItemsPage);
