@@ -24,9 +24,10 @@ using testsupport::onModal;
 namespace {
 
 // A modal window the test did not expect is closed, so a failing test ends instead of hanging.
-void closeStrayModalLater()
+// The timer lives with the test's main window, so it never fires into a later test.
+void closeStrayModalLater(QObject *test)
 {
-    QTimer::singleShot(3000, [] {
+    QTimer::singleShot(3000, test, [] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             ADD_FAILURE() << "unexpected modal window " << d->windowTitle().toStdString();
             d->reject();
@@ -75,7 +76,7 @@ TEST_F(SettingsWindowsTest, FormatsColoursAndFreeColumnsApplyWhenTheDialogCloses
         qobject_cast<QComboBox *>(s->control("m1"))->setCurrentText("polc");
         d->findChild<QAbstractButton *>("btnOk")->click();
     });
-    closeStrayModalLater();
+    closeStrayModalLater(w.get());
     w->runAction("aBeallit");
     EXPECT_EQ(user.texts(), QStringList{"Lehetséges, hogy a program újraindítása szükséges."});
     EXPECT_EQ(Beall().formatft, "0.00");
@@ -93,7 +94,7 @@ TEST_F(SettingsWindowsTest, CancelKeepsTheRecordAndABadPictureKeepsTheDialogOpen
         EXPECT_TRUE(d->isVisible());
         d->findChild<QAbstractButton *>("btnMegsem")->click();
     });
-    closeStrayModalLater();
+    closeStrayModalLater(w.get());
     w->runAction("aBeallit");
     EXPECT_EQ(user.texts("error"), QStringList{"Hibás mennyiség formátum: „db”\r\nA formátum nem mutat számjegyet."});
     EXPECT_EQ(SqlText("SELECT formatdb FROM beallit", QString()), "### ### ##0.###");
@@ -102,7 +103,7 @@ TEST_F(SettingsWindowsTest, CancelKeepsTheRecordAndABadPictureKeepsTheDialogOpen
 TEST_F(SettingsWindowsTest, OnlyAnAdministratorOpensTheSettingsOwnerAndMailWindows)
 {
     Beall().rendszergazda = false;
-    closeStrayModalLater();
+    closeStrayModalLater(w.get());
     for (const char *a : {"aBeallit", "aTulajdonos", "aLevBeallit"}) w->runAction(a);
     EXPECT_EQ(user.texts("error"), (QStringList{"Nincs jogosultság a művelethez!", "Nincs jogosultság a művelethez!",
                                                 "Nincs jogosultság a funkcióhoz."}));
@@ -118,7 +119,7 @@ TEST_F(SettingsWindowsTest, OwnerNameShowsInTheCaptionAtOnce)
         o->field("adoszam")->setText("12345678241");
         d->findChild<QAbstractButton *>("btnOk")->click();
     });
-    closeStrayModalLater();
+    closeStrayModalLater(w.get());
     w->runAction("aTulajdonos");
     EXPECT_EQ(w->windowTitle(), "QTX Mirabox: [Árvíztűrő Kft.]");
     EXPECT_EQ(SqlText("SELECT adoszam FROM tulajdonos", QString()), "12345678241");
