@@ -35,6 +35,7 @@ double CashBalance(const QSqlDatabase &d)
 
 bool WriteDocumentCashEntry(const QSqlDatabase &d, int mozgas, bool reversing)
 {
+    Q_ASSERT_X(store::Transaction::isOpen(d), "WriteDocumentCashEntry", "outside the posting transaction");
     QSqlQuery q = store::run(d, QStringLiteral(
         "SELECT mozgas.mozgas, mozgas.mozgaz, mozgas.prntip, mozgas.datum, "
         "mozgas.ar * cassatip.szorzo AS osszeg, prntip.cassatip "

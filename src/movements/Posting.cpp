@@ -37,6 +37,7 @@ double WeightedBookPrice(const QSqlDatabase &d, const QString &cikkszam, double 
 
 bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
 {
+    Q_ASSERT_X(store::Transaction::isOpen(d), "WriteStockCardRow", "outside the stock change's transaction");
     int sign = docType(l.prntip).stockSign;
     if (sign == 0) return false;
     int sor = l.sor;

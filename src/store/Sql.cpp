@@ -83,6 +83,8 @@ QHash<QString, int> &openDepth()
 }
 } // namespace
 
+bool Transaction::isOpen(const QSqlDatabase &d) { return openDepth().value(d.connectionName()) > 0; }
+
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d)
 {
     int &depth = openDepth()[m_db.connectionName()];

@@ -47,6 +47,9 @@ QString likeEscape(const QString &text);
 // leaves the decision to the outermost one.
 class Transaction {
 public:
+    // True while a guard is open on the connection (for the asserts of writers that must run
+    // inside their caller's transaction).
+    static bool isOpen(const QSqlDatabase &d);
     explicit Transaction(const QSqlDatabase &d = db());
     ~Transaction();
     void commit();

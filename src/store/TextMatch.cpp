@@ -2,6 +2,8 @@
 
 #include "store/Sql.h"
 
+#include <QRegularExpression>
+
 namespace store {
 
 namespace {
@@ -24,6 +26,8 @@ QString globPattern(const QString &text, TextMatch how)
 
 QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QString &text, TextMatch how, QVariantList &binds)
 {
+    Q_ASSERT_X(QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$")).match(field).hasMatch(), "matchIgnoringCase",
+               "field is not a checked identifier");
     if (d.driverName() == QLatin1String("QSQLITE")) {
         binds << globPattern(text, how);
         return field + QStringLiteral(" GLOB ?");

@@ -4,6 +4,7 @@
 #include "widgets/ListView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QStatusBar>
@@ -64,9 +65,20 @@ inline void bindListKeys(ListView *list, const ListKeyActions &a)
     if (a.enterInBoxAccepts) bind(&ListView::searchEnterPressed, a.accept);
 }
 
+// The large bold heading above a list window's tool bar.
+inline QLabel *listHeading(const QString &text, QWidget *parent)
+{
+    auto *heading = new QLabel(text, parent);
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    heading->setFont(f);
+    return heading;
+}
+
 // The window's layout: the parts above the list (tool bar, heading: widgets or layouts) in order,
-// the list taking the height, the status bar at the bottom.
-inline QVBoxLayout *layOutListWindow(QWidget *window, std::initializer_list<QObject *> above, ListView *list,
+// the list taking the height, the status bar (if any) at the bottom.
+inline QVBoxLayout *layOutListWindow(QWidget *window, std::initializer_list<QObject *> above, QWidget *list,
                                      QStatusBar *status)
 {
     auto *lay = new QVBoxLayout(window);
@@ -76,6 +88,6 @@ inline QVBoxLayout *layOutListWindow(QWidget *window, std::initializer_list<QObj
         else if (auto *l = qobject_cast<QLayout *>(part)) lay->addLayout(l);
     }
     lay->addWidget(list, 1);
-    lay->addWidget(status);
+    if (status) lay->addWidget(status);
     return lay;
 }

@@ -350,7 +350,7 @@ TEST_F(Archive, SettingsAndDueRule)
 
 TEST_F(Archive, ExitOfferAsksOnceDueAndArchivesOnYes)
 {
-    const TBeall saved = Beall();
+    const testsupport::SettingsScope settings;
     Beall().workFolder = work.path();
     Beall().databaseFolder = folder();
     IniFile i;
@@ -367,5 +367,4 @@ TEST_F(Archive, ExitOfferAsksOnceDueAndArchivesOnYes)
               QStringList(2, QStringLiteral("Az adatbázis több mint 5 napja nem lett archiválva. Archiváljam most?")));
     OfferArchiveAtExit();   // no longer due
     EXPECT_EQ(user.shown.size(), 3);
-    Beall() = saved;
 }

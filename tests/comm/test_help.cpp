@@ -1,6 +1,7 @@
 // The help menu's work without a screen: files opened or missing, the news program, the
 // information text and the splash fade counted in steps.
 #include "ScriptedInteraction.h"
+#include "TestSupport.h"
 #include "comm/Help.h"
 #include "store/Database.h"
 #include "store/Settings.h"
@@ -16,7 +17,6 @@ class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = Beall();
         Beall().programFolder = m_dir.path();
         m_opener = comm::urlOpener();
         m_starter = comm::programStarter();
@@ -27,7 +27,6 @@ protected:
     {
         comm::urlOpener() = m_opener;
         comm::programStarter() = m_starter;
-        Beall() = m_saved;
     }
     void touch(const QString &relative, QFile::Permissions extra = {})
     {
@@ -40,7 +39,7 @@ protected:
         f.setPermissions(f.permissions() | extra);
     }
     QTemporaryDir m_dir;
-    TBeall m_saved;
+    testsupport::SettingsScope m_settings;
     comm::UrlOpener m_opener;
     comm::ProgramStarter m_starter;
     QList<QUrl> opened;

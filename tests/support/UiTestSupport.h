@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 // The shortcut step of a real key press (exported by QtGui for test drivers).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -68,13 +69,13 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        m_saved = Beall();
+        m_settings.emplace();
         programIni() = IniFile();
         programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
     }
     void TearDown() override
     {
-        Beall() = m_saved;
+        m_settings.reset();
         programIni() = IniFile();
         DbTest::TearDown();
     }
@@ -89,7 +90,7 @@ protected:
     QTemporaryDir m_ini;    // the program INI file's folder
 
 private:
-    TBeall m_saved;
+    std::optional<SettingsScope> m_settings;
 };
 
 } // namespace testsupport

@@ -6,11 +6,11 @@
 #include "admin/ui/DatabaseListWindow.h"
 #include "admin/ui/LoginDialog.h"
 #include "admin/ui/UserWindows.h"
+#include "widgets/ListView.h"
 #include "base/Session.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,11 +92,14 @@ TEST_F(AdminWindows, UsersWindowIsGatedAndCountsRows)
     w.show();
     EXPECT_EQ(w.rowCount(), 1);
     EXPECT_EQ(w.currentName(), QStringLiteral("rendszergazda"));
-    EXPECT_EQ(w.status->text(), QStringLiteral("1: 1"));
-    // At the default size every right column is whole within the grid.
-    QApplication::processEvents();
-    for (int c = 1; c < 5; ++c)
-        EXPECT_LE(w.grid->columnViewportPosition(c) + w.grid->columnWidth(c), w.grid->viewport()->width()) << c;
+    EXPECT_EQ(w.counterText(), QStringLiteral("1: 1"));
+    // At the default size all four flag columns are in sight beside the name.
+    QCoreApplication::processEvents();
+    const QTableView *grid = w.list()->grid();
+    int total = 0;
+    for (int c = 0; c < 5; ++c) total += grid->columnWidth(c);
+    EXPECT_LE(total, grid->viewport()->width());
+    EXPECT_EQ(grid->columnWidth(4), 88);
     user.answers << false;
     w.deleteUser();
     EXPECT_EQ(w.rowCount(), 1);
@@ -113,9 +116,9 @@ TEST_F(AdminWindows, DatabaseListWrittenBackInShownOrderOnClose)
     ASSERT_EQ(w.entries().size(), 3);
     EXPECT_EQ(w.entries().first().name, QStringLiteral("A"));
 
-    w.grid->selectRow(2);
+    w.selectRow(2);
     w.testEntry();   // C's folder exists
-    w.grid->selectRow(1);
+    w.selectRow(1);
     w.testEntry();   // B's does not
     EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("Adatbázis mappa elérhető"), QStringLiteral("Nem létező adatbázis mappa")}));
     user.answers << true;

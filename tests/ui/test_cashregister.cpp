@@ -32,9 +32,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
+        loadSessionSettings();
         Beall().programFolder = program.path();
         Beall().vanpenztargep = true;
         Beall().registerLibrary = QStringLiteral(REGISTERSIM_LIBRARY);

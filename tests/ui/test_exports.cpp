@@ -66,9 +66,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
+        loadSessionSettings();
         saved = exportShell();
         exportShell().open = [this](const QString &f) { opened << f; };
         exportShell().mail = [this](const QString &s, const QString &t, const QString &f) { mailed << s << t << f; };

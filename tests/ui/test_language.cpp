@@ -128,9 +128,7 @@ TEST_F(LanguageHookTest, SampleWindowWritesItsKeysInOwnerOrderAndKeepsTranslatio
 TEST_F(LanguageHookTest, EveryWindowOfTheMainWindowsActionsWritesItsSection)
 {
     PopulateDemoShop(db());
-    Beall() = TBeall();
-    LoadSettings(db(), Beall());
-    Beall().workFolder = folder();
+    loadSessionSettings();
     Beall().programFolder = folder();
     Beall().databaseFolder = folder();
     CancellingUser user;

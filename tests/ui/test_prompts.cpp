@@ -1,5 +1,6 @@
 // The four prompts as the user meets them: what they show, what can be typed, what OK refuses.
 #include "ScriptedInteraction.h"
+#include "TestSupport.h"
 
 #include "base/Session.h"
 #include "store/Settings.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -50,7 +52,7 @@ class Prompts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = Beall();
+        m_settings.emplace();
         Beall().formatdb = QStringLiteral("### ### ##0.###");
         Beall().formatft = QStringLiteral("### ### ##0.##");
         Beall().lehetnegativ = false;
@@ -59,10 +61,10 @@ protected:
     }
     void TearDown() override
     {
-        Beall() = m_saved;
+        m_settings.reset();
         programIni() = IniFile();
     }
-    TBeall m_saved;
+    std::optional<testsupport::SettingsScope> m_settings;
     QTemporaryDir m_ini;
     ScriptedInteraction user;
 };

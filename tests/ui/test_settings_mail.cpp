@@ -40,9 +40,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Beall() = TBeall();
-        LoadSettings(db(), Beall());
-        Beall().workFolder = folder();
+        loadSessionSettings();
         RegisterMainWindowActions();
         ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve, fiktiv) "
                 "VALUES ('NEG', 'negatív', 'ALT', 'db', 0, 100, 80, -1, 'N', 'N')");

@@ -5,8 +5,10 @@
 #include "base/Interaction.h"
 #include "base/Session.h"
 #include "store/Settings.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -102,58 +104,38 @@ DatabaseListWindow::DatabaseListWindow(QWidget *parent)
     : MiraDialog(QStringLiteral("frm_AdatbazisokBDE"), parent, PlacementMode::Full)
 {
     setWindowTitle(QStringLiteral("Adatbázisok"));
-    auto *lay = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Adatbázisok"));
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
-    auto *bar = new QToolBar;
-    lay->addWidget(heading);
-    lay->addWidget(bar);
-    grid = new QTableView;
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_grid = new QTableView(this);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
     m_model = new DatabaseListModel;
     m_model->setParent(this);
-    grid->setModel(m_model);
-    lay->addWidget(grid);
+    m_grid->setModel(m_model);
+    m_grid->viewport()->installEventFilter(this);
 
-    auto action = [&](const char *name, const QString &caption, const QKeySequence &key, void (DatabaseListWindow::*slot)()) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-        bar->addAction(a);
-        grid->addAction(a);
-        return a;
-    };
-    action("aUj", QStringLiteral("Új"), QKeySequence(Qt::Key_Insert), &DatabaseListWindow::newEntry);
-    action("aSzerkeszt", QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &DatabaseListWindow::editEntry);
-    action("aTorol", QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &DatabaseListWindow::deleteEntry);
-    action("aTeszt", QStringLiteral("Teszt"), QKeySequence(Qt::CTRL | Qt::Key_T), &DatabaseListWindow::testEntry);
-    action("aArchival", QStringLiteral("Bizt.mentés"), QKeySequence(), &DatabaseListWindow::archiveEntry)
+    ListWindowActions acts(this, m_grid);
+    acts.add(QStringLiteral("aUj"), QStringLiteral("Új"), QKeySequence(Qt::Key_Insert), [this] { newEntry(); });
+    acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), [this] { editEntry(); });
+    acts.add(QStringLiteral("aTorol"), QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteEntry(); });
+    acts.add(QStringLiteral("aTeszt"), QStringLiteral("Teszt"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { testEntry(); });
+    acts.add(QStringLiteral("aArchival"), QStringLiteral("Bizt.mentés"), QKeySequence(), [this] { archiveEntry(); })
         ->setToolTip(QStringLiteral("Biztonsági mentés"));
-    auto *close = new QAction(QStringLiteral("Bezár"), this);
-    close->setObjectName(QStringLiteral("aBezar"));
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    bar->addAction(close);
-    grid->addAction(close);
+    acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    // This grid is not a ListView, so its window takes the keys the actions show.
+    for (QAction *a : acts.bar->actions()) a->setShortcutContext(Qt::WindowShortcut);
+    layOutListWindow(this, {listHeading(QStringLiteral("Adatbázisok"), this), acts.bar}, m_grid, nullptr);
 
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { editEntry(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &DatabaseListWindow::sortBy);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { editEntry(); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &DatabaseListWindow::sortBy);
     resize(640, 360);
     m_model->reset(admin::ReadDatabaseList(programIni()));
-    if (m_model->rowCount() > 0) grid->selectRow(0);
+    if (m_model->rowCount() > 0) m_grid->selectRow(0);
 }
 
 int DatabaseListWindow::currentRow() const
 {
-    const QModelIndex i = grid->currentIndex();
+    const QModelIndex i = m_grid->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
@@ -164,7 +146,7 @@ void DatabaseListWindow::storeEntry(int row, const admin::DatabaseEntry &e)
     else list.append(e);
     m_model->reset(list);
     const int at = int(m_model->entries.indexOf(e));
-    if (at >= 0) grid->selectRow(at);
+    if (at >= 0) m_grid->selectRow(at);
 }
 
 void DatabaseListWindow::newEntry()
@@ -189,7 +171,7 @@ void DatabaseListWindow::deleteEntry()
     QList<admin::DatabaseEntry> list = m_model->entries;
     list.removeAt(row);
     m_model->reset(list);
-    if (!list.isEmpty()) grid->selectRow(qMin(row, int(list.size()) - 1));
+    if (!list.isEmpty()) m_grid->selectRow(qMin(row, int(list.size()) - 1));
 }
 
 void DatabaseListWindow::testEntry()
@@ -212,22 +194,23 @@ void DatabaseListWindow::sortBy(int column)
     m_model->sortColumn = column == 1 ? 1 : 0;
     m_model->reset(m_model->entries);
     const int at = int(m_model->entries.indexOf(keep));
-    if (at >= 0) grid->selectRow(at);
-    grid->viewport()->update();
+    if (at >= 0) m_grid->selectRow(at);
+    m_grid->viewport()->update();
 }
 
 void DatabaseListWindow::fitColumns()
 {
-    const int w = grid->width() - 40;
-    grid->setColumnWidth(0, int(w * 0.23));
-    grid->setColumnWidth(1, int(w * 0.77));
+    const QList<int> w = ListView::columnWidths(m_grid->viewport()->width(), 0, {23, 77});
+    for (int c = 0; c < w.size(); ++c) m_grid->setColumnWidth(c, w[c]);
 }
 
-void DatabaseListWindow::resizeEvent(QResizeEvent *e)
+bool DatabaseListWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    MiraDialog::resizeEvent(e);
-    fitColumns();
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return MiraDialog::eventFilter(watched, event);
 }
+
+void DatabaseListWindow::selectRow(int row) { m_grid->selectRow(row); }
 
 void DatabaseListWindow::done(int r)
 {

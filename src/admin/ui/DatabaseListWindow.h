@@ -53,14 +53,14 @@ public:
     void storeEntry(int row, const admin::DatabaseEntry &e);
     int currentRow() const;
     const QList<admin::DatabaseEntry> &entries() const { return m_model->entries; }
-
-    QTableView *grid;
+    void selectRow(int row);
 
 protected:
     void done(int r) override;
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitColumns();
+    QTableView *m_grid;
     DatabaseListModel *m_model;
 };

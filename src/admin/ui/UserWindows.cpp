@@ -4,8 +4,10 @@
 #include "admin/ui/AdminWindows.h"
 #include "base/Interaction.h"
 #include "store/Sql.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,7 +19,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QEvent>
 #include <QScrollBar>
 #include <QSqlQueryModel>
 #include <QStyle>
@@ -27,9 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kKeyColour(255, 255, 185);
-const char *const kColumns[] = {"felhasznalo", "iras", "rendszergazda", "nyomtathat", "cikkszerkeszt"};
 
 // Flag columns show a yes or no mark 32 pixels from the cell's left edge instead of the letter.
 class FlagDelegate : public QStyledItemDelegate {
@@ -44,26 +42,17 @@ public:
         QStyle *style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         const bool yes = index.data(Qt::EditRole).toString() == QLatin1String("I");
+        p->save();
+        p->setClipRect(option.rect);
         const QIcon icon = style->standardIcon(yes ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton);
         const int size = qMin(16, option.rect.height() - 2);
         const QRect r(option.rect.x() + 32, option.rect.y() + (option.rect.height() - size) / 2, size, size);
         icon.paint(p, r);
+        p->restore();
     }
 };
 
 } // namespace
-
-class UserListModel : public QSqlQueryModel {
-public:
-    int sortColumn = 0;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::BackgroundRole && index.column() == sortColumn) return kKeyColour;
-        if (role == Qt::DisplayRole && index.column() > 0) return QVariant();   // the delegate draws the mark
-        if (role == Qt::EditRole) return QSqlQueryModel::data(index, Qt::DisplayRole);
-        return QSqlQueryModel::data(index, role);
-    }
-};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -155,115 +144,71 @@ UsersWindow::UsersWindow(QWidget *parent)
     : MiraDialog(QStringLiteral("frm_Felhasznalo"), parent, PlacementMode::Full)
 {
     setWindowTitle(QStringLiteral("Felhasználók adatai"));
-    auto *lay = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Felhasználók"));
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
-    auto *bar = new QToolBar;
-    lay->addWidget(heading);
-    lay->addWidget(bar);
-
-    grid = new QTableView;
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_model = new UserListModel;
-    m_model->setParent(this);
-    grid->setModel(m_model);
-    for (int c = 1; c < 5; ++c) grid->setItemDelegateForColumn(c, new FlagDelegate(grid));
-    lay->addWidget(grid);
-    status = new QLabel;
-    status->setFrameShape(QFrame::StyledPanel);
-    lay->addWidget(status);
-
-    auto action = [&](const QString &caption, const QKeySequence &key, void (UsersWindow::*slot)()) {
-        auto *a = new QAction(caption, this);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        bar->addAction(a);
-        grid->addAction(a);
-        return a;
-    };
-    action(QStringLiteral("Új Felhasználó"), QKeySequence(Qt::Key_Insert), &UsersWindow::newUser)->setObjectName(QStringLiteral("aUj"));
-    action(QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), &UsersWindow::editUser)->setObjectName(QStringLiteral("aSzerkeszt"));
-    action(QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &UsersWindow::deleteUser)->setObjectName(QStringLiteral("aTorol"));
-    auto *close = new QAction(QStringLiteral("Bezár"), this);
-    close->setObjectName(QStringLiteral("aBezar"));
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    bar->addAction(close);
-    grid->addAction(close);
-
-    connect(grid, &QAbstractItemView::activated, this, [this] { editUser(); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &UsersWindow::sortBy);
+    ListConfig c;
+    c.source = {.table = QStringLiteral("felhasznalo")};
+    c.columns = {{.field = QStringLiteral("felhasznalo"), .heading = QStringLiteral("felhasználó")},
+                 {.field = QStringLiteral("iras"), .heading = QStringLiteral("törzs.szerk.")},
+                 {.field = QStringLiteral("rendszergazda"), .heading = QStringLiteral("Rendszergazda")},
+                 {.field = QStringLiteral("nyomtathat"), .heading = QStringLiteral("Listázhat, nyomtathat")},
+                 {.field = QStringLiteral("cikkszerkeszt"), .heading = QStringLiteral("cikk.szerkeszt")}};
+    c.sortField = QStringLiteral("felhasznalo");
+    c.focusBoxAfterSort = false;
+    m_list = new ListView(c, this);
+    // The window has no search: the grid alone takes the keys.
+    m_list->setSearchMode(SearchMode::Off);
+    m_list->searchBox()->hide();
+    QTableView *grid = m_list->grid();
+    for (int col = 1; col < 5; ++col) grid->setItemDelegateForColumn(col, new FlagDelegate(grid));
     grid->viewport()->installEventFilter(this);
+
+    ListWindowActions acts(this, grid);
+    QAction *aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új Felhasználó"), QKeySequence(Qt::Key_Insert), [this] { newUser(); });
+    QAction *aSzerkeszt = acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), [this] { editUser(); });
+    QAction *aTorol = acts.add(QStringLiteral("aTorol"), QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                               [this] { deleteUser(); });
+    QAction *aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    QStatusBar *status = m_list->createStatusBar(this, nullptr);
+    layOutListWindow(this, {listHeading(QStringLiteral("Felhasználók"), this), acts.bar}, m_list, status);
+    bindListKeys(m_list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .accept = aSzerkeszt, .close = aBezar});
     resize(560, 360);
-    reload(QString());
+    grid->setFocus();
+}
+
+bool UsersWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Widths follow the viewport as laid out, so all four flag columns stay in sight.
+    if (watched == m_list->grid()->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return MiraDialog::eventFilter(watched, event);
 }
 
 void UsersWindow::reload(const QString &select)
 {
-    m_model->setQuery(QStringLiteral("SELECT felhasznalo, iras, rendszergazda, nyomtathat, cikkszerkeszt FROM felhasznalo "
-                                     "ORDER BY %1, felhasznalo").arg(QLatin1String(kColumns[m_model->sortColumn])),
-                      store::db());
-    while (m_model->canFetchMore()) m_model->fetchMore();
-    const QStringList titles = {QStringLiteral("felhasználó"), QStringLiteral("törzs.szerk."), QStringLiteral("Rendszergazda"),
-                                QStringLiteral("Listázhat, nyomtathat"), QStringLiteral("cikk.szerkeszt")};
-    for (int c = 0; c < titles.size(); ++c) m_model->setHeaderData(c, Qt::Horizontal, titles[c]);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &UsersWindow::updateStatus,
-            Qt::UniqueConnection);
+    m_list->refresh();
     selectName(select);
-    fitColumns();
 }
 
 void UsersWindow::selectName(const QString &name)
 {
-    int row = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->index(r, 0).data().toString() == name) row = r;
-    if (m_model->rowCount() > 0) grid->selectRow(row);
-    updateStatus();
+    if (name.isEmpty() || !m_list->locateKey(name)) {
+        if (m_list->currentRow() < 0 && rowCount() > 0) m_list->setCurrentRow(0);
+    }
 }
 
-int UsersWindow::rowCount() const { return m_model->rowCount(); }
+int UsersWindow::rowCount() const { return m_list->model()->rowCount(); }
 
 QString UsersWindow::currentName() const
 {
-    const QModelIndex i = grid->currentIndex();
-    return i.isValid() ? m_model->index(i.row(), 0).data().toString() : QString();
+    const SqlListModel::Row r = m_list->currentRecord();
+    return r.isValid() ? r.value(QStringLiteral("felhasznalo")).toString() : QString();
 }
 
-void UsersWindow::updateStatus()
-{
-    const QModelIndex i = grid->currentIndex();
-    status->setText(QStringLiteral("%1: %2").arg(m_model->rowCount()).arg(i.isValid() ? i.row() + 1 : 0));
-}
-
-void UsersWindow::sortBy(int column)
-{
-    if (column < 0 || column >= 5) return;
-    const QString keep = currentName();
-    m_model->sortColumn = column;
-    reload(keep);
-}
+QString UsersWindow::counterText() const { return m_list->counterText(); }
 
 void UsersWindow::fitColumns()
 {
-    // The name takes what the four right columns leave of the space actually shown.
-    grid->setColumnWidth(0, qMax(60, grid->viewport()->width() - 4 * 88));
+    QTableView *grid = m_list->grid();
+    grid->setColumnWidth(0, qMax(60, grid->viewport()->width() - 352));
     for (int c = 1; c < 5; ++c) grid->setColumnWidth(c, 88);
-}
-
-bool UsersWindow::eventFilter(QObject *watched, QEvent *e)
-{
-    // The grid's own resize, after the layout has settled (the window's comes before it).
-    if (watched == grid->viewport() && e->type() == QEvent::Resize) fitColumns();
-    return MiraDialog::eventFilter(watched, e);
 }
 
 void UsersWindow::newUser()
@@ -284,16 +229,15 @@ void UsersWindow::deleteUser()
 {
     const QString name = currentName();
     if (name.isEmpty()) return;
-    const int row = grid->currentIndex().row();
+    const int row = m_list->currentRow();
     try {
         if (!admin::DeleteUser(store::db(), name)) return;
     } catch (const DbError &e) {
         ui().error(e.message());
         return;
     }
-    reload(QString());
-    if (m_model->rowCount() > 0) grid->selectRow(qMin(row, m_model->rowCount() - 1));
-    updateStatus();
+    m_list->refresh();
+    if (rowCount() > 0) m_list->setCurrentRow(qMin(row, rowCount() - 1));
 }
 
 void OpenUsersWindow(QWidget *parent)

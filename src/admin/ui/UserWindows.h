@@ -6,8 +6,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class UserListModel;
+class ListView;
 
 // "Felhasználó adatainak szerkesztése". Both password boxes open empty: the stored password is a
 // hash and cannot be shown; leaving both empty keeps it.
@@ -45,17 +44,14 @@ public:
     QString currentName() const;
     void selectName(const QString &name);
     int rowCount() const;
-
-    QTableView *grid;
-    QLabel *status;
+    QString counterText() const;
+    ListView *list() const { return m_list; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reload(const QString &select);
-    void sortBy(int column);
-    void updateStatus();
     void fitColumns();
-    UserListModel *m_model;
+    ListView *m_list;
 };

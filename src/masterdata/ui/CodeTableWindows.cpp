@@ -171,11 +171,7 @@ CodeTableWindow::CodeTableWindow(masterdata::CodeTable which, const QString &sta
     setWindowTitle(m_s.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    heading = new QLabel(m_s.heading, this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
+    heading = listHeading(m_s.heading, this);
 
     list = new ListView(listConfig(m_s), this);
     ListWindowActions acts(this, list->grid());

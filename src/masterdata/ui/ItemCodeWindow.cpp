@@ -7,7 +7,7 @@
 #include "masterdata/ui/WorkColumn.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
-#include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QAction>
 #include <QLabel>
@@ -73,11 +73,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
 
-    auto *heading = new QLabel(QStringLiteral("Cikkszámok javítása"), this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
+    auto *heading = listHeading(QStringLiteral("Cikkszámok javítása"), this);
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
     auto *lay = new QVBoxLayout(this);
