@@ -63,7 +63,7 @@ void BM_SqlWindowRunShowsFirstRows(benchmark::State &state)
         state,
         [&] {
             w.run();
-            readScreen(w.grid->model());
+            readScreen(w.findChild<QTableView *>(QStringLiteral("grid"))->model());
         },
         firstBlockBySql);
 }

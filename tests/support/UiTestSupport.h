@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 // The shortcut step of a real key press (exported by QtGui for test drivers).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -60,6 +62,16 @@ inline void press(QWidget *w, int key, const QString &text = {}, Qt::KeyboardMod
 {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &e);
+}
+
+// A window's control by its object name; a test fails at once when the window has none of that
+// name and type.
+template <typename T>
+T *child(const QObject &window, const char *name)
+{
+    T *c = window.findChild<T *>(QLatin1String(name));
+    if (!c) throw std::runtime_error(std::string("no control named ") + name);
+    return c;
 }
 
 // Windows read and write the global session record and program INI file: each test starts on a

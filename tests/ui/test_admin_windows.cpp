@@ -37,14 +37,14 @@ TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
     Beall().rendszergazda = false;
     LoginDialog d;
     d.show();
-    EXPECT_TRUE(d.edJelszo->echoMode() == QLineEdit::Password);
-    d.edFelhasznalo->setText(QStringLiteral("rendszergazda"));
-    d.edJelszo->setText(QStringLiteral("rossz"));
-    d.btnOk->click();
+    EXPECT_TRUE(testsupport::child<QLineEdit>(d, "edJelszo")->echoMode() == QLineEdit::Password);
+    testsupport::child<QLineEdit>(d, "edFelhasznalo")->setText(QStringLiteral("rendszergazda"));
+    testsupport::child<QLineEdit>(d, "edJelszo")->setText(QStringLiteral("rossz"));
+    testsupport::child<QPushButton>(d, "btnOk")->click();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Érvénytelen felhasználó, vagy jelszó")});
-    d.edJelszo->setText(QStringLiteral("mirabox"));
-    d.btnOk->click();
+    testsupport::child<QLineEdit>(d, "edJelszo")->setText(QStringLiteral("mirabox"));
+    testsupport::child<QPushButton>(d, "btnOk")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(Beall().rendszergazda);
@@ -52,7 +52,7 @@ TEST_F(AdminWindows, LoginStaysOpenOnRefusalAndClosesOnSuccess)
 
     LoginDialog cancel;
     cancel.show();
-    cancel.btnMegsem->click();
+    testsupport::child<QPushButton>(cancel, "btnMegsem")->click();
     EXPECT_EQ(cancel.result(), QDialog::Rejected);
 }
 
@@ -62,21 +62,21 @@ TEST_F(AdminWindows, UserEditorOpensWithEmptyPasswordsAndKeepsTheStoredOne)
     const QString hash = hashOf(QStringLiteral("rendszergazda"));
     UserEditor d(QStringLiteral("rendszergazda"));
     d.show();
-    EXPECT_EQ(d.edFelhasznalo->text(), QStringLiteral("rendszergazda"));
-    EXPECT_TRUE(d.chkRendszergazda->isChecked() && d.chkIras->isChecked() && d.chkNyomtathat->isChecked()
-                && d.chkCikkszerkeszt->isChecked());
-    EXPECT_TRUE(d.edJelszo->text().isEmpty());
-    EXPECT_TRUE(d.edJelszo2->text().isEmpty());
-    d.chkCikkszerkeszt->setChecked(false);
-    d.btnOk->click();
+    EXPECT_EQ(testsupport::child<QLineEdit>(d, "edFelhasznalo")->text(), QStringLiteral("rendszergazda"));
+    EXPECT_TRUE(testsupport::child<QCheckBox>(d, "chkRendszergazda")->isChecked() && testsupport::child<QCheckBox>(d, "chkIras")->isChecked() && testsupport::child<QCheckBox>(d, "chkNyomtathat")->isChecked()
+                && testsupport::child<QCheckBox>(d, "chkCikkszerkeszt")->isChecked());
+    EXPECT_TRUE(testsupport::child<QLineEdit>(d, "edJelszo")->text().isEmpty());
+    EXPECT_TRUE(testsupport::child<QLineEdit>(d, "edJelszo2")->text().isEmpty());
+    testsupport::child<QCheckBox>(d, "chkCikkszerkeszt")->setChecked(false);
+    testsupport::child<QPushButton>(d, "btnOk")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(hashOf(QStringLiteral("rendszergazda")), hash);
     EXPECT_EQ(SqlText(QStringLiteral("SELECT cikkszerkeszt FROM felhasznalo"), {}), QStringLiteral("N"));
 
     UserEditor fresh{QString()};
     fresh.show();
-    fresh.edFelhasznalo->setText(QStringLiteral("Uj"));
-    fresh.btnOk->click();
+    testsupport::child<QLineEdit>(fresh, "edFelhasznalo")->setText(QStringLiteral("Uj"));
+    testsupport::child<QPushButton>(fresh, "btnOk")->click();
     EXPECT_TRUE(fresh.isVisible());
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Hiányos adat megadás")});
 }

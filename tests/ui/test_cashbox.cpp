@@ -61,7 +61,7 @@ TEST_F(CashBoxWindowTest, ListsTheLedgerWithItsFormatsAndColours)
     EXPECT_EQ(rowTexts(w, 0), (QStringList{"2024.05.01", "Befizetés", "0", "1 234 567", "1 234 567", "", ""}));
     EXPECT_EQ(rowTexts(w, 1), (QStringList{"2024.05.02", "Kifizetés", "1 234 567", "-1 000", "1 233 567", "", ""}));
     EXPECT_EQ(rowTexts(w, 2), (QStringList{"2024.05.03", "Eladás", "1 233 567", "0", "1 233 567", "00007", "S"}));
-    EXPECT_EQ(w.counterPanel->text(), "3: 1");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "counterPanel")->text(), "3: 1");
 
     // the key colour stays on the day; only the negative change is red, yellow when selected
     for (int r = 0; r < 3; ++r) {
@@ -120,7 +120,7 @@ TEST_F(CashBoxWindowTest, DayFilterAsksTheDayAndTogglesOff)
     answer = QDate(2024, 4, 30);    // a day without entries
     w.aSzur->trigger();
     EXPECT_EQ(w.list->model()->rowCount(), 0);
-    EXPECT_EQ(w.counterPanel->text(), "0: 0");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "counterPanel")->text(), "0: 0");
     w.aSzur->trigger();
 
     answer = QDate();       // cancelled: the action unchecks, the list stays whole
@@ -181,8 +181,8 @@ TEST_F(CashBoxWindowTest, SingleDateDialogWritesBackOnlyOnOk)
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->windowTitle(), "Dátum megadása");
             EXPECT_EQ(d->date(), QDate(2024, 2, 28));
-            d->dtDatum->setDate(QDate(2024, 2, 29));
-            (ok ? d->btnOk : d->btnMegsem)->click();
+            testsupport::child<QDateEdit>(*d, "dtDatum")->setDate(QDate(2024, 2, 29));
+            (ok ? testsupport::child<QPushButton>(*d, "btnOk") : testsupport::child<QPushButton>(*d, "btnMegsem"))->click();
         });
         EXPECT_EQ(Datumbe(nullptr, day), ok);
         EXPECT_EQ(day, ok ? QDate(2024, 2, 29) : QDate(2024, 2, 28));

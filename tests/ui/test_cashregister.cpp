@@ -141,8 +141,8 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     EXPECT_EQ(link.objectName(), "frm_MicraEco");
     EXPECT_EQ(link.windowTitle(), "Micra Eco pénztárgép kapcsolat");
     EXPECT_EQ(link.timer->interval(), 300000);
-    EXPECT_EQ(link.btnMost->text(), "Forgalmi adatok letöltése most");
-    EXPECT_EQ(link.btnBezar->text(), "Bezár");
+    EXPECT_EQ(testsupport::child<QPushButton>(link, "btnMost")->text(), "Forgalmi adatok letöltése most");
+    EXPECT_EQ(testsupport::child<QPushButton>(link, "btnBezar")->text(), "Bezár");
     QStringList labels;
     for (QLabel *l : link.findChildren<QLabel *>()) labels << l->text();
     EXPECT_TRUE(labels.contains("A program 5 percenként automatikusan\nletölti a pénztárgépből az értékesítéseket."));
@@ -163,11 +163,11 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
 
     link.timer->setInterval(300000);
     qputenv("REGISTERSIM_STATUS", "7");
-    link.btnMost->click();
+    testsupport::child<QPushButton>(link, "btnMost")->click();
     EXPECT_EQ(user.texts("error"), QStringList{"Hiba a betöltéskor: 7"});
     EXPECT_FALSE(link.timer->isActive()) << "a failure leaves the timer off";
     qunsetenv("REGISTERSIM_STATUS");
-    link.btnMost->click();
+    testsupport::child<QPushButton>(link, "btnMost")->click();
     EXPECT_FALSE(link.timer->isActive());
 
     // Shown modally by the action with its timer on; closing stops it.
@@ -177,7 +177,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
         auto *l = qobject_cast<CashRegisterWindow *>(d);
         ASSERT_TRUE(l);
         running = l->timer->isActive();
-        l->btnBezar->click();
+        testsupport::child<QPushButton>(*l, "btnBezar")->click();
     });
     w->runAction(QStringLiteral("aPGepForgAut"));
     EXPECT_TRUE(running);

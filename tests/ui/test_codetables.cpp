@@ -100,9 +100,9 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
     w.show();
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
-        e->edKod->setText("müa");
+        testsupport::child<QLineEdit>(*e, "edKod")->setText("müa");
         e->edNev->setText("Magyar áru");
-        e->btnOk->click();
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     w.newRow();
     EXPECT_EQ(SqlText("SELECT szarmazas_nev FROM szarmazas WHERE szarmazas='MUA'", {}), "Magyar áru");
@@ -124,13 +124,13 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
 
     onModal([this](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
-        e->edKod->setText("hu"); // folds to the existing HU
-        e->btnOk->click();
+        testsupport::child<QLineEdit>(*e, "edKod")->setText("hu"); // folds to the existing HU
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
         EXPECT_TRUE(e->isVisible());
         ASSERT_EQ(user.texts("error").size(), 1);
         EXPECT_TRUE(user.texts("error")[0].startsWith("Hiányos, vagy hibás adatmegadás\r\n"));
-        e->edKod->setText("ÜJ");
-        e->btnOk->click();
+        testsupport::child<QLineEdit>(*e, "edKod")->setText("ÜJ");
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     w.editRow(); // MUA becomes UJ after the refused HU
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM szarmazas WHERE szarmazas IN ('MUA', 'UJ')", 0), 1);
@@ -150,8 +150,8 @@ TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
         EXPECT_EQ(e->edNev, nullptr);
-        e->edKod->setText("cm");
-        e->btnOk->click();
+        testsupport::child<QLineEdit>(*e, "edKod")->setText("cm");
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     units.newRow();
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='cm'", 0), 1);
@@ -159,12 +159,12 @@ TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
     CodeTableWindow types(masterdata::CodeTable::CashBoxType, {}, false);
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
-        e->edKod->setFocus();
-        e->edKod->insert("x");
-        EXPECT_EQ(e->edKod->text(), "X");
+        testsupport::child<QLineEdit>(*e, "edKod")->setFocus();
+        testsupport::child<QLineEdit>(*e, "edKod")->insert("x");
+        EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edKod")->text(), "X");
         e->edNev->setText("Kerekítés");
         e->rbKiadas->setChecked(true);
-        e->btnOk->click();
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     types.newRow();
     EXPECT_EQ(SqlInt("SELECT szorzo FROM cassatip WHERE cassatip='X'", 0), -1);

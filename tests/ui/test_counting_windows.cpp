@@ -123,14 +123,14 @@ TEST_F(CountingWindows, CorrectionDialogRefusesAnEmptyQuantityThenBooksAndShowsT
     StockCorrectionDialog d(QStringLiteral("A1"), -1);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Leltár korrekciós kiadás"));
     EXPECT_EQ(d.objectName(), QStringLiteral("frm_LeltarKorr"));
-    d.edKorrekcio->clear();
+    testsupport::child<QLineEdit>(d, "edKorrekcio")->clear();
     d.accept();
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Helytelen mennyiség megadás")});
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1), 0);
 
-    d.edKorrekcio->setText(QStringLiteral("2,5"));
-    d.edMegjegyzes->setPlainText(QStringLiteral("eltört"));
+    testsupport::child<QLineEdit>(d, "edKorrekcio")->setText(QStringLiteral("2,5"));
+    testsupport::child<QPlainTextEdit>(d, "edMegjegyzes")->setPlainText(QStringLiteral("eltört"));
     d.accept();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.bookedNumber(), 1);
@@ -138,12 +138,12 @@ TEST_F(CountingWindows, CorrectionDialogRefusesAnEmptyQuantityThenBooksAndShowsT
 
     StockCorrectionDialog view(1);
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Leltár korrekciós kiadás"));
-    EXPECT_EQ(view.edKorrekcio->text(), QStringLiteral("2,5"));
-    EXPECT_EQ(view.edMegjegyzes->toPlainText(), QStringLiteral("eltört"));
-    EXPECT_TRUE(view.edKorrekcio->isReadOnly());
-    EXPECT_TRUE(view.edMegjegyzes->isReadOnly());
-    EXPECT_TRUE(view.btnOk->isHidden());
-    EXPECT_EQ(view.btnCancel->text(), QStringLiteral("Bezár"));
+    EXPECT_EQ(testsupport::child<QLineEdit>(view, "edKorrekcio")->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(testsupport::child<QPlainTextEdit>(view, "edMegjegyzes")->toPlainText(), QStringLiteral("eltört"));
+    EXPECT_TRUE(testsupport::child<QLineEdit>(view, "edKorrekcio")->isReadOnly());
+    EXPECT_TRUE(testsupport::child<QPlainTextEdit>(view, "edMegjegyzes")->isReadOnly());
+    EXPECT_TRUE(testsupport::child<QPushButton>(view, "btnOk")->isHidden());
+    EXPECT_EQ(testsupport::child<QPushButton>(view, "btnCancel")->text(), QStringLiteral("Bezár"));
     EXPECT_FALSE(ShowStockCorrection(nullptr, 99));
     EXPECT_EQ(user.texts(QStringLiteral("error")).last(), QStringLiteral("A korrekció nem található: 99"));
 }
@@ -197,22 +197,22 @@ TEST_F(CountingWindows, ImportWindowShowsTheLogAndKeepsItsPathsForTheIniFile)
     ItemImportWindow w;
     QStringList log;
     w.showLog = [&](const QStringList &lines) { log = lines; };
-    ASSERT_EQ(w.lbColumns->count(), 5);
-    EXPECT_EQ(w.lbColumns->item(2)->text(), QStringLiteral("[ar]"));
-    EXPECT_EQ(w.lbColumns->item(2)->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(w.btnDownload->isHidden()) << "local access hides the download";
+    ASSERT_EQ(testsupport::child<QListWidget>(w, "lbColumns")->count(), 5);
+    EXPECT_EQ(testsupport::child<QListWidget>(w, "lbColumns")->item(2)->text(), QStringLiteral("[ar]"));
+    EXPECT_EQ(testsupport::child<QListWidget>(w, "lbColumns")->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(testsupport::child<QPushButton>(w, "btnDownload")->isHidden()) << "local access hides the download";
     ASSERT_TRUE(w.startImport());
     ASSERT_GE(log.size(), 9);
     EXPECT_EQ(log.mid(2, 2), (QStringList{"Frissített sorok: 3", "Új sorok        : 2"}));
     EXPECT_EQ(log.mid(7, 2), (QStringList{"N1;Narancs", "N2;Dinnye"}));
 
     // Download failures in the user's words; nothing is imported then.
-    w.rbHttp->setChecked(true);
-    EXPECT_FALSE(w.btnDownload->isHidden());
-    w.edHttp->setText(QStringLiteral("http://127.0.0.1:1/cikk.csv"));
-    w.edLocal->setText(folder() + QStringLiteral("/le.csv"));
+    testsupport::child<QRadioButton>(w, "rbHttp")->setChecked(true);
+    EXPECT_FALSE(testsupport::child<QPushButton>(w, "btnDownload")->isHidden());
+    testsupport::child<QLineEdit>(w, "edHttp")->setText(QStringLiteral("http://127.0.0.1:1/cikk.csv"));
+    testsupport::child<QLineEdit>(w, "edLocal")->setText(folder() + QStringLiteral("/le.csv"));
     EXPECT_FALSE(w.download());
-    w.edLocal->setText(folder() + QStringLiteral("/nincs/le.csv"));
+    testsupport::child<QLineEdit>(w, "edLocal")->setText(folder() + QStringLiteral("/nincs/le.csv"));
     EXPECT_FALSE(w.download());
     const QStringList errors = user.texts(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 2);

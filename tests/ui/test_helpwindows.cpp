@@ -17,15 +17,15 @@ TEST(HelpWindows, ReadmeAndAboutShowTheirTexts)
 {
     ReadmeWindow r;
     EXPECT_EQ(r.windowTitle(), QStringLiteral("Fontos információk"));
-    EXPECT_TRUE(r.Memo->isReadOnly());
+    EXPECT_TRUE(testsupport::child<QPlainTextEdit>(r, "Memo1")->isReadOnly());
     const QString password = store::seedDefault(QStringLiteral("Rendszergazda"), QStringLiteral("KezdoJelszo"));
-    EXPECT_TRUE(r.Memo->toPlainText().contains(QStringLiteral("\"%1\"").arg(password)));
+    EXPECT_TRUE(testsupport::child<QPlainTextEdit>(r, "Memo1")->toPlainText().contains(QStringLiteral("\"%1\"").arg(password)));
 
     AboutBox a;
     EXPECT_EQ(a.windowTitle(), QStringLiteral("Névjegy"));
-    EXPECT_EQ(a.ProductName->text(), QStringLiteral("QTX Mirabox\nV14.2.0.333"));
-    EXPECT_TRUE(a.OKButton->isDefault());
-    EXPECT_TRUE(a.lbKapcsolat->text().contains(QString::fromLatin1(comm::kSupportMail)));
+    EXPECT_EQ(testsupport::child<QLabel>(a, "ProductName")->text(), QStringLiteral("QTX Mirabox\nV14.2.0.333"));
+    EXPECT_TRUE(testsupport::child<QPushButton>(a, "OKButton")->isDefault());
+    EXPECT_TRUE(testsupport::child<QLabel>(a, "lbKapcsolat")->text().contains(QString::fromLatin1(comm::kSupportMail)));
 }
 
 TEST(HelpWindows, SplashWaitsASecondThenFadesInTwentyThreeSteps)

@@ -378,23 +378,23 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
     DetailedSearchDialog d(SearchTarget::Items);
     d.show();
     EXPECT_EQ(d.windowTitle(), "Részletes keresése");
-    EXPECT_TRUE(d.rbBarhol->isChecked());
-    d.edSzoveg->setText("nincs ilyen");
-    d.btnKeres->click();
+    EXPECT_TRUE(testsupport::child<QRadioButton>(d, "rbBarhol")->isChecked());
+    testsupport::child<QLineEdit>(d, "edSzoveg")->setText("nincs ilyen");
+    testsupport::child<QPushButton>(d, "btnKeres")->click();
     EXPECT_EQ(user.texts("error"), QStringList{"Nincs ilyen sor, keresés sikertelen"});
-    EXPECT_EQ(d.tabs->currentIndex(), 0);
-    EXPECT_FALSE(d.btnMegvan->isEnabled());
+    EXPECT_EQ(testsupport::child<QTabWidget>(d, "tabs")->currentIndex(), 0);
+    EXPECT_FALSE(testsupport::child<QPushButton>(d, "btnMegvan")->isEnabled());
 
-    d.edSzoveg->setText("abc");
-    d.btnKeres->click();
-    EXPECT_EQ(d.tabs->currentIndex(), 1);
+    testsupport::child<QLineEdit>(d, "edSzoveg")->setText("abc");
+    testsupport::child<QPushButton>(d, "btnKeres")->click();
+    EXPECT_EQ(testsupport::child<QTabWidget>(d, "tabs")->currentIndex(), 1);
     EXPECT_EQ(d.list->model()->rowCount(), 4); // never the deleted ABC0
     EXPECT_EQ(d.foundKey().toString(), "ABC1");
     ASSERT_TRUE(d.list->sortByColumn(1));
     EXPECT_EQ(d.list->model()->sortField(), "cikkszam_nev");
     d.list->setCurrentRow(3);
     EXPECT_EQ(d.foundKey().toString(), "ABC3"); // áfonya after the plain letters
-    d.btnMegvan->click();
+    testsupport::child<QPushButton>(d, "btnMegvan")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
 
     // Partners: the columns change, the key is the id.
@@ -402,8 +402,8 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
     DetailedSearchDialog p(SearchTarget::Customers);
     EXPECT_EQ(p.list->model()->headerData(0, Qt::Horizontal).toString(), "ügyfél");
     EXPECT_EQ(p.list->model()->headerData(1, Qt::Horizontal).toString(), "kapcsolattartó");
-    p.rbEleje->setChecked(true);
-    p.edSzoveg->setText(QString::fromUtf8("ÖDÖN"));
+    testsupport::child<QRadioButton>(p, "rbEleje")->setChecked(true);
+    testsupport::child<QLineEdit>(p, "edSzoveg")->setText(QString::fromUtf8("ÖDÖN"));
     ASSERT_TRUE(p.search());
     EXPECT_EQ(p.foundKey().toInt(), 3);
 }

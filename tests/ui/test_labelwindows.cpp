@@ -84,16 +84,16 @@ TEST_F(LabelWindows, ItemWindowOpensOnTheItemAndPrintsTheCountedItems)
 
     LabelWindow w(LabelWindow::Items, QStringLiteral("C3"));
     EXPECT_EQ(w.list->currentKey().toString(), QStringLiteral("C3"));
-    EXPECT_EQ(w.stSum->text(), QStringLiteral("Nyomtatandó cimkék száma: 2"));
-    EXPECT_EQ(w.stFile->text(), m_label);
-    EXPECT_FALSE(w.pnlBeallit->isVisibleTo(&w));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 2"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stFile")->text(), m_label);
+    EXPECT_FALSE(testsupport::child<QWidget>(w, "pnlBeallit")->isVisibleTo(&w));
     EXPECT_EQ(w.list->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE6, 0xF2, 0xFF));
     EXPECT_FALSE(w.list->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
 
     // An edit in the grid is stored and counted at once.
     ASSERT_TRUE(edit(w, 0, QStringLiteral("vkod"), 3));
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM cikkszam WHERE cikkszam='A1'"), -1), 3);
-    EXPECT_EQ(w.stSum->text(), QStringLiteral("Nyomtatandó cimkék száma: 5"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 5"));
     EXPECT_FALSE(edit(w, 0, QStringLiteral("cikkszam"), QStringLiteral("X"))) << "the code is read-only";
     EXPECT_FALSE(edit(w, 0, QStringLiteral("cikkszam_nev"), QString(60, u'n')));
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{"A szöveg legfeljebb 50 karakter lehet."});
@@ -107,7 +107,7 @@ TEST_F(LabelWindows, ItemWindowOpensOnTheItemAndPrintsTheCountedItems)
 
     w.reset();
     EXPECT_EQ(itemLabelSum(store::db()), 0);
-    EXPECT_EQ(w.stSum->text(), QStringLiteral("Nyomtatandó cimkék száma: 0"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 0"));
     EXPECT_EQ(w.list->currentKey().toString(), QStringLiteral("C3"));
 }
 
@@ -116,24 +116,24 @@ TEST_F(LabelWindows, PrintingIsRefusedWithTheSettingsToFix)
     addItem(QStringLiteral("A1"), QStringLiteral("Első"), 0);
     LabelWindow w(LabelWindow::Items, QStringLiteral("A1"));
     w.show();
-    w.cbPrinter->setCurrentText(QStringLiteral("P"));
+    testsupport::child<QComboBox>(w, "cbPrinter")->setCurrentText(QStringLiteral("P"));
     w.print();
     EXPECT_EQ(user.texts(), QStringList{"Nincs nyomtatható címke"}) << "even with a printer and a label file";
 
     edit(w, 0, QStringLiteral("vkod"), 1);
-    w.cbPrinter->setCurrentText(QString());
+    testsupport::child<QComboBox>(w, "cbPrinter")->setCurrentText(QString());
     w.print();
     EXPECT_EQ(user.texts().last(), QStringLiteral("Válassz nyomtatót!"));
-    EXPECT_TRUE(w.pnlBeallit->isVisible());
-    EXPECT_TRUE(w.focusWidget() == w.cbPrinter || w.focusWidget() == w.cbPrinter->lineEdit());
+    EXPECT_TRUE(testsupport::child<QWidget>(w, "pnlBeallit")->isVisible());
+    EXPECT_TRUE(w.focusWidget() == testsupport::child<QComboBox>(w, "cbPrinter") || w.focusWidget() == testsupport::child<QComboBox>(w, "cbPrinter")->lineEdit());
 
-    w.pnlBeallit->hide();
-    w.cbPrinter->setCurrentText(QStringLiteral("P"));
-    w.edFile->setText(m_work.filePath(QStringLiteral("nincs.lwl")));
+    testsupport::child<QWidget>(w, "pnlBeallit")->hide();
+    testsupport::child<QComboBox>(w, "cbPrinter")->setCurrentText(QStringLiteral("P"));
+    testsupport::child<QLineEdit>(w, "edFile")->setText(m_work.filePath(QStringLiteral("nincs.lwl")));
     w.print();
     EXPECT_EQ(user.texts().last(), QStringLiteral("Válassz címke file-t!"));
-    EXPECT_TRUE(w.pnlBeallit->isVisible());
-    EXPECT_EQ(w.focusWidget(), w.edFile);
+    EXPECT_TRUE(testsupport::child<QWidget>(w, "pnlBeallit")->isVisible());
+    EXPECT_EQ(w.focusWidget(), testsupport::child<QLineEdit>(w, "edFile"));
     EXPECT_TRUE(starts.isEmpty());
     EXPECT_EQ(batch(), QByteArray("<none>"));
 }
@@ -142,7 +142,7 @@ TEST_F(LabelWindows, ClosingKeepsTheSettingsEvenWithoutPrinting)
 {
     {
         LabelWindow w(LabelWindow::Items, QString());
-        w.cbPrinter->setCurrentText(QStringLiteral("Zebra"));
+        testsupport::child<QComboBox>(w, "cbPrinter")->setCurrentText(QStringLiteral("Zebra"));
         w.chkMezo[2]->setChecked(true);
         w.chkMezo[0]->setChecked(false);
         w.reject();
@@ -154,7 +154,7 @@ TEST_F(LabelWindows, ClosingKeepsTheSettingsEvenWithoutPrinting)
 
     QFile::remove(m_label);
     LabelWindow again(LabelWindow::Items, QString());
-    EXPECT_TRUE(again.edFile->text().isEmpty()) << "a label file that is gone shows as empty";
+    EXPECT_TRUE(testsupport::child<QLineEdit>(again, "edFile")->text().isEmpty()) << "a label file that is gone shows as empty";
     EXPECT_FALSE(again.chkMezo[0]->isChecked());
 }
 
@@ -168,7 +168,7 @@ TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Vonalkód nyomtatás (Dymo címkenyomtató)"));
     ASSERT_EQ(w.list->model()->rowCount(), 2);
     EXPECT_EQ(w.list->model()->index(0, 2).data().toString(), QStringLiteral("Első"));
-    EXPECT_EQ(w.stSum->text(), QStringLiteral("Nyomtatandó cimkék száma: 4"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 4"));
     w.list->setCurrentRow(1);
 
     // Lines are neither added nor deleted here.
@@ -177,7 +177,7 @@ TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mozgas_sorok WHERE mozgas=7"), 0), 2);
 
     ASSERT_TRUE(edit(w, 0, QStringLiteral("vkod"), 0));
-    EXPECT_EQ(w.stSum->text(), QStringLiteral("Nyomtatandó cimkék száma: 1"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 1"));
     w.print();
     ASSERT_EQ(starts.size(), 1) << "a line edited to 0 leaves the batch";
     EXPECT_TRUE(starts[0].contains(QStringLiteral("cikkszam=A1")));
@@ -187,7 +187,7 @@ TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
     w.reset();
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM mozgas_sorok WHERE mozgas=7 AND sor=1"), -1), 3);
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM mozgas_sorok WHERE mozgas=8"), -1), 0);
-    EXPECT_EQ(w.stSum->text(), QStringLiteral("Nyomtatandó cimkék száma: 4"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 4"));
 }
 
 TEST_F(LabelWindows, WarrantyWindowAppendsClearsAndRefusesWhatDoesNotFit)

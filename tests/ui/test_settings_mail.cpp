@@ -23,18 +23,6 @@ using testsupport::onModal;
 
 namespace {
 
-// A modal window the test did not expect is closed, so a failing test ends instead of hanging.
-// The timer lives with the test's main window, so it never fires into a later test.
-void closeStrayModalLater(QObject *test)
-{
-    QTimer::singleShot(3000, test, [] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "unexpected modal window " << d->windowTitle().toStdString();
-            d->reject();
-        }
-    });
-}
-
 class SettingsWindowsTest : public testsupport::WindowTest {
 protected:
     void SetUp() override
@@ -52,10 +40,22 @@ protected:
         w.reset();
         WindowTest::TearDown();
     }
+    // A modal window the test did not expect is closed, so a failing test ends instead of hanging.
+    // The timer dies with the test, so it never closes a later test's window.
+    void closeStrayModalLater()
+    {
+        QTimer::singleShot(3000, &m_strayGuard, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "unexpected modal window " << d->windowTitle().toStdString();
+                d->reject();
+            }
+        });
+    }
     QModelIndex itemCell(int column) const { return w->list(MainWindow::ItemsPage)->model()->index(0, column); }
 
     ScriptedInteraction user;
     std::unique_ptr<MainWindow> w;
+    QObject m_strayGuard;
 };
 
 } // namespace
@@ -74,7 +74,7 @@ TEST_F(SettingsWindowsTest, FormatsColoursAndFreeColumnsApplyWhenTheDialogCloses
         qobject_cast<QComboBox *>(s->control("m1"))->setCurrentText("polc");
         d->findChild<QAbstractButton *>("btnOk")->click();
     });
-    closeStrayModalLater(w.get());
+    closeStrayModalLater();
     w->runAction("aBeallit");
     EXPECT_EQ(user.texts(), QStringList{"Lehetséges, hogy a program újraindítása szükséges."});
     EXPECT_EQ(Beall().formatft, "0.00");
@@ -92,7 +92,7 @@ TEST_F(SettingsWindowsTest, CancelKeepsTheRecordAndABadPictureKeepsTheDialogOpen
         EXPECT_TRUE(d->isVisible());
         d->findChild<QAbstractButton *>("btnMegsem")->click();
     });
-    closeStrayModalLater(w.get());
+    closeStrayModalLater();
     w->runAction("aBeallit");
     EXPECT_EQ(user.texts("error"), QStringList{"Hibás mennyiség formátum: „db”\r\nA formátum nem mutat számjegyet."});
     EXPECT_EQ(SqlText("SELECT formatdb FROM beallit", QString()), "### ### ##0.###");
@@ -101,7 +101,7 @@ TEST_F(SettingsWindowsTest, CancelKeepsTheRecordAndABadPictureKeepsTheDialogOpen
 TEST_F(SettingsWindowsTest, OnlyAnAdministratorOpensTheSettingsOwnerAndMailWindows)
 {
     Beall().rendszergazda = false;
-    closeStrayModalLater(w.get());
+    closeStrayModalLater();
     for (const char *a : {"aBeallit", "aTulajdonos", "aLevBeallit"}) w->runAction(a);
     EXPECT_EQ(user.texts("error"), (QStringList{"Nincs jogosultság a művelethez!", "Nincs jogosultság a művelethez!",
                                                 "Nincs jogosultság a funkcióhoz."}));
@@ -117,7 +117,7 @@ TEST_F(SettingsWindowsTest, OwnerNameShowsInTheCaptionAtOnce)
         o->field("adoszam")->setText("12345678241");
         d->findChild<QAbstractButton *>("btnOk")->click();
     });
-    closeStrayModalLater(w.get());
+    closeStrayModalLater();
     w->runAction("aTulajdonos");
     EXPECT_EQ(w->windowTitle(), "QTX Mirabox: [Árvíztűrő Kft.]");
     EXPECT_EQ(SqlText("SELECT adoszam FROM tulajdonos", QString()), "12345678241");

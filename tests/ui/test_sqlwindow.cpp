@@ -66,15 +66,15 @@ TEST_F(SqlWindowTest, QueryShowsItsFirstRowsAtOnceOnTheResultPage)
     runText(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n limit 1500000)\n"
                            "select x, x * 2 as ketszer from n"));
     ASSERT_NE(w->result(), nullptr);
-    EXPECT_EQ(w->pages->currentWidget(), w->tsEredmeny);
-    EXPECT_EQ(w->grid->model()->rowCount(), sqlwindow::QueryResultModel::kBlock);
-    EXPECT_TRUE(w->grid->model()->canFetchMore({}));
-    EXPECT_EQ(w->grid->columnWidth(1), 64);
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl")->currentWidget(), testsupport::child<QWidget>(*w, "tsEredmeny"));
+    EXPECT_EQ(testsupport::child<QTableView>(*w, "DBGrid")->model()->rowCount(), sqlwindow::QueryResultModel::kBlock);
+    EXPECT_TRUE(testsupport::child<QTableView>(*w, "DBGrid")->model()->canFetchMore({}));
+    EXPECT_EQ(testsupport::child<QTableView>(*w, "DBGrid")->columnWidth(1), 64);
     EXPECT_TRUE(user.shown.isEmpty());
 
     runText(QStringLiteral("select * from cikkszam"));
-    EXPECT_EQ(w->grid->model()->rowCount(), 0);
-    EXPECT_GT(w->grid->model()->columnCount(), 5);
+    EXPECT_EQ(testsupport::child<QTableView>(*w, "DBGrid")->model()->rowCount(), 0);
+    EXPECT_GT(testsupport::child<QTableView>(*w, "DBGrid")->model()->columnCount(), 5);
 }
 
 TEST_F(SqlWindowTest, FailuresShowTheEngineMessageAndLeaveNoResult)
@@ -93,16 +93,16 @@ TEST_F(SqlWindowTest, ScriptRunsInOrderAndStopsAtTheFirstError)
     runText(QStringLiteral("INSERT INTO mert (mert) VALUES ('a;1');\nINSERT INTO nincs VALUES (1);\nINSERT INTO mert (mert) VALUES ('c');"));
     EXPECT_EQ(units(), before + 1);
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL hiba:\nno such table: nincs")});
-    EXPECT_FALSE(w->progress->isHidden());
-    EXPECT_EQ(w->progress->value(), 1);
-    EXPECT_EQ(w->progress->maximum(), 3);
+    EXPECT_FALSE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
+    EXPECT_EQ(testsupport::child<QProgressBar>(*w, "ProgressBar")->value(), 1);
+    EXPECT_EQ(testsupport::child<QProgressBar>(*w, "ProgressBar")->maximum(), 3);
 
     // A last statement without ';' runs as well, and the run reports done.
     user.shown.clear();
     runText(QStringLiteral("DELETE FROM mert WHERE mert = 'a;1'"));
     EXPECT_EQ(units(), before);
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL futtatás kész.")});
-    EXPECT_TRUE(w->progress->isHidden());
+    EXPECT_TRUE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
 }
 
 TEST_F(SqlWindowTest, SchemaChangeAsksFirstAndNoRunsNothing)

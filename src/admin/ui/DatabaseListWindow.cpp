@@ -57,12 +57,15 @@ DatabaseEntryDialog::DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget 
     // ';' separates the fields of the stored entry, so it cannot be part of them.
     const auto *noSemicolon = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;]*")), this);
     edNev = new QLineEdit(e.name);
+    edNev->setObjectName(QStringLiteral("edNev"));
     edNev->setMaxLength(50);
     edNev->setValidator(noSemicolon);
     edUtvonal = new QLineEdit(e.folder);
+    edUtvonal->setObjectName(QStringLiteral("edUtvonal"));
     edUtvonal->setMaxLength(255);
     edUtvonal->setValidator(noSemicolon);
     btnMappa = new QPushButton(QStringLiteral("..."));
+    btnMappa->setObjectName(QStringLiteral("btnMappa"));
     btnMappa->setFocusPolicy(Qt::NoFocus);
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(edUtvonal, 1);
@@ -73,7 +76,9 @@ DatabaseEntryDialog::DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOk = new QPushButton(QStringLiteral("OK"));
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
+    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnMegsem);
     lay->addLayout(buttons);

@@ -29,11 +29,10 @@ public:
     explicit DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget *parent = nullptr);
     admin::DatabaseEntry entry() const;
 
+private:
     QLineEdit *edNev;
     QLineEdit *edUtvonal;
     QPushButton *btnMappa, *btnOk, *btnMegsem;
-
-private:
     void pickFolder();
 };
 

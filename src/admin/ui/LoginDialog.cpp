@@ -20,8 +20,10 @@ LoginDialog::LoginDialog(QWidget *parent) : MiraDialog(QStringLiteral("frm_Login
     auto *lay = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     edFelhasznalo = new QLineEdit;
+    edFelhasznalo->setObjectName(QStringLiteral("edFelhasznalo"));
     edFelhasznalo->setMaxLength(admin::kMaxUserName);
     edJelszo = new QLineEdit;
+    edJelszo->setObjectName(QStringLiteral("edJelszo"));
     edJelszo->setMaxLength(admin::kMaxPassword);
     edJelszo->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Felhasználó"), edFelhasznalo);
@@ -29,8 +31,11 @@ LoginDialog::LoginDialog(QWidget *parent) : MiraDialog(QStringLiteral("frm_Login
     lay->addLayout(form);
     auto *buttons = new QHBoxLayout;
     btnOk = new QPushButton(QStringLiteral("OK"));
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnUjJelszo = new QPushButton(QStringLiteral("Új jelszó"));
+    btnUjJelszo->setObjectName(QStringLiteral("btnUjJelszo"));
     btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
+    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnUjJelszo);
     buttons->addWidget(btnMegsem);

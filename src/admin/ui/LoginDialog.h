@@ -12,16 +12,15 @@ class LoginDialog : public MiraDialog {
 public:
     explicit LoginDialog(QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
     QLineEdit *edFelhasznalo;
     QLineEdit *edJelszo;
     QPushButton *btnOk;
     QPushButton *btnUjJelszo;
     QPushButton *btnMegsem;
-
-protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
     void okClicked();
     void newPasswordClicked();
     void failed(const std::exception &e);

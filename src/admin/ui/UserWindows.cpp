@@ -63,15 +63,22 @@ UserEditor::UserEditor(const QString &originalName, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     edFelhasznalo = new QLineEdit;
+    edFelhasznalo->setObjectName(QStringLiteral("edFelhasznalo"));
     edFelhasznalo->setMaxLength(admin::kMaxUserName);
     form->addRow(QStringLiteral("Felhasználó"), edFelhasznalo);
     chkRendszergazda = new QCheckBox(QStringLiteral("Rendszergazda"));
+    chkRendszergazda->setObjectName(QStringLiteral("chkRendszergazda"));
     chkIras = new QCheckBox(QStringLiteral("Törzsadattárakat szerkesztheti"));
+    chkIras->setObjectName(QStringLiteral("chkIras"));
     chkNyomtathat = new QCheckBox(QStringLiteral("Listázhat, nyomtathat"));
+    chkNyomtathat->setObjectName(QStringLiteral("chkNyomtathat"));
     chkCikkszerkeszt = new QCheckBox(QStringLiteral("Cikktörzset szerkesztheti"));
+    chkCikkszerkeszt->setObjectName(QStringLiteral("chkCikkszerkeszt"));
     for (QCheckBox *c : {chkRendszergazda, chkIras, chkNyomtathat, chkCikkszerkeszt}) form->addRow(QString(), c);
     edJelszo = new QLineEdit;
+    edJelszo->setObjectName(QStringLiteral("edJelszo"));
     edJelszo2 = new QLineEdit;
+    edJelszo2->setObjectName(QStringLiteral("edJelszo2"));
     for (QLineEdit *e : {edJelszo, edJelszo2}) {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(admin::kMaxPassword);
@@ -82,7 +89,9 @@ UserEditor::UserEditor(const QString &originalName, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOk = new QPushButton(QStringLiteral("OK"));
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
+    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnMegsem);
     lay->addLayout(buttons);

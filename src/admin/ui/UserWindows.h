@@ -17,16 +17,15 @@ public:
     explicit UserEditor(const QString &originalName, QWidget *parent = nullptr);
     QString savedName() const { return m_saved; }   // the name stored by OK
 
-    QLineEdit *edFelhasznalo;
-    QCheckBox *chkRendszergazda, *chkIras, *chkNyomtathat, *chkCikkszerkeszt;
-    QLineEdit *edJelszo, *edJelszo2;
-    QPushButton *btnOk, *btnMegsem;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    QLineEdit *edFelhasznalo;
+    QCheckBox *chkRendszergazda, *chkIras, *chkNyomtathat, *chkCikkszerkeszt;
+    QLineEdit *edJelszo, *edJelszo2;
+    QPushButton *btnOk, *btnMegsem;
     void okClicked();
     QString m_original;
     QString m_saved;

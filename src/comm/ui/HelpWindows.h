@@ -19,6 +19,8 @@ class ReadmeWindow : public MiraDialog {
     Q_OBJECT
 public:
     explicit ReadmeWindow(QWidget *parent = nullptr);
+
+private:
     QPlainTextEdit *Memo;
 };
 
@@ -26,6 +28,8 @@ class AboutBox : public MiraDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget *parent = nullptr);
+
+private:
     QLabel *ProductName, *lbCim, *lbElerhetoseg, *lbKapcsolat, *ProgramIcon;
     QPushButton *OKButton;
 };

@@ -115,6 +115,7 @@ CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_C
     printMenu->addAction(aNyomtat);
     printMenu->addAction(aNyomtatKep);
     btnNyomtat = new QToolButton(bar);
+    btnNyomtat->setObjectName(QStringLiteral("btnNyomtat"));
     btnNyomtat->setDefaultAction(aNyomtat);
     btnNyomtat->setMenu(printMenu);
     btnNyomtat->setPopupMode(QToolButton::MenuButtonPopup);
@@ -133,6 +134,8 @@ CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_C
             [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
+
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);

@@ -38,15 +38,15 @@ public:
     QDate filterDay() const { return m_day; }   // null while the filter is off
 
     ListView *list;
-    QLabel *counterPanel;
     QAction *aUj, *aSzur, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
-    QToolButton *btnNyomtat;
     QMenu *popup;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QLabel *counterPanel;
+    QToolButton *btnNyomtat;
     QDate m_day;
     bool m_shown = false;
 };

@@ -76,6 +76,7 @@ CashRegisterWindow::CashRegisterWindow(devices::RegisterLibrary &lib, QWidget *p
                                            "letölti a pénztárgépből az értékesítéseket."), this);
     text->setAlignment(Qt::AlignCenter);
     btnMost = new QPushButton(QStringLiteral("Forgalmi adatok letöltése most"), this);
+    btnMost->setObjectName(QStringLiteral("btnMost"));
     btnBezar = new QPushButton(QStringLiteral("Bezár"), this);
     btnBezar->setObjectName(QStringLiteral("btnBezar"));
     for (QPushButton *b : {btnMost, btnBezar}) b->setAutoDefault(false);

@@ -38,12 +38,12 @@ public:
     bool download();
 
     QTimer *timer;
-    QPushButton *btnMost, *btnBezar;
 
 protected:
     void done(int r) override;
 
 private:
+    QPushButton *btnMost, *btnBezar;
     devices::RegisterLibrary &m_lib;
 };
 

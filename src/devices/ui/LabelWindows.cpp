@@ -159,12 +159,15 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
     settingsLay->setContentsMargins(0, 0, 0, 0);
     auto *files = new QGridLayout;
     cbPrinter = new QComboBox(pnlBeallit);
+    cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
     cbPrinter->setEditable(true);
     cbPrinter->addItems(QPrinterInfo::availablePrinterNames());
     cbPrinter->setCurrentText(stored.printer);
     cbPrinter->setMinimumWidth(220);
     edFile = new QLineEdit(stored.file, pnlBeallit);
+    edFile->setObjectName(QStringLiteral("edFile"));
     btnFile = new QToolButton(pnlBeallit);
+    btnFile->setObjectName(QStringLiteral("btnFile"));
     btnFile->setText(QStringLiteral("..."));
     connect(btnFile, &QToolButton::clicked, this, &LabelWindow::browse);
     files->addWidget(new QLabel(QStringLiteral("Nyomtató"), pnlBeallit), 0, 0);
@@ -182,6 +185,7 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
         fieldsLay->addWidget(chkMezo[i], i % 4, i / 4);
     }
     btnHide = new QToolButton(pnlBeallit);
+    btnHide->setObjectName(QStringLiteral("btnHide"));
     btnHide->setText(QStringLiteral("×"));
     btnHide->setToolTip(QStringLiteral("Beállítások elrejtése"));
     connect(btnHide, &QToolButton::clicked, pnlBeallit, &QWidget::hide);
@@ -191,8 +195,14 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
     pnlBeallit->hide();
 
     QStatusBar *status = list->createStatusBar(this, &stCounter, &stSum);
+
+    stCounter->setObjectName(QStringLiteral("stCounter"));
+
+    stSum->setObjectName(QStringLiteral("stSum"));
     stSupplier = new QLabel(QStringLiteral("Címkenyomtatás: tagjet (CUPS nyomtató vagy PDF)"), status);
+    stSupplier->setObjectName(QStringLiteral("stSupplier"));
     stFile = new QLabel(stored.file, status);
+    stFile->setObjectName(QStringLiteral("stFile"));
     status->addWidget(stSupplier);
     status->addWidget(stFile, 1);
     connect(edFile, &QLineEdit::textChanged, stFile, &QLabel::setText);

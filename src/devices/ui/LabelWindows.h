@@ -35,18 +35,18 @@ public:
 
     ListView *list;
     QAction *aReset, *aNyomtat, *aBeallit, *aBezar;
-    QWidget *pnlBeallit;
-    QComboBox *cbPrinter;
-    QLineEdit *edFile;
-    QToolButton *btnFile, *btnHide;
     std::array<QCheckBox *, devices::kLabelFieldCount> chkMezo;
-    QLabel *stCounter, *stSum, *stSupplier, *stFile;
 
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
+    QWidget *pnlBeallit;
+    QComboBox *cbPrinter;
+    QLineEdit *edFile;
+    QToolButton *btnFile, *btnHide;
+    QLabel *stCounter, *stSum, *stSupplier, *stFile;
     void updateSum();
     void browse();
 

@@ -58,6 +58,7 @@ WarrantyWindow::WarrantyWindow(int mozgas, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Garancia (gyártási számok)"));
     lblCim = new QLabel(QStringLiteral("Garanciajegy készítés"), this);
+    lblCim->setObjectName(QStringLiteral("lblCim"));
     QFont f = lblCim->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
@@ -99,6 +100,8 @@ WarrantyWindow::WarrantyWindow(int mozgas, QWidget *parent)
     bar->addActions({aHozzaad, aTorol, aNyomtatkep, aNyomtat, aBezar});
 
     QStatusBar *status = list->createStatusBar(this, &stCounter);
+
+    stCounter->setObjectName(QStringLiteral("stCounter"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);
     lay->addWidget(bar);

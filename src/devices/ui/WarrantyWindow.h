@@ -21,13 +21,13 @@ public:
     void card(bool print);  // "Nyom.kép" (preview, with its PDF button) and "Nyomtatás"
 
     ListView *list;
-    QLabel *lblCim, *stCounter;
     QAction *aHozzaad, *aTorol, *aNyomtatkep, *aNyomtat, *aBezar;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QLabel *lblCim, *stCounter;
     int m_mozgas;
     bool m_shown = false;
 };

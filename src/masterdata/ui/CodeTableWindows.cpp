@@ -104,6 +104,7 @@ CodeEditDialog::CodeEditDialog(masterdata::CodeTable which, const CodeRow &row, 
     };
     if (!t.nameField.isEmpty() && s.nameFirst) addName();
     edKod = new QLineEdit(row.code, this);
+    edKod->setObjectName(QStringLiteral("edKod"));
     form->addRow(s.codeLabel, edKod);
     if (!t.nameField.isEmpty() && !s.nameFirst) addName();
     limitToField(edKod, t.table, t.codeField);
@@ -121,7 +122,9 @@ CodeEditDialog::CodeEditDialog(masterdata::CodeTable which, const CodeRow &row, 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnMegsem = new QPushButton(QStringLiteral("Mégsem"), this);
+    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnMegsem);
     lay->addLayout(buttons);
@@ -173,6 +176,8 @@ CodeTableWindow::CodeTableWindow(masterdata::CodeTable which, const QString &sta
 
     heading = listHeading(m_s.heading, this);
 
+    heading->setObjectName(QStringLiteral("heading"));
+
     list = new ListView(listConfig(m_s), this);
     ListWindowActions acts(this, list->grid());
     aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új sor"), QKeySequence(Qt::Key_Insert), [this] { newRow(); });
@@ -190,6 +195,8 @@ CodeTableWindow::CodeTableWindow(masterdata::CodeTable which, const QString &sta
     aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
+
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
 
     layOutListWindow(this, {heading, acts.bar}, list, status);
 

@@ -61,15 +61,15 @@ public:
     void codeLeft();
     void okClicked();
 
-    QLineEdit *edKod;
     QLineEdit *edNev = nullptr;
     QRadioButton *rbBevetel = nullptr, *rbKiadas = nullptr;
-    QPushButton *btnOk, *btnMegsem;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QLineEdit *edKod;
+    QPushButton *btnOk, *btnMegsem;
     masterdata::CodeTable m_which;
     bool m_new;
     QString m_original;
@@ -91,7 +91,6 @@ public:
     void acceptRow();
 
     ListView *list;
-    QLabel *heading, *counterPanel;
     QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
 
 protected:
@@ -99,6 +98,7 @@ protected:
     void done(int r) override;
 
 private:
+    QLabel *heading, *counterPanel;
     bool allowed(const char *action) const;
     void reloadAt(const QString &code);
     const CodeTableSettings &m_s;

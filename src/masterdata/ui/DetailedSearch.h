@@ -21,16 +21,16 @@ public:
     bool search();
     QVariant foundKey() const;
 
-    QTabWidget *tabs;
-    QLineEdit *edSzoveg;
-    QRadioButton *rbBarhol, *rbEleje, *rbEgyezo;
-    QPushButton *btnKeres, *btnBezar1, *btnMegvan, *btnBezar2;
     ListView *list;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QTabWidget *tabs;
+    QLineEdit *edSzoveg;
+    QRadioButton *rbBarhol, *rbEleje, *rbEgyezo;
+    QPushButton *btnKeres, *btnBezar1, *btnMegvan, *btnBezar2;
     masterdata::SearchTarget m_target;
     bool m_shown = false;
 };

@@ -76,6 +76,8 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     auto *heading = listHeading(QStringLiteral("Cikkszámok javítása"), this);
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
+
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 0);
     lay->addWidget(bar);

@@ -21,7 +21,6 @@ public:
     void apply();       // "Módosítások végrehajtása"
 
     ListView *list;
-    QLabel *counterPanel;
     WorkColumnDelegate *delegate;
     QAction *aModosit, *aBezar;
     QMenu *popup;
@@ -30,5 +29,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QLabel *counterPanel;
     bool m_shown = false;
 };

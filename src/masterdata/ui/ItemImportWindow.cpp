@@ -46,7 +46,9 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
     edLocFile = new QLineEdit(s.cfLocfile, gbLocal);
     edLocFile->setObjectName(QStringLiteral("edLocFile"));
     btnBrowseLocal = browseButton(gbLocal);
+    btnBrowseLocal->setObjectName(QStringLiteral("btnBrowseLocal"));
     cbUtf8 = new QCheckBox(QStringLiteral("UTF8"), gbLocal);
+    cbUtf8->setObjectName(QStringLiteral("cbUtf8"));
     auto *gl = new QGridLayout(gbLocal);
     gl->addWidget(new QLabel(QStringLiteral("File teljes elérési útja"), gbLocal), 0, 0, 1, 2);
     gl->addWidget(edLocFile, 1, 0);
@@ -54,11 +56,14 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
     gl->addWidget(cbUtf8, 2, 0);
 
     gbHttp = new QGroupBox(QStringLiteral("HTTP"), this);
+
+    gbHttp->setObjectName(QStringLiteral("gbHttp"));
     edHttp = new QLineEdit(s.cfHttp, gbHttp);
     edHttp->setObjectName(QStringLiteral("edHttp"));
     edLocal = new QLineEdit(s.cfLocal, gbHttp);
     edLocal->setObjectName(QStringLiteral("edLocal"));
     btnBrowseSave = browseButton(gbHttp);
+    btnBrowseSave->setObjectName(QStringLiteral("btnBrowseSave"));
     auto *gh = new QGridLayout(gbHttp);
     gh->addWidget(new QLabel(QStringLiteral("File linkje"), gbHttp), 0, 0, 1, 2);
     gh->addWidget(edHttp, 1, 0, 1, 2);
@@ -68,13 +73,17 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
 
     auto *gbAccess = new QGroupBox(QStringLiteral("Elérés"), this);
     rbLocal = new QRadioButton(QStringLiteral("Lokális hálózat, sajátgép"), gbAccess);
+    rbLocal->setObjectName(QStringLiteral("rbLocal"));
     rbHttp = new QRadioButton(QStringLiteral("HTTP"), gbAccess);
+    rbHttp->setObjectName(QStringLiteral("rbHttp"));
     auto *ga = new QVBoxLayout(gbAccess);
     ga->addWidget(rbLocal);
     ga->addWidget(rbHttp);
     auto *gbDecimal = new QGroupBox(QStringLiteral("Tizedesjel"), this);
     rbComma = new QRadioButton(QStringLiteral("Vessző"), gbDecimal);
+    rbComma->setObjectName(QStringLiteral("rbComma"));
     rbPoint = new QRadioButton(QStringLiteral("Pont"), gbDecimal);
+    rbPoint->setObjectName(QStringLiteral("rbPoint"));
     auto *gd = new QVBoxLayout(gbDecimal);
     gd->addWidget(rbComma);
     gd->addWidget(rbPoint);
@@ -83,10 +92,14 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
     lbColumns = new QListWidget(this);
     lbColumns->setObjectName(QStringLiteral("lbColumns"));
     btnDownload = new QPushButton(QStringLiteral("File letöltése Internetről"), this);
+    btnDownload->setObjectName(QStringLiteral("btnDownload"));
     btnImport = new QPushButton(QStringLiteral("Import indítása"), this);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
     btnCancel = new QPushButton(QStringLiteral("Megszakítás"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setEnabled(false);
     progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
     progress->setValue(0);
 
     aLetolt = new QAction(QStringLiteral("File letöltése Internetről"), this);

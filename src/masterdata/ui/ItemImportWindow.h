@@ -32,6 +32,12 @@ public:
     // The log window; tests replace it to read the lines.
     std::function<void(const QStringList &)> showLog;
 
+    QAction *aLetolt, *aImport, *aBezar;
+
+protected:
+    void done(int r) override;
+
+private:
     QLineEdit *edLocFile, *edHttp, *edLocal;
     QToolButton *btnBrowseLocal, *btnBrowseSave;
     QCheckBox *cbUtf8;
@@ -40,12 +46,6 @@ public:
     QListWidget *lbColumns;
     QPushButton *btnDownload, *btnImport, *btnCancel;
     QProgressBar *progress;
-    QAction *aLetolt, *aImport, *aBezar;
-
-protected:
-    void done(int r) override;
-
-private:
     void setAccess(bool http);
     void setBusy(bool busy);
     bool keepGoing();

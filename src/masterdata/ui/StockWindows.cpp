@@ -74,6 +74,7 @@ StockCorrectionDialog::StockCorrectionDialog(int mozgas, QWidget *parent)
 void StockCorrectionDialog::build()
 {
     tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
     edCikkszam = new QLineEdit;
@@ -100,7 +101,9 @@ void StockCorrectionDialog::build()
 
     auto *buttons = new QDialogButtonBox(this);
     btnOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = buttons->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &StockCorrectionDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -243,7 +246,10 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     heading->setFont(hf);
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
+
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
     progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
     progress->hide();
     status->addWidget(progress, 1);
 

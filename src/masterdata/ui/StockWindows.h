@@ -36,14 +36,13 @@ public:
 
     int bookedNumber() const { return m_number; }
 
+    void accept() override;
+
+private:
     QTabWidget *tabs;
     QLineEdit *edCikkszam, *edDatum, *edKorrekcio;
     QPlainTextEdit *edMegjegyzes;
     QPushButton *btnOk, *btnCancel;
-
-    void accept() override;
-
-private:
     void build();
     QString m_code;
     int m_direction = 1;
@@ -59,8 +58,6 @@ public:
     void modify();      // "Módosít"
 
     ListView *list;
-    QLabel *counterPanel;
-    QProgressBar *progress;
     WorkColumnDelegate *delegate;
     QAction *aAlaphelyzet, *aModosit, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
     QMenu *popup;
@@ -69,5 +66,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QLabel *counterPanel;
+    QProgressBar *progress;
     bool m_shown = false;
 };

@@ -14,13 +14,12 @@ public:
     explicit DateInputDialog(const QDate &date, QWidget *parent = nullptr);
     QDate date() const;
 
-    QDateEdit *dtDatum;
-    QPushButton *btnOk, *btnMegsem;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QDateEdit *dtDatum;
+    QPushButton *btnOk, *btnMegsem;
     bool m_shown = false;
 };
 

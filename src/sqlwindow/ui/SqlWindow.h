@@ -35,10 +35,6 @@ public:
     sqlwindow::QueryResultModel *result() const { return m_result.get(); }
 
     SqlEditor *editor;
-    QTabWidget *pages;
-    QWidget *tsSQL, *tsEredmeny;
-    QTableView *grid;
-    QProgressBar *progress;
     QMenuBar *menuBar;
     QToolBar *toolBar;
     QMenu *popup;
@@ -49,6 +45,10 @@ protected:
     void done(int r) override;
 
 private:
+    QTabWidget *pages;
+    QWidget *tsSQL, *tsEredmeny;
+    QTableView *grid;
+    QProgressBar *progress;
     void closeResult();
     void showResult(std::unique_ptr<sqlwindow::QueryResultModel> model, const QString &sql = {});
     void runScript(const QString &text);
