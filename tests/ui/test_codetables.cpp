@@ -110,9 +110,9 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
     // Over-long input is cut to the field's width as it is typed, never refused at OK.
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
-        e->edKod->setText("hosszukod12345");
+        testsupport::child<QLineEdit>(*e, "edKod")->setText("hosszukod12345");
         e->edNev->setText(QString(40, u'n'));
-        e->btnOk->click();
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     w.newRow();
     EXPECT_EQ(SqlInt("SELECT length(szarmazas_nev) FROM szarmazas WHERE szarmazas='HOSSZUKOD1'", 0), 30);
