@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
-  qt6-charts-dev libqt6svg6
+  qt6-charts-dev libqt6opengl6-dev libqt6svg6
   libsqlite3-dev sqlite3
   libsodium-dev libzip-dev libcurl4-openssl-dev libxlsxwriter-dev libzint-dev
   libgl1-mesa-dev

@@ -37,7 +37,7 @@ QString usageText()
     QStringList ids;
     for (const reports::CatalogEntry &e : reports::reportCatalog()) ids << e.id;
     return QStringLiteral("Használat: QTX_Mirabox --report <azonosító> [--from éééé.hh.nn --to éééé.hh.nn "
-                          "--category A-B --document N] --pdf <fájl> [--database <mappa>]\n"
+                          "--category A-B --document N --item CIKKSZÁM --type S --zero --partner N] --pdf <fájl> [--database <mappa>]\n"
                           "Jelentések: ")
            + ids.join(QStringLiteral(", "));
 }
@@ -68,7 +68,7 @@ int RunReportCommand(const QStringList &args, const QString &programFolder, QTex
 {
     QString id, pdf, database;
     reports::ReportParams params;
-    bool period = false, category = false, document = false, to = false;
+    bool period = false, category = false, document = false, to = false, partner = false;
     try {
         for (int i = 0; i < args.size(); ++i) {
             const QString opt = args[i];
@@ -94,6 +94,18 @@ int RunReportCommand(const QStringList &args, const QString &programFolder, QTex
                 params.document = v.toInt(&ok);
                 if (!ok || params.document <= 0) throw Usage{QStringLiteral("Hibás bizonylat azonosító: \"%1\"").arg(v)};
                 document = true;
+            } else if (opt == QLatin1String("--item")) {
+                params.item = value();
+            } else if (opt == QLatin1String("--type")) {
+                params.type = value().toUpper();
+            } else if (opt == QLatin1String("--zero")) {
+                params.zeroStock = true;
+            } else if (opt == QLatin1String("--partner")) {
+                const QString v = value();
+                bool ok = false;
+                params.partner = v.toInt(&ok);
+                if (!ok || params.partner <= 0) throw Usage{QStringLiteral("Hibás ügyfél azonosító: \"%1\"").arg(v)};
+                partner = true;
             } else {
                 throw Usage{QStringLiteral("Ismeretlen kapcsoló: \"%1\"").arg(opt)};
             }
@@ -108,8 +120,14 @@ int RunReportCommand(const QStringList &args, const QString &programFolder, QTex
             throw Usage{QStringLiteral("A %1 jelentéshez meg kell adni a napot a --from kapcsolóval").arg(entry->id)};
         if ((entry->needs & reports::NeedPeriod) && (!period || !to))
             throw Usage{QStringLiteral("A %1 jelentéshez meg kell adni a --from és a --to kapcsolót").arg(entry->id)};
+        if ((entry->needs & reports::NeedPartner) && !partner)
+            throw Usage{QStringLiteral("A %1 jelentéshez meg kell adni a --partner kapcsolót").arg(entry->id)};
         if ((entry->needs & reports::NeedCategory) && !category)
             throw Usage{QStringLiteral("A %1 jelentéshez meg kell adni a --category kapcsolót").arg(entry->id)};
+        if ((entry->needs & reports::NeedItem) && params.item.isEmpty())
+            throw Usage{QStringLiteral("A %1 jelentéshez meg kell adni a cikkszámot az --item kapcsolóval").arg(entry->id)};
+        if ((entry->needs & reports::NeedType) && params.type.isEmpty())
+            throw Usage{QStringLiteral("A %1 jelentéshez meg kell adni a bizonylat típusát a --type kapcsolóval").arg(entry->id)};
         if (!to) params.to = params.from;
 
         // The folders, the INI file and the database, as the program would find them.

@@ -2,7 +2,9 @@
 
 #include "reports/CashReport.h"
 #include "reports/DocumentReports.h"
+#include "reports/StockCatalog.h"
 #include "reports/engine/PdfOutput.h"
+#include "reports/AnalysisCatalog.h"
 
 namespace reports {
 
@@ -35,7 +37,8 @@ const QList<CatalogEntry> &reportCatalog()
         {QStringLiteral("qrCassa"), QStringLiteral("Napi cassa"), NeedDay,
          [](const QSqlDatabase &, const TBeall &, const ReportParams &p) { return CashReport(p.from, true); }},
     };
-    return catalog;
+    static const QList<CatalogEntry> all = catalog + StockReportCatalog() + AnalysisReportCatalog();
+    return all;
 }
 
 const CatalogEntry *findReport(const QString &id)

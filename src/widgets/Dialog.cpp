@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,6 +53,19 @@ void SaveWindowPlacement(QWidget *w, IniFile &ini)
     const QString sec = w->objectName();
     ini.writeInteger(sec, QStringLiteral("Width"), w->width());
     ini.writeInteger(sec, QStringLiteral("Height"), w->height());
+}
+
+QHBoxLayout *okCancelRow(QPushButton *&ok, QPushButton *&cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("btnOk"));
+    cancel = new QPushButton(QStringLiteral("Mégsem"));
+    cancel->setObjectName(QStringLiteral("btnMegsem"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 void applyFontSize(QWidget *w)

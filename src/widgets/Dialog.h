@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class IniFile;
+class QHBoxLayout;
+class QPushButton;
 
 enum class PlacementMode { None, Position, Full };
 
@@ -17,6 +19,10 @@ void SaveWindowPosition(QWidget *w, IniFile &ini);
 void applyDialogConventions(QWidget *w, bool enterMovesOn = true);
 // Sets a window's font to the program font size (Screen/FontSize).
 void applyFontSize(QWidget *w);
+
+// The right-aligned "OK" and "Mégsem" row of an edit dialog; the buttons are named btnOk and
+// btnMegsem.
+QHBoxLayout *okCancelRow(QPushButton *&ok, QPushButton *&cancel);
 
 class MiraDialog : public QDialog {
     Q_OBJECT

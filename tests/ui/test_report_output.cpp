@@ -185,7 +185,7 @@ TEST_F(ReportWindows, MainWindowPrintsOnlyPostedDocumentsAndPrintActionsFollowTh
     EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT pld FROM mozgas WHERE mozgas=?"), -1, {draft}), 0);
 
     w.setPage(MainWindow::CustomersPage);
-    EXPECT_FALSE(w.action(QStringLiteral("aNyomtat"))->isEnabled()); // the customer list comes later
+    EXPECT_TRUE(w.action(QStringLiteral("aNyomtat"))->isEnabled()); // the customer list
     w.setPage(MainWindow::ItemsPage);
     EXPECT_TRUE(w.action(QStringLiteral("aNyomtatKep"))->isEnabled());
     // The item list previewed as a grid: the preview opens on page 1 with the list's title.

@@ -73,15 +73,7 @@ DatabaseEntryDialog::DatabaseEntryDialog(const admin::DatabaseEntry &e, QWidget 
     form->addRow(QStringLiteral("megjelenített név"), edNev);
     form->addRow(QStringLiteral("elérési útvonal"), pathRow);
     lay->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("OK"));
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
-    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnMegsem);
-    lay->addLayout(buttons);
+    lay->addLayout(okCancelRow(btnOk, btnMegsem));
     auto update = [this] { btnOk->setEnabled(!edNev->text().trimmed().isEmpty() && !edUtvonal->text().trimmed().isEmpty()); };
     connect(edNev, &QLineEdit::textChanged, this, update);
     connect(edUtvonal, &QLineEdit::textChanged, this, update);

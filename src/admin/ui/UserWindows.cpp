@@ -86,15 +86,7 @@ UserEditor::UserEditor(const QString &originalName, QWidget *parent)
     form->addRow(QStringLiteral("Jelszó"), edJelszo);
     form->addRow(QStringLiteral("Jelszó még egyszer"), edJelszo2);
     lay->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("OK"));
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnMegsem = new QPushButton(QStringLiteral("Mégsem"));
-    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnMegsem);
-    lay->addLayout(buttons);
+    lay->addLayout(okCancelRow(btnOk, btnMegsem));
     setTabOrder(edFelhasznalo, chkRendszergazda);
     setTabOrder(chkRendszergazda, chkIras);
     setTabOrder(chkIras, chkNyomtathat);

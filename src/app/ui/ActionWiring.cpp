@@ -1,7 +1,9 @@
 #include "app/ui/ActionWiring.h"
+#include "app/ui/AnalysisActions.h"
 
 #include "admin/ui/SettingsDialog.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/StockReportWiring.h"
 #include "base/Interaction.h"
 #include "comm/Help.h"
 #include "comm/ui/HelpWindows.h"
@@ -87,7 +89,10 @@ void quickTrade(MainWindow &w, bool purchase, bool fast)
 void detailedSearch(MainWindow &w)
 {
     const int page = w.page();
-    if (page == Page::DocumentsPage) return; // the document search comes with the reports
+    if (page == Page::DocumentsPage) {
+        SearchDocument(w);
+        return;
+    }
     const masterdata::SearchTarget target = page == Page::ItemsPage ? masterdata::SearchTarget::Items
         : page == Page::CustomersPage ? masterdata::SearchTarget::Customers
                                       : masterdata::SearchTarget::Suppliers;
@@ -331,4 +336,7 @@ void RegisterMainWindowActions()
         if (key.isValid()) OpenWarranty(&w, key.toInt());
     });
     documentPrintHooks().labels = [](QWidget *parent, int mozgas) { OpenDocumentLabels(parent, mozgas); };
+
+    RegisterStockReportActions();
+    RegisterAnalysisActions();
 }

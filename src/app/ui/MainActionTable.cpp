@@ -144,10 +144,9 @@ const QStringList &MainWindow::waitingActions()
         // cash box and cash register
         "aKassa",
         // reports and analyses
-        "aCikkKarton", "aKeszletValtozas", "aKeszlet", "aArlista", "aHtml", "aChKeszletKat", "aMinKlt", "aElfekvo",
-        "aVevoLista", "aVevoAdatlap", "aBeszLista", "aVevoBeszAdatlap", "aMozgCikk", "aMiTortent", "aErtIdoszak",
-        "aEgycikkMozog", "aTop10", "aVevoVesz", "aVevoCsakEgy", "aVevoOssz", "aBevetSzall", "aCsakEgyBesz",
-        "aBevetOssz", "aVevoForg", "aBeszallForg", "aChArbevKat", "aChArbev",
+        "aCikkKarton", "aKeszletValtozas", "aKeszlet", "aArlista", "aHtml",
+        "aMozgCikk", "aMiTortent",
+        "aEgycikkMozog",
     };
     return waiting;
 }

@@ -143,6 +143,7 @@ struct ReportDefinition {
     PageSetup page;
     OwnerForm owner = OwnerForm::None;      // owner block at the top right of the page header
     bool commonFooter = true;
+    bool languageTemplate = true;           // false: not written into the language template
     double baseFontSize = 9;
 
     // The rows: sql with bound values, or a source of the caller's (a list model, a vector).

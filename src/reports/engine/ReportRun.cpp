@@ -200,7 +200,7 @@ struct ReportRun::State {
 // numbered in band order (page header, groups, detail, summary, page footer).
 static void writeLanguageTexts(const ReportDefinition &d)
 {
-    if (!base::languageDumpOn()) return;
+    if (!base::languageDumpOn() || !d.languageTemplate) return;
     QList<base::ReportText> texts;
     const auto add = [&texts](const Band &b) {
         for (const Element &e : b.elements)

@@ -237,6 +237,7 @@ void OpenItemListDialog(QWidget *parent)
             r.slowDate = monthBack();
             if (!Datumbe(&d, r.slowDate)) return;
         }
+        if (reportRequests().stockAnalysis && reportRequests().stockAnalysis(&d, r)) return;
         if (reportRequests().itemList) reportRequests().itemList(&d, r);
     };
     LanguageHook(&d);

@@ -93,6 +93,9 @@ struct ReportRequests {
     std::function<void(QWidget *, const ItemMovesRequest &)> itemMoves;
     std::function<void(QWidget *, const MovementsRequest &)> movements;
     std::function<void(QWidget *, const PriceListRequest &)> priceList;
+    // The item list dialog's analyses (minimum stock by supplier, FIFO, slow-moving stock): true
+    // when it ran the request, false to leave it to itemList.
+    std::function<bool(QWidget *, const ItemListRequest &)> stockAnalysis;
 };
 ReportRequests &reportRequests();
 

@@ -1,0 +1,3 @@
+#pragma once
+// The main window's partner, stock-analysis and sales actions.
+void RegisterAnalysisActions();
