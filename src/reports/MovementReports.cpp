@@ -36,11 +36,6 @@ QString fit(const QString &s, int width) { return s.left(width).leftJustified(wi
 
 } // namespace
 
-QString PeriodCaption(const QDate &from, const QDate &to)
-{
-    return from.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" - ") + to.toString(QStringLiteral("yyyy.MM.dd"));
-}
-
 ReportDefinition ItemMovesReport(const QString &cikkszam, const QDate &from, const QDate &to)
 {
     ReportDefinition r;

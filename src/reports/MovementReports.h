@@ -2,6 +2,7 @@
 // Reports over posted documents and the stock card for a period, the stock change of a period,
 // and the number rule of the document search. Counted documents are posted, not reversed, and
 // dated inside the period, both ends included; a period whose start is after its end counts none.
+#include "reports/Periods.h"
 #include "reports/engine/Report.h"
 
 #include <QDate>
@@ -41,9 +42,6 @@ struct StockChangeLine {
 // The plain-text mail of the stock change: heading lines, then one line per item with the code
 // cut or padded to 15, the name to 21, and the stock and change right-aligned in 9 (never cut).
 QString StockChangeMailText(const QString &periodCaption, const QList<StockChangeLine> &lines);
-
-// yyyy.mm.dd - yyyy.mm.dd
-QString PeriodCaption(const QDate &from, const QDate &to);
 
 // The number typed into the document search: only digits, commas and full stops are kept, then it
 // must read as a positive integer; otherwise -1 (not found).

@@ -28,11 +28,6 @@ void titleBlock(ReportDefinition &r, const QString &title, const QString &subtit
 
 } // namespace
 
-QString PeriodCaption(const QDate &from, const QDate &to)
-{
-    return from.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" - ") + to.toString(QStringLiteral("yyyy.MM.dd"));
-}
-
 // ---- partner list and data sheet ----------------------------------------------------------------
 
 ReportDefinition PartnerList(bool customers)

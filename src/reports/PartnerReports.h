@@ -5,6 +5,7 @@
 //
 // Counted documents are posted, not reversed and dated within the period (both ends included).
 // The turnover of a partner looks at neither posting nor reversal: it is what passed between us.
+#include "reports/Periods.h"
 #include "reports/engine/Report.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 
 namespace reports {
 
-QString PeriodCaption(const QDate &from, const QDate &to);     // "yyyy.mm.dd - yyyy.mm.dd"
 
 // qrUgyfel: the customers (or suppliers) not deleted, by name, a heading per first letter.
 ReportDefinition PartnerList(bool customers);

@@ -18,4 +18,9 @@ Period lastMonth(const QDate &today) { return thisMonth(QDate(today.year(), toda
 
 Period thisYear(const QDate &today) { return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)}; }
 
+QString PeriodCaption(const QDate &from, const QDate &to)
+{
+    return from.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" - ") + to.toString(QStringLiteral("yyyy.MM.dd"));
+}
+
 } // namespace reports

@@ -1,6 +1,7 @@
 #pragma once
-// The interval buttons of the period dialog.
+// The interval buttons of the period dialog, and a period as report titles show it.
 #include <QDate>
+#include <QString>
 #include <utility>
 
 namespace reports {
@@ -11,5 +12,7 @@ Period thisWeek(const QDate &today);    // Monday to Sunday of the ISO 8601 week
 Period thisMonth(const QDate &today);
 Period lastMonth(const QDate &today);
 Period thisYear(const QDate &today);
+
+QString PeriodCaption(const QDate &from, const QDate &to);     // "yyyy.mm.dd - yyyy.mm.dd"
 
 } // namespace reports
