@@ -108,7 +108,8 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
                                    "ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 30")
                         .arg(kColumns, kStockRows),
                     {typed, typed + QString::fromUcs4(U"\U0010FFFF")});
-        });
+        },
+        [] {}, [&] { w.list->model()->resolvePositions(); });
 }
 
 // A whole code from the reader: its characters, then Enter, which picks the item.
@@ -138,7 +139,8 @@ void BM_PickerScanCode(benchmark::State &state)
         },
         [&] {
             sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam = ?").arg(kColumns, kStockRows), {code});
-        });
+        },
+        [] {}, [&] { w.list->model()->resolvePositions(); });
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 

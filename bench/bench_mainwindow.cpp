@@ -6,12 +6,14 @@
 
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
+#include "store/Collation.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,12 +55,19 @@ MainWindow &window()
 }
 
 
-// Reads what the grid shows on its first screen, as painting would.
+// Reads what the grid shows, as painting would: a screen of rows from the current one.
 void readScreen(ListView *l, int rows = 30)
 {
-    const int n = std::min(rows, l->model()->rowCount());
-    for (int r = 0; r < n; ++r)
+    const int first = std::max(0, l->currentRow());
+    const int last = std::min(first + rows, l->model()->rowCount());
+    for (int r = first; r < last; ++r)
         for (int c = 0; c < l->model()->columnCount(); ++c) benchmark::DoNotOptimize(l->model()->index(r, c).data());
+}
+
+// The count a list leaves for when the typing pauses.
+auto settled(ListView *l)
+{
+    return [l] { l->model()->resolvePositions(); };
 }
 
 
@@ -66,6 +75,16 @@ void readScreen(ListView *l, int rows = 30)
 const QString kItemSelect = QStringLiteral(
     "SELECT cikkszam, cikkszam_nev, kategoria, mert, nyilv_ar, kisker_ar, db, minkeszlet, fiktiv, termekszam, ubeszar, dat_ubesz "
     "FROM cikkszam WHERE (torolve='N')");
+
+// Resident size of the process now, in MB (the window with its lists read).
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 void BM_OpenItemPage(benchmark::State &state)
 {
@@ -81,6 +100,11 @@ void BM_OpenItemPage(benchmark::State &state)
             sqlRows(kItemSelect + QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200"));
         },
         [&] { w.setPage(MainWindow::DocumentsPage); });
+    // Memory must not grow with the shop: the lists hold a few blocks of rows whatever their length.
+    w.setPage(MainWindow::ItemsPage);
+    ListView *items = w.list(MainWindow::ItemsPage);
+    for (int r = 0; r < items->model()->rowCount(); r += items->model()->rowCount() / 50 + 1) items->setCurrentRow(r);
+    state.counters["rss_mb"] = residentMb();
 }
 
 void BM_PageSwitchToDocuments(benchmark::State &state)
@@ -131,11 +155,12 @@ void BM_SearchKeystroke(benchmark::State &state)
         },
         [&] {
             const QString text = kPrefixes[i % kPrefixes.size()];
-            sqlRows(kItemSelect + QStringLiteral(" AND cikkszam_nev COLLATE NOCASE >= ? AND cikkszam_nev COLLATE NOCASE < ? "
-                                                 "ORDER BY cikkszam_nev COLLATE NOCASE, cikkszam LIMIT 1"),
-                    {text, text + QString::fromUcs4(U"\U0010FFFF")});
+            sqlRows(kItemSelect + QStringLiteral(" AND cikkszam_nev COLLATE %1 >= ? AND cikkszam_nev COLLATE %1 < ? "
+                                                 "ORDER BY cikkszam_nev COLLATE %1, cikkszam LIMIT 1").arg(store::nameCollation()),
+                    {text, store::nameUpperBound(text)});
             ++i;
-        });
+        },
+        [] {}, settled(items));
     items->sortByColumn(0);
 }
 
@@ -155,7 +180,7 @@ void BM_BarcodeLookup(benchmark::State &state)
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(items->searchBox(), &enter);
         },
-        [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); });
+        [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); }, [] {}, settled(items));
     w.setItemSearchMode(SearchMode::Prefix);
 }
 
@@ -173,10 +198,11 @@ void BM_TitleClickSort(benchmark::State &state)
             readScreen(items);
         },
         [&] {
-            sqlRows(kItemSelect + (i % 2 == 0 ? QStringLiteral(" ORDER BY cikkszam_nev COLLATE NOCASE, cikkszam LIMIT 200")
+            sqlRows(kItemSelect + (i % 2 == 0 ? QStringLiteral(" ORDER BY cikkszam_nev COLLATE %1, cikkszam LIMIT 200").arg(store::nameCollation())
                                               : QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200")));
             ++i;
-        });
+        },
+        [] {}, settled(items));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/Interaction.h"
 #include "base/Session.h"
+#include "store/Collation.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -61,6 +62,7 @@ bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error
             *error = store::explainEngineError(d.lastError().text());
         } else {
             try {
+                store::registerCollations(d);   // the copy rebuilds the name indexes
                 store::run(d, QStringLiteral("VACUUM INTO ?"), {copy});
                 ok = true;
             } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #include "listmodel/SqlListModel.h"
 
 #include "base/NumberFormat.h"
+#include "store/Collation.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
@@ -9,6 +10,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+namespace {
+
+// How long typing must pause before provisional positions are counted.
+constexpr int kSettleMs = 30;
+
+} // namespace
 
 QVariant SqlListModel::Row::value(const QString &field) const
 {
@@ -27,7 +35,23 @@ SqlListModel::SqlListModel(const ListSource &source, const QList<ListColumn> &co
         if (m_keys.isEmpty()) m_keys << QStringLiteral("rowid");
     }
     if (m_source.from.isEmpty()) m_source.from = m_source.table;
+    rebuildSelect();
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        try {
+            resolvePositions();
+        } catch (const DbError &) {
+            // The counter keeps waiting; the next search or refresh tries again.
+        }
+    });
+}
 
+// The columns, the extra fields, the keys and the sort field, each read once.
+void SqlListModel::rebuildSelect()
+{
+    m_selectNames.clear();
+    m_nameIndex.clear();
     QStringList parts;
     auto add = [&](const QString &name, const QString &sql) {
         if (m_nameIndex.contains(name.toLower())) return;
@@ -39,7 +63,9 @@ SqlListModel::SqlListModel(const ListSource &source, const QList<ListColumn> &co
         add(c.field, c.expr.isEmpty() ? qualified(c.field) : QStringLiteral("(%1)").arg(c.expr));
     for (const QString &f : m_source.extraFields) add(f, qualified(f));
     for (const QString &k : m_keys) add(k, qualified(k));
+    if (!m_sortField.isEmpty()) add(m_sortField, qualified(m_sortField));
     m_selectList = parts.join(QStringLiteral(", "));
+    m_parts = makeOrderParts();
 }
 
 QString SqlListModel::qualified(const QString &field) const { return m_source.table + u'.' + field; }
@@ -58,31 +84,48 @@ SqlListModel::SortKind SqlListModel::sortKind() const
     }
 }
 
-// The order as a list of (column, ignores case): the sort field, then the key fields, so that
-// no two rows tie and a row's position can be counted.
-QList<SqlListModel::OrderPart> SqlListModel::orderParts() const
+// Codes (a field the layout indexes ignoring ASCII case) keep their character order; every other
+// text is a name and sorts in Hungarian alphabetical order.
+SqlListModel::Collation SqlListModel::textCollation(const QString &field) const
+{
+    if (const store::TableDef *t = store::tableDef(m_source.table))
+        for (const store::IndexDef &ix : t->indexes)
+            for (const QString &c : ix.columns)
+                if (c.compare(field + QStringLiteral(" COLLATE NOCASE"), Qt::CaseInsensitive) == 0) return Collation::NoCase;
+    return Collation::Names;
+}
+
+// The order as a list of parts: the sort field, then the key fields, so that no two rows tie and
+// a row's position can be counted. Made when the order changes.
+QList<SqlListModel::OrderPart> SqlListModel::makeOrderParts() const
 {
     QList<OrderPart> parts;
     const bool text = !m_sortField.isEmpty() && sortKind() == SortKind::Text;
-    if (!m_sortField.isEmpty()) parts.append({qualified(m_sortField), text});
+    if (!m_sortField.isEmpty())
+        parts.append({qualified(m_sortField), m_sortField, text ? textCollation(m_sortField) : Collation::Binary});
     for (const QString &k : m_keys) {
         // A key field ordered exactly already breaks every tie by itself.
         if (!text && k.compare(m_sortField, Qt::CaseInsensitive) == 0) continue;
-        parts.append({qualified(k), false});
+        parts.append({qualified(k), k, Collation::Binary});
     }
     return parts;
 }
 
-static QString collated(const QString &expr, bool nocase)
+static QString collated(const QString &expr, int collation)
 {
-    return nocase ? expr + QStringLiteral(" COLLATE NOCASE") : expr;
+    switch (collation) {
+    case 1: return expr + QStringLiteral(" COLLATE NOCASE");
+    case 2: return expr + QStringLiteral(" COLLATE ") + store::nameCollation();
+    default: return expr;
+    }
 }
+#define COLLATED(p) collated((p).expr, int((p).collation))
 
 QString SqlListModel::orderBy(bool reversed) const
 {
     QStringList out;
     for (const OrderPart &p : orderParts())
-        out << collated(p.expr, p.text) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString());
+        out << COLLATED(p) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString());
     return out.join(QStringLiteral(", "));
 }
 
@@ -90,15 +133,17 @@ QString SqlListModel::whereClause(const QStringList &extra) const
 {
     QStringList conds;
     if (!m_source.filter.trimmed().isEmpty()) conds << u'(' + m_source.filter + u')';
-    for (const QString &e : extra) conds << u'(' + e + u')';
+    for (const QString &e : extra)
+        if (!e.isEmpty()) conds << u'(' + e + u')';
     return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
 }
 
 void SqlListModel::reset()
 {
     beginResetModel();
-    m_blocks.clear();
+    m_segments.clear();
     m_middle.clear();
+    m_settle.stop();
     endResetModel();
 }
 
@@ -110,8 +155,9 @@ void SqlListModel::refresh()
                          m_source.binds);
     beginResetModel();
     m_count = n;
-    m_blocks.clear();
+    m_segments.clear();
     m_middle.clear();
+    m_settle.stop();
     endResetModel();
 }
 
@@ -130,9 +176,16 @@ void SqlListModel::setFilter(const QString &where, const QVariantList &binds)
     }
 }
 
+bool SqlListModel::isTableField(const QString &field) const
+{
+    auto it = m_fields.constFind(field);
+    if (it == m_fields.cend()) it = m_fields.insert(field, store::isField(m_db, m_source.table, field));
+    return *it;
+}
+
 bool SqlListModel::setOrder(const QString &field, bool descending)
 {
-    if (!field.isEmpty() && !store::isField(m_db, m_source.table, field)) return false;
+    if (!field.isEmpty() && !isTableField(field)) return false;
     const QString oldField = m_sortField;
     const bool oldDesc = m_sortDesc;
     m_sortField = field;
@@ -145,6 +198,7 @@ bool SqlListModel::setOrder(const QString &field, bool descending)
         m_sortDesc = oldDesc;
         throw;
     }
+    rebuildSelect();
     reset();
     return true;
 }
@@ -200,7 +254,11 @@ bool SqlListModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     }
     // The stored row may take another place or colour: every row is read again, the count stays.
-    m_blocks.clear();
+    try {
+        resolvePositions();
+    } catch (const DbError &) {
+    }
+    m_segments.clear();
     m_middle.clear();
     if (m_count > 0) emit dataChanged(this->index(0, 0), this->index(m_count - 1, columnCount() - 1));
     emit cellWritten(index.row(), index.column());
@@ -216,49 +274,328 @@ void SqlListModel::setBlockSize(int rows)
 int SqlListModel::cachedRowCount() const
 {
     int n = 0;
-    for (const Block &b : m_blocks) n += b.rows.size();
+    for (const Segment &s : m_segments) n += s.rows.size();
     return n;
+}
+
+SqlListModel::Row SqlListModel::makeRow(const QSqlQuery &q) const
+{
+    Row r;
+    const int n = m_selectNames.size();
+    r.m_values.resize(n);
+    for (int i = 0; i < n; ++i) r.m_values[i] = q.value(i);
+    r.m_names = &m_nameIndex;
+    if (m_colourRule) r.m_colours = m_colourRule(r);
+    return r;
+}
+
+// Runs one of the list's own statements, prepared once: a keystroke repeats the same few
+// statements with other values, and preparing costs as much as running them.
+QSqlQuery &SqlListModel::prepared(const QString &sql, const QVariantList &binds) const
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= 32) m_prepared.clear();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw DbError(store::errorText(q));
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery &q = *it;
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    if (!q.exec()) {
+        const QString error = store::errorText(q);
+        m_prepared.erase(it);
+        throw DbError(error);
+    }
+    return q;
+}
+
+// Rows meeting the condition, in the current order (reversed: from the other end), at most limit.
+QVector<SqlListModel::Row> SqlListModel::readRows(const QString &condition, const QVariantList &binds, bool reversed, int limit) const
+{
+    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ?")
+                                .arg(m_selectList, m_source.from, whereClause({condition}), orderBy(reversed)),
+                            m_source.binds + binds + QVariantList{limit});
+    ++m_blockReads;
+    QVector<Row> rows;
+    while (q.next()) rows.append(makeRow(q));
+    q.finish();   // no read transaction left open between keystrokes
+    return rows;
+}
+
+QVariantList SqlListModel::orderValuesOf(const Row &row) const
+{
+    QVariantList values;
+    for (const OrderPart &p : orderParts()) values << row.value(p.field);
+    return values;
+}
+
+// The rows next to the row with these order values, nearest first: for each order part from the
+// last, the rows equal on the parts before it and beyond it on that part. Each read is one range
+// of an index, so its cost does not depend on where the row lies.
+QVector<SqlListModel::Row> SqlListModel::readBeside(const QVariantList &values, bool forward, int limit, const QString &extra,
+                                                   const QVariantList &extraBinds) const
+{
+    const QList<OrderPart> parts = orderParts();
+    QVector<Row> out;
+    // Nulls are the smallest values: first ascending, last descending.
+    const bool towardsLarger = forward != m_sortDesc;
+    for (int i = parts.size() - 1; i >= 0 && out.size() < limit; --i) {
+        QStringList equal;
+        QVariantList equalBinds;
+        for (int j = 0; j < i; ++j) {
+            if (values.value(j).isNull()) {
+                equal << parts[j].expr + QStringLiteral(" IS NULL");
+            } else {
+                equal << COLLATED(parts[j]) + QStringLiteral(" = ?");
+                equalBinds << values.value(j);
+            }
+        }
+        const OrderPart &p = parts[i];
+        const QVariant v = values.value(i);
+        QList<QPair<QString, bool>> beyond; // condition, binds v; nearest first
+        if (towardsLarger) {
+            beyond << (v.isNull() ? qMakePair(p.expr + QStringLiteral(" IS NOT NULL"), false)
+                                  : qMakePair(COLLATED(p) + QStringLiteral(" > ?"), true));
+        } else if (!v.isNull()) {
+            beyond << qMakePair(COLLATED(p) + QStringLiteral(" < ?"), true) << qMakePair(p.expr + QStringLiteral(" IS NULL"), false);
+        }
+        for (const auto &[cond, bindsV] : beyond) {
+            if (out.size() >= limit) break;
+            QStringList conds = equal;
+            conds << cond;
+            if (!extra.isEmpty()) conds << extra;
+            QVariantList binds = equalBinds;
+            if (bindsV) binds << v;
+            binds += extraBinds;
+            out += readRows(u'(' + conds.join(QStringLiteral(") AND (")) + u')', binds, !forward, limit - out.size());
+        }
+    }
+    return out;
+}
+
+// The first row, in the current order, meeting the condition; invalid when none. A condition
+// that names one row (a key) is read without ordering, so the key's index serves it.
+SqlListModel::Row SqlListModel::firstRow(const QString &condition, const QVariantList &binds, bool unique) const
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(m_selectList, m_source.from, whereClause({condition}));
+    if (!unique) sql += QStringLiteral(" ORDER BY ") + orderBy();
+    sql += QStringLiteral(" LIMIT 1");
+    QSqlQuery &q = prepared(sql, m_source.binds + binds);
+    ++m_blockReads;
+    const Row r = q.next() ? makeRow(q) : Row();
+    q.finish();
+    return r;
+}
+
+SqlListModel::Segment *SqlListModel::segmentOf(int row) const
+{
+    for (Segment &s : m_segments)
+        if (row >= s.start && row < s.end()) return &s;
+    return nullptr;
+}
+
+// The position of a row already read, else -1: a binary search of the run whose order range
+// holds it.
+int SqlListModel::cachedRow(const Row &row) const
+{
+    const QVariantList values = orderValuesOf(row);
+    for (const Segment &s : m_segments) {
+        if (s.rows.isEmpty() || compareOrder(values, orderValuesOf(s.rows.first())) < 0
+            || compareOrder(values, orderValuesOf(s.rows.last())) > 0)
+            continue;
+        int lo = 0, hi = s.rows.size() - 1;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            const int c = compareOrder(values, orderValuesOf(s.rows[mid]));
+            if (c == 0) return s.start + mid;
+            if (c < 0) hi = mid - 1;
+            else lo = mid + 1;
+        }
+    }
+    return -1;
+}
+
+// Makes rows (consecutive in the current order) the rows around a found row, rows[at], and
+// returns its position. A short list, or one without deferred positions, counts it now; a long
+// one shows the rows where the caller's current row is and counts once the typing pauses.
+int SqlListModel::place(const QVector<Row> &rows, int at) const
+{
+    if (at < 0 || at >= rows.size()) return -1;
+    if (const int known = cachedRow(rows[at]); known >= 0) return known;
+    const QVariantList values = orderValuesOf(rows[at]);
+    const int n = rows.size();
+    if (!m_defer || m_count <= kExactUpTo) {
+        const int row = rowOfValues(values);
+        if (row < 0) return -1;
+        const int start = row - at;
+        if (start >= 0 && start + n <= m_count) {
+            m_segments.erase(std::remove_if(m_segments.begin(), m_segments.end(),
+                                            [&](const Segment &s) { return s.start < start + n && s.end() > start; }),
+                             m_segments.end());
+            m_segments.append({start, rows, ++m_useClock, false});
+        }
+        return row;
+    }
+    if (n > m_count) return -1;
+    // Room for a screen of neighbours on either side until the count says where the row lies.
+    const int room = std::max(16, m_blockSize / 4);
+    const int row = std::clamp(m_hint, std::min(at + room, m_count - (n - at)), std::max(at, m_count - (n - at) - room));
+    m_segments.clear();
+    m_segments.append({row - at, rows, ++m_useClock, true});
+    m_settle.start();
+    return row;
+}
+
+bool SqlListModel::positionKnown(int row) const
+{
+    const Segment *s = segmentOf(row);
+    return !s || !s->provisional;
+}
+
+void SqlListModel::shiftProvisional(Segment &s, int delta) const
+{
+    auto *self = const_cast<SqlListModel *>(this);
+    s.provisional = false;
+    if (delta == 0) {
+        emit self->positionsResolved(0);
+        return;
+    }
+    emit self->layoutAboutToBeChanged();
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex &i : from) to << index(std::clamp(i.row() + delta, 0, std::max(0, m_count - 1)), i.column());
+    self->changePersistentIndexList(from, to);
+    s.start += delta;
+    m_hint += delta;
+    emit self->layoutChanged();
+    emit self->positionsResolved(delta);
+}
+
+void SqlListModel::resolvePositions()
+{
+    m_settle.stop();
+    for (Segment &s : m_segments) {
+        if (!s.provisional) continue;
+        const int row = rowOfValues(orderValuesOf(s.rows.first()));
+        // A row deleted meanwhile by another program keeps its guess; the next refresh corrects it.
+        shiftProvisional(s, row < 0 ? 0 : std::clamp(row, 0, m_count - int(s.rows.size())) - s.start);
+        return;
+    }
+}
+
+// Reads the rows from a segment's edge up to row (and a little further) by key range. A
+// provisional segment that meets an end of the list learns its position from it.
+void SqlListModel::extend(Segment &s, int row) const
+{
+    const int step = std::max(16, m_blockSize / 4);
+    if (row >= s.end()) {
+        int room = m_count - s.end();
+        for (const Segment &o : m_segments)
+            if (o.start >= s.end()) room = std::min(room, o.start - s.end());
+        const int want = std::min(room, std::max(row - s.end() + 1, step));
+        const QVector<Row> more = readBeside(orderValuesOf(s.rows.last()), true, want);
+        s.rows += more;
+        if (s.provisional && more.size() < want) shiftProvisional(s, m_count - s.end());
+    } else {
+        int room = s.start;
+        for (const Segment &o : m_segments)
+            if (o.end() <= s.start) room = std::min(room, s.start - o.end());
+        const int want = std::min(room, std::max(s.start - row, step));
+        QVector<Row> more = readBeside(orderValuesOf(s.rows.first()), false, want);
+        const int got = more.size();
+        std::reverse(more.begin(), more.end());
+        more += s.rows;
+        s.rows = std::move(more);
+        s.start -= got;
+        if (s.provisional && got < want) shiftProvisional(s, -s.start);
+    }
+    // Segments that now touch are one.
+    for (int i = 0; i < m_segments.size(); ++i)
+        for (int j = 0; j < m_segments.size(); ++j)
+            if (i != j && !m_segments[i].provisional && !m_segments[j].provisional && m_segments[i].end() == m_segments[j].start) {
+                m_segments[i].rows += m_segments[j].rows;
+                m_segments.removeAt(j);
+                return;
+            }
+}
+
+// A block far from every read row: from the nearer end, by OFFSET (a jump of the scroll bar).
+void SqlListModel::readBlock(int row) const
+{
+    const int blockNo = row / m_blockSize;
+    const int start = blockNo * m_blockSize;
+    const int size = std::min(m_blockSize, m_count - start);
+    const bool fromEnd = start > m_count / 2;
+    QVariantList binds = m_source.binds;
+    binds << size << (fromEnd ? m_count - start - size : start);
+    QSqlQuery q = store::run(m_db,
+                             QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
+                                 .arg(m_selectList, m_source.from, whereClause({}), orderBy(fromEnd)),
+                             binds);
+    ++m_blockReads;
+    Segment s;
+    s.start = start;
+    while (q.next()) s.rows.append(makeRow(q));
+    if (fromEnd) std::reverse(s.rows.begin(), s.rows.end());
+    if (s.rows.isEmpty()) return;
+    m_segments.erase(std::remove_if(m_segments.begin(), m_segments.end(),
+                                    [&](const Segment &o) { return o.start < s.end() && o.end() > s.start; }),
+                     m_segments.end());
+    m_segments.append(std::move(s));
+}
+
+// Keeps the cache to kMaxBlocks blocks: the least recently used runs go first, and a long run
+// loses its rows furthest from the one just read.
+void SqlListModel::trim(int row) const
+{
+    const int cap = kMaxBlocks * m_blockSize;
+    auto total = [this] { return cachedRowCount(); };
+    while (total() > cap && m_segments.size() > 1) {
+        auto oldest = std::min_element(m_segments.begin(), m_segments.end(),
+                                       [](const Segment &a, const Segment &b) { return a.used < b.used; });
+        m_segments.erase(oldest);
+    }
+    if (m_segments.size() == 1 && total() > cap) {
+        Segment &s = m_segments.first();
+        const int from = std::clamp(row - cap / 2, s.start, s.end() - cap);
+        s.rows = s.rows.mid(from - s.start, cap);
+        s.start = from;
+    }
 }
 
 const SqlListModel::Row *SqlListModel::fetchRow(int row) const
 {
     if (row < 0 || row >= m_count) return nullptr;
-    const int blockNo = row / m_blockSize;
-    auto it = m_blocks.find(blockNo);
-    if (it == m_blocks.end()) {
-        if (m_blocks.size() >= kMaxBlocks) {
-            auto oldest = m_blocks.begin();
-            for (auto b = m_blocks.begin(); b != m_blocks.end(); ++b)
-                if (b->used < oldest->used) oldest = b;
-            m_blocks.erase(oldest);
-        }
-        // A block in the back half is read from the end, so no read skips more than half the list.
-        const int start = blockNo * m_blockSize;
-        const int size = std::min(m_blockSize, m_count - start);
-        const bool fromEnd = start > m_count / 2;
-        QVariantList binds = m_source.binds;
-        binds << size << (fromEnd ? m_count - start - size : start);
-        QSqlQuery q = store::run(m_db,
-                                 QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
-                                     .arg(m_selectList, m_source.from, whereClause({}), orderBy(fromEnd)),
-                                 binds);
-        ++m_blockReads;
-        Block b;
-        const int n = m_selectNames.size();
-        while (q.next()) {
-            Row r;
-            r.m_values.resize(n);
-            for (int i = 0; i < n; ++i) r.m_values[i] = q.value(i);
-            r.m_names = &m_nameIndex;
-            if (m_colourRule) r.m_colours = m_colourRule(r);
-            b.rows.append(std::move(r));
-        }
-        if (fromEnd) std::reverse(b.rows.begin(), b.rows.end());
-        it = m_blocks.insert(blockNo, std::move(b));
+    Segment *s = segmentOf(row);
+    if (!s) {
+        for (Segment &o : m_segments)
+            if ((row >= o.end() && row < o.end() + m_blockSize) || (row < o.start && row >= o.start - m_blockSize)) {
+                extend(o, row);
+                break;
+            }
+        s = segmentOf(row);
     }
-    it->used = ++m_useClock;
-    const int i = row - blockNo * m_blockSize;
-    return i < it->rows.size() ? &it->rows[i] : nullptr;
+    if (!s) {
+        // Far from a provisional run: positions must be known before a block is read by number.
+        const_cast<SqlListModel *>(this)->resolvePositions();
+        s = segmentOf(row);
+        if (!s) {
+            readBlock(row);
+            s = segmentOf(row);
+        }
+    }
+    if (!s) return nullptr;
+    s->used = ++m_useClock;
+    const int i = row - s->start;
+    const Row *r = &s->rows[i];
+    if (cachedRowCount() > kMaxBlocks * m_blockSize) {
+        trim(row);
+        s = segmentOf(row);
+        r = s ? &s->rows[row - s->start] : nullptr;
+    }
+    return r;
 }
 
 QString SqlListModel::streamStatement(const QString &selectList) const
@@ -285,9 +622,9 @@ QVariant SqlListModel::keyOfRow(int row) const
     return key;
 }
 
-// SQLite's order of two values: nulls first, numbers before texts, texts by their UTF-8 bytes,
-// NOCASE folding ASCII capitals only.
-static int compareValues(const QVariant &a, const QVariant &b, bool nocase)
+// The engine's order of two values: nulls first, numbers before texts, texts by their UTF-8
+// bytes (NOCASE folding ASCII capitals only) or in the name order.
+static int compareValues(const QVariant &a, const QVariant &b, int collation)
 {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     const auto isNumber = [](const QVariant &v) {
@@ -301,8 +638,12 @@ static int compareValues(const QVariant &a, const QVariant &b, bool nocase)
         return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble();
     }
     if (isNumber(a) != isNumber(b)) return isNumber(a) ? -1 : 1;
+    if (collation == 2) {
+        const int c = store::compareNames(a.toString(), b.toString());
+        return c < 0 ? -1 : c > 0;
+    }
     QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
-    if (nocase) {
+    if (collation == 1) {
         for (char &c : x) if (c >= 'A' && c <= 'Z') c = char(c + 32);
         for (char &c : y) if (c >= 'A' && c <= 'Z') c = char(c + 32);
     }
@@ -316,7 +657,7 @@ int SqlListModel::compareOrder(const QVariantList &a, const QVariantList &b) con
 {
     const QList<OrderPart> parts = orderParts();
     for (int i = 0; i < parts.size(); ++i) {
-        const int c = compareValues(a.value(i), b.value(i), parts[i].text);
+        const int c = compareValues(a.value(i), b.value(i), int(parts[i].collation));
         if (c) return m_sortDesc ? -c : c;
     }
     return 0;
@@ -334,7 +675,7 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
     for (int i = 0; i < parts.size(); ++i) {
         const OrderPart &p = parts[i];
         const QVariant v = values.value(i);
-        const QString col = collated(p.expr, p.text);
+        const QString col = COLLATED(p);
         // Nulls are the smallest values: first ascending, last descending.
         const bool towardsSmaller = after == m_sortDesc;
         QList<QPair<QString, bool>> side; // condition, binds v
@@ -400,30 +741,26 @@ QVariantList SqlListModel::orderValuesAt(int row) const
     return values;
 }
 
-// Order values of the first row, in the current order, meeting the condition; empty when none.
-// A condition that names one row (a key) is read without ordering, so the key's index serves it.
-QVariantList SqlListModel::firstValues(const QString &condition, const QVariantList &binds, bool unique) const
-{
-    QStringList cols;
-    const QList<OrderPart> parts = orderParts();
-    for (const OrderPart &p : parts) cols << p.expr;
-    QString sql = QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(QStringLiteral(", ")), m_source.from, whereClause({condition}));
-    if (!unique) sql += QStringLiteral(" ORDER BY ") + orderBy();
-    sql += QStringLiteral(" LIMIT 1");
-    QSqlQuery q = store::run(m_db, sql, m_source.binds + binds);
-    QVariantList values;
-    if (q.next())
-        for (int i = 0; i < parts.size(); ++i) values << q.value(i);
-    return values;
-}
-
-// Of several candidate rows, the one that comes first; only its position is counted.
-int SqlListModel::rowOfFirst(const QList<QVariantList> &candidates) const
+// Of several candidate rows (order values), the first in the order is placed with its neighbours.
+int SqlListModel::placeFirst(const QList<QVariantList> &candidates) const
 {
     const QVariantList *best = nullptr;
     for (const QVariantList &c : candidates)
         if (!c.isEmpty() && (!best || compareOrder(c, *best) < 0)) best = &c;
-    return best ? rowOfValues(*best) : -1;
+    if (!best) return -1;
+    QStringList conds;
+    QVariantList binds;
+    const QList<OrderPart> parts = orderParts();
+    for (int i = 0; i < parts.size(); ++i) {
+        if (best->value(i).isNull()) {
+            conds << parts[i].expr + QStringLiteral(" IS NULL");
+        } else {
+            conds << parts[i].expr + QStringLiteral(" = ?");
+            binds << best->value(i);
+        }
+    }
+    const Row r = firstRow(conds.join(QStringLiteral(" AND ")), binds, true);
+    return r.isValid() ? place({r}, 0) : -1;
 }
 
 int SqlListModel::rowOfKey(const QVariant &key) const
@@ -432,27 +769,71 @@ int SqlListModel::rowOfKey(const QVariant &key) const
     if (keyValues.size() != m_keys.size() || keyValues.contains(QVariant())) return -1;
     QStringList conds;
     for (const QString &k : m_keys) conds << qualified(k) + QStringLiteral(" = ?");
-    return rowOfValues(firstValues(conds.join(QStringLiteral(" AND ")), keyValues, true));
+    const Row r = firstRow(conds.join(QStringLiteral(" AND ")), keyValues, true);
+    return r.isValid() ? place({r}, 0) : -1;
 }
 
 int SqlListModel::locateExact(const QString &field, const QVariant &value) const
 {
-    if (!store::isField(m_db, m_source.table, field)) return -1;
+    if (!isTableField(field)) return -1;
     const bool unique = m_keys.size() == 1 && m_keys[0].compare(field, Qt::CaseInsensitive) == 0;
-    return rowOfValues(firstValues(qualified(field) + QStringLiteral(" = ?"), {value}, unique));
-}
-
-// The rows whose sort field lies in [lower, upper) form one stretch of the order; its first row
-// in the current direction is the candidate.
-QVariantList SqlListModel::firstInRange(const QVariant &lower, const QVariant &upper) const
-{
-    const QString col = collated(qualified(m_sortField), sortKind() == SortKind::Text);
-    return firstValues(col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?"), {lower, upper}, false);
+    const Row r = firstRow(qualified(field) + QStringLiteral(" = ?"), {value}, unique);
+    return r.isValid() ? place({r}, 0) : -1;
 }
 
 static bool isAscii(const QString &s)
 {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 128; });
+}
+
+bool SqlListModel::prefixMatch(const QString &value, const QString &text) const
+{
+    return value.startsWith(text, Qt::CaseInsensitive);
+}
+
+// The first row whose text sort field begins with text, ignoring case: the rows of one range of
+// the sort index are read in order with their neighbours, and the first that really begins with
+// the text is the one (in the name order accented letters sort among the plain ones).
+int SqlListModel::locateText(const QString &text) const
+{
+    const OrderPart part = orderParts().first();
+    const QString col = COLLATED(part);
+    QStringList variants{text};
+    if (part.collation == Collation::NoCase && !isAscii(text))
+        // NOCASE folds ASCII letters only: accented capitals are tried as typed, in lower case,
+        // in capitals and capitalised.
+        for (const QString &v : {text.toLower(), text.toUpper(), text.left(1).toUpper() + text.mid(1).toLower()})
+            if (!variants.contains(v)) variants << v;
+    static const QString top = QString::fromUcs4(U"\U0010FFFF");
+    const int step = std::max(16, m_blockSize / 4);
+    struct Found { QVector<Row> rows; int at = -1; QVariantList values; };
+    QList<Found> found;
+    for (const QString &v : variants) {
+        const QString upper = part.collation == Collation::Names ? store::nameUpperBound(v) : v + top;
+        const QString range = col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?");
+        Found f;
+        // A screen of rows: mostly the first of them is the one, and the grid paints the rest.
+        int asked = std::max(8, m_screenRows);
+        f.rows = readRows(range, {v, upper}, false, asked);
+        for (int scanned = 0, got = f.rows.size();;) {
+            for (; scanned < f.rows.size(); ++scanned)
+                if (prefixMatch(f.rows[scanned].value(part.field).toString(), text)) break;
+            if (scanned < f.rows.size()) { f.at = scanned; break; }
+            if (got < asked) break;
+            asked = step;
+            const QVector<Row> more = readBeside(orderValuesOf(f.rows.last()), true, asked, range, {v, upper});
+            got = more.size();
+            f.rows += more;
+        }
+        if (f.at >= 0) {
+            f.values = orderValuesOf(f.rows[f.at]);
+            found.append(std::move(f));
+        }
+    }
+    const Found *best = nullptr;
+    for (const Found &f : found)
+        if (!best || compareOrder(f.values, best->values) < 0) best = &f;
+    return best ? place(best->rows, best->at) : -1;
 }
 
 int SqlListModel::locatePrefix(const QString &text) const
@@ -461,21 +842,17 @@ int SqlListModel::locatePrefix(const QString &text) const
     // Past every character that can follow the prefix.
     static const QString top = QString::fromUcs4(U"\U0010FFFF");
     QList<QVariantList> candidates;
+    auto firstInRange = [&](const QVariant &lower, const QVariant &upper) {
+        const QString col = qualified(m_sortField);
+        const Row r = firstRow(col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?"), {lower, upper}, false);
+        if (r.isValid()) candidates << orderValuesOf(r);
+    };
     switch (sortKind()) {
-    case SortKind::Text: {
-        // The engine folds the case of ASCII letters only; accented capitals are tried as typed,
-        // in lower case, in capitals and capitalised.
-        QStringList variants{text};
-        if (!isAscii(text))
-            for (const QString &v : {text.toLower(), text.toUpper(), text.left(1).toUpper() + text.mid(1).toLower()})
-                if (!variants.contains(v)) variants << v;
-        for (const QString &v : variants) candidates << firstInRange(v, v + top);
-        break;
-    }
+    case SortKind::Text: return locateText(text);
     case SortKind::Date: {
         QString v = text;
         v.replace(u'.', u'-');
-        candidates << firstInRange(v, v + top);
+        firstInRange(v, v + top);
         break;
     }
     case SortKind::Other: {
@@ -489,21 +866,22 @@ int SqlListModel::locatePrefix(const QString &text) const
             // range per length.
             const qint64 p = text.toLongLong();
             if (text.startsWith(u'0')) {
-                if (text == QLatin1String("0")) candidates << firstInRange(0, 1);
+                if (text == QLatin1String("0")) firstInRange(0, 1);
                 break;
             }
             for (qint64 scale = 1; p <= std::numeric_limits<qint64>::max() / scale / 10; scale *= 10)
-                candidates << firstInRange(p * scale, (p + 1) * scale);
+                firstInRange(p * scale, (p + 1) * scale);
         } else {
             QString v = text;
             v.replace(u',', u'.');
-            candidates << firstValues(QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(qualified(m_sortField)),
-                                      {store::likeEscape(v) + u'%'}, false);
+            const Row r = firstRow(QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(qualified(m_sortField)),
+                                   {store::likeEscape(v) + u'%'}, false);
+            if (r.isValid()) candidates << orderValuesOf(r);
         }
         break;
     }
     }
-    return rowOfFirst(candidates);
+    return placeFirst(candidates);
 }
 
 int SqlListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_count; }

@@ -1,8 +1,12 @@
 #pragma once
 // The lazy table model behind every list: one table (or a fixed FROM with joins), a filter with
-// bound values, an order that is total (sort field, then the key), rows read in blocks on demand.
-// Counting, locating and key lookups are indexed queries, so a list of 100 000 rows opens and
-// searches as fast as a list of ten. Needs QtCore/QtGui/QtSql only, so benchmarks can drive it.
+// bound values, an order that is total (sort field, then the key), rows read on demand.
+// Rows are read by key range from rows already read (never by stepping over an OFFSET on the
+// paths a user repeats), and a search reads the found row with its neighbours in one indexed
+// query, so a list of 300 000 rows searches as fast as a list of ten. Knowing a row's position
+// means counting the rows before it, which grows with the position: with deferred positions a
+// big list places a found row first and counts a moment later, off the keystroke path
+// (positionsResolved). Needs QtCore/QtGui/QtSql only, so benchmarks can drive it.
 #include "store/Sql.h"
 
 #include <QAbstractTableModel>
@@ -10,7 +14,9 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -106,6 +112,19 @@ public:
     // Re-reads the count and drops the read rows. Throws DbError, keeping the old state.
     void refresh();
 
+    // Lists longer than kExactUpTo rows place a found row before its position is counted (see
+    // above); a list window turns it on, headless readers keep exact positions.
+    static constexpr int kExactUpTo = 2000;
+    void setDeferredPositions(bool on) { m_defer = on; }
+    // Where a found row is shown until its position is counted: the caller's current row.
+    void setPositionHint(int row) { m_hint = row; }
+    // Rows the grid shows at once: a search reads that many around the found row.
+    void setScreenRows(int rows) { m_screenRows = rows; }
+    // False while the row's position is provisional (the counter waits for it).
+    bool positionKnown(int row) const;
+    // Counts the provisional positions now (the timer does it once the typing pauses).
+    void resolvePositions();
+
     // Positions in the current order; -1 when there is none. All throw DbError.
     QVariant keyOfRow(int row) const;               // a QVariantList for a key of several fields
     int rowOfKey(const QVariant &key) const;
@@ -140,23 +159,53 @@ public:
 signals:
     void cellWritten(int row, int column);
     void cellRefused(const QString &message);
+    // The provisional rows moved by delta to their counted positions (after layoutChanged).
+    void positionsResolved(int delta);
 
 private:
     enum class SortKind { Text, Date, Other };
-    struct OrderPart { QString expr; bool text; };
+    enum class Collation { Binary, NoCase, Names };
+    struct OrderPart { QString expr; QString field; Collation collation; };
+    // A run of consecutive rows of the current order. Only one may be provisional, and then it is
+    // the only one: its start is a guess until resolvePositions() shifts it.
+    struct Segment {
+        int start = 0;
+        QVector<Row> rows;
+        quint64 used = 0;
+        bool provisional = false;
+        int end() const { return start + int(rows.size()); }
+    };
 
     QString qualified(const QString &field) const;
     SortKind sortKind() const;
-    QList<OrderPart> orderParts() const;
+    Collation textCollation(const QString &field) const;
+    QList<OrderPart> makeOrderParts() const;
+    const QList<OrderPart> &orderParts() const { return m_parts; }
     QString orderBy(bool reversed = false) const;
     QString whereClause(const QStringList &extra) const;
+    void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     int countSide(const QVariantList &orderValues, bool after, int cap = 0) const;
     int rowOfValues(const QVariantList &orderValues) const;
     QVariantList orderValuesAt(int row) const;
-    QVariantList firstValues(const QString &condition, const QVariantList &binds, bool unique) const;
-    QVariantList firstInRange(const QVariant &lower, const QVariant &upper) const;
-    int rowOfFirst(const QList<QVariantList> &candidates) const;
+    QVariantList orderValuesOf(const Row &row) const;
+    Row makeRow(const QSqlQuery &q) const;
+    QSqlQuery &prepared(const QString &sql, const QVariantList &binds) const;
+    bool isTableField(const QString &field) const;
+    QVector<Row> readRows(const QString &condition, const QVariantList &binds, bool reversed, int limit) const;
+    QVector<Row> readBeside(const QVariantList &values, bool forward, int limit, const QString &extra = {},
+                            const QVariantList &extraBinds = {}) const;
+    Row firstRow(const QString &condition, const QVariantList &binds, bool unique) const;
+    int place(const QVector<Row> &rows, int at) const;
+    int cachedRow(const Row &row) const;
+    Segment *segmentOf(int row) const;
+    void extend(Segment &s, int row) const;
+    void readBlock(int row) const;
+    void trim(int row) const;
+    void shiftProvisional(Segment &s, int delta) const;
+    bool prefixMatch(const QString &value, const QString &text) const;
+    int locateText(const QString &text) const;
+    int placeFirst(const QList<QVariantList> &candidates) const;
     const Row *fetchRow(int row) const;
     void reset();
 
@@ -171,15 +220,21 @@ private:
     CellWriter m_cellWriter;
     int m_blockSize = 200;
     int m_count = 0;
+    bool m_defer = false;
+    mutable int m_hint = 0;
+    int m_screenRows = 0;
+    mutable QHash<QString, QSqlQuery> m_prepared;
+    mutable QHash<QString, bool> m_fields;
+    QList<OrderPart> m_parts;
 
     QStringList m_selectNames;          // read names, in SELECT order
     QString m_selectList;
     QHash<QString, int> m_nameIndex;    // lower-case name -> position
 
-    struct Block { QVector<Row> rows; quint64 used = 0; };
-    mutable QHash<int, Block> m_blocks;
+    mutable QList<Segment> m_segments;
     mutable QVariantList m_middle;      // order values of the middle row, once asked for
     mutable quint64 m_useClock = 0;
     mutable int m_blockReads = 0;
+    mutable QTimer m_settle;            // counts provisional positions once the typing pauses
     static constexpr int kMaxBlocks = 8;
 };

@@ -1,5 +1,6 @@
 #include "sqlwindow/SqlRunner.h"
 
+#include "store/Collation.h"
 #include "store/Sql.h"
 
 #include <QAtomicInt>
@@ -118,6 +119,12 @@ std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *
             const QString err = engineText(d.lastError());
             drop();
             throw DbError(err);
+        }
+        try {
+            store::registerCollations(d);   // another database of the program orders names by it
+        } catch (...) {
+            drop();
+            throw;
         }
         const QStringList tables = d.tables(QSql::Tables);
         auto find = [&](const QString &wanted) {

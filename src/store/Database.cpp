@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "base/Password.h"
+#include "store/Collation.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
 
@@ -31,6 +32,14 @@ static QSqlDatabase connect(const QString &file, const QString &connection)
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
         throw DbError(err);
+    }
+    try {
+        registerCollations(d);
+    } catch (...) {
+        d.close();
+        d = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        throw;
     }
     return d;
 }
@@ -76,6 +85,13 @@ QString journalModeFor(const QString &folder)
     return onNetworkFileSystem(folder) ? QStringLiteral("DELETE") : QStringLiteral("WAL");
 }
 
+// List indexes replaced by others of a new layout; an upgraded database keeps no dead copy.
+static void dropRetiredIndexes(const QSqlDatabase &d)
+{
+    for (const char *name : {"idx_cikkszam_nev_lista", "idx_ugyfel_lista", "idx_mozg_ugyfel_nev_lista"})
+        run(d, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)));
+}
+
 static void pragmas(const QSqlDatabase &d, const QString &folder)
 {
     // WAL lets readers go on while another program posts; FULL makes every commit durable.
@@ -93,6 +109,7 @@ static QSet<QString> existingColumns(const QSqlDatabase &d, const QString &table
 
 void createOrUpgradeSchema(const QSqlDatabase &d)
 {
+    dropRetiredIndexes(d);
     for (const TableDef &t : schema()) {
         const QSet<QString> cols = existingColumns(d, t.name);
         if (cols.isEmpty()) {

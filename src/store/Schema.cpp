@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include "store/Collation.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -53,6 +55,8 @@ QList<TableDef> parseSchema(const QString &text)
                 c = c.trimmed();
                 if (c.endsWith(QLatin1String(" desc"))) c = c.left(c.size() - 5) + QStringLiteral(" DESC");
                 c.replace(QLatin1String(" nocase"), QLatin1String(" COLLATE NOCASE"));
+                static const QRegularExpression hu(QStringLiteral(" hu\\b"));
+                c.replace(hu, QStringLiteral(" COLLATE ") + nameCollation());
             }
             tables.last().indexes.append(ix);
         } else {

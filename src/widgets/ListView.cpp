@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,6 +63,8 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
     : QWidget(parent), m_config(config)
 {
     m_model = new SqlListModel(config.source, config.columns, this, db);
+    // A found row of a long list is shown at once; its number follows when the typing pauses.
+    m_model->setDeferredPositions(true);
 
     m_box = new QLineEdit(this);
     m_box->setObjectName(QStringLiteral("searchBox"));
@@ -101,8 +104,18 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(c); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        if (cur.isValid()) m_model->setPositionHint(cur.row());
         updateCounter();
         emit currentRowChanged(cur.isValid() ? cur.row() : -1);
+    });
+    // The rows on screen stay where they are while the scroll bar takes their counted place.
+    connect(m_model, &SqlListModel::positionsResolved, this, [this](int delta) {
+        if (delta != 0) {
+            QScrollBar *bar = m_grid->verticalScrollBar();
+            const int per = m_grid->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : m_grid->rowHeight(0);
+            bar->setValue(bar->value() + delta * per);
+        }
+        updateCounter();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::updateCounter);
     connect(m_model, &SqlListModel::cellRefused, this, [](const QString &message) { ui().error(message); });
@@ -304,6 +317,7 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
         applyColumnWidths();
+        m_model->setScreenRows(m_grid->viewport()->height() / std::max(1, m_grid->verticalHeader()->defaultSectionSize()) + 1);
         return false;
     }
     if (watched == m_box && event->type() == QEvent::FocusIn && m_config.selectTextOnBoxFocus) {
@@ -375,7 +389,13 @@ QString ListView::counterText(CounterStyle style, int count, int current)
 
 QString ListView::counterText() const
 {
-    return counterText(m_config.counter, m_model->rowCount(), currentRow() + 1);
+    const int row = currentRow();
+    if (!m_model->positionKnown(row)) {
+        // Never a wrong number: the row's place is still being counted.
+        const QString count = QString::number(m_model->rowCount());
+        return m_config.counter == CounterStyle::Main ? count + QStringLiteral(" / …") : count + QStringLiteral(": …");
+    }
+    return counterText(m_config.counter, m_model->rowCount(), row + 1);
 }
 
 void ListView::updateCounter()

@@ -164,6 +164,41 @@ TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM cassa"), -1), 1);
 }
 
+// A scanner types faster than the window handles a line: 50 codes, each with its Enter, queued at
+// once before the first is handled, all arrive as lines, in the order scanned.
+TEST_F(EditorWindow, FiftyCodesQueuedAtScannerSpeedAllArriveInOrder)
+{
+    QStringList codes;
+    for (int i = 0; i < 50; ++i) {
+        codes << QStringLiteral("59900%1").arg((i * 37) % 50, 3, 10, QLatin1Char('0'));
+        addItem(codes.last(), 100, 10, 5);
+    }
+    const int customer = addPartner(QStringLiteral("Pénztár"), true);
+    ScriptedInteraction user;
+    user.answers << customer;
+    for (int i = 0; i < codes.size(); ++i) user.answers << 1 << 10;
+
+    whenModal([&](QWidget *modal) {
+        auto *w = qobject_cast<DocumentEditor *>(modal);
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        ASSERT_EQ(QApplication::focusWidget(), w->edCikkszam);
+        for (const QString &code : codes) {
+            for (QChar c : code)
+                QApplication::postEvent(w->edCikkszam, new QKeyEvent(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c)));
+            QApplication::postEvent(w->edCikkszam, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+            // The code box is cleared by the next code's first character replacing the selection.
+        }
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_EQ(SqlText(QStringLiteral("SELECT group_concat(cikkszam, ' ') FROM (SELECT cikkszam FROM mozgas_sorok ORDER BY sor)"), {}),
+                  codes.join(u' '));
+        EXPECT_EQ(w->stSorok->text(), QStringLiteral("50: 50"));
+        w->reject();
+    });
+    NewDocumentFlow(nullptr, QStringLiteral("S"));
+    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList());
+}
+
 TEST_F(EditorWindow, NewDocumentFlowMakesNothingWhenThePickerIsCancelled)
 {
     ScriptedInteraction user;

@@ -393,7 +393,9 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
     ASSERT_TRUE(d.list->sortByColumn(1));
     EXPECT_EQ(d.list->model()->sortField(), "cikkszam_nev");
     d.list->setCurrentRow(3);
-    EXPECT_EQ(d.foundKey().toString(), "ABC3"); // áfonya after the plain letters
+    EXPECT_EQ(d.foundKey().toString(), "ABC2"); // Citrom last
+    d.list->setCurrentRow(0);
+    EXPECT_EQ(d.foundKey().toString(), "ABC3"); // áfonya among the a's, before Alma
     testsupport::child<QPushButton>(d, "btnMegvan")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QThread>
 #include <tuple>
 
 using testsupport::onModal;
@@ -141,6 +142,8 @@ TEST_F(ListTest, PositionsOfKeysMatchTheOrderRead)
     EXPECT_EQ(lines.rowOfKey(QVariantList{3, 999}), -1);
 }
 
+// Names are in Hungarian order (ábécé before Ábel: b, é, c before b, e, l), so the first name
+// beginning with "á" is ábécé ascending and Ábel descending.
 TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
 {
     for (const auto &[code, name] : QList<QPair<QString, QString>>{{"1", "alma"}, {"2", "ALMAFA"}, {"3", "Almás pite"},
@@ -151,8 +154,8 @@ TEST_F(ListTest, PrefixSearchIgnoresCaseIncludingAccentedCapitals)
     struct Case { QString text; bool desc; QString expected; };
     const QList<Case> cases{
         {"alm", false, "alma"},      {"ALM", false, "alma"},     {"almá", false, "Almás pite"}, {"ALMÁS", false, "Almás pite"},
-        {"á", false, "Ábel"},        {"ábé", false, "ábécé"},    {"ő", false, "ŐSZI"},          {"őszi", false, "ŐSZI"},
-        {"alm", true, "Almás pite"}, {"ALMAF", true, "ALMAFA"}, {"á", true, "ábécé"},          {"x", false, ""},
+        {"á", false, "ábécé"},       {"ábé", false, "ábécé"},    {"ő", false, "ŐSZI"},          {"őszi", false, "ŐSZI"},
+        {"alm", true, "Almás pite"}, {"ALMAF", true, "ALMAFA"}, {"á", true, "Ábel"},           {"x", false, ""},
         {"almx", true, ""},
     };
     for (const Case &c : cases) {
@@ -412,6 +415,55 @@ TEST_F(ListTest, SearchWaitsForTheFirstTitleClickWhenConfigured)
     v.searchBox()->setText("s00002");
     EXPECT_EQ(v.searchBox()->text(), "S00002");
     EXPECT_EQ(v.currentKey(), "1");
+}
+
+// A long list shows the found row with its neighbours at once and counts its place when the
+// typing pauses: until then the counter waits instead of showing a wrong number; afterwards the
+// row, its neighbours and its number are those of a list that counted at once.
+TEST_F(ListTest, LongListsShowTheFoundRowFirstAndCountItsPlaceAfter)
+{
+    insertItems(SqlListModel::kExactUpTo + 3000);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    ListView v(c);
+    SqlListModel exact(c.source, c.columns);
+    struct Case { int column; QString text; };
+    const QList<Case> cases{{0, "C025"}, {0, "c0450"}, {0, "C00003"}, {0, "C04999"}, {1, "körte 3"}, {1, "Barack 1"}, {1, "alma 20"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        if (v.model()->sortField() != c.columns[k.column].field) {
+            ASSERT_TRUE(v.sortByColumn(k.column));
+            v.model()->resolvePositions();
+        }
+        ASSERT_TRUE(exact.setOrder(v.model()->sortField()));
+        exact.refresh();
+        const int expected = exact.locatePrefix(k.text);
+        ASSERT_GE(expected, 0);
+        v.searchBox()->setText(k.text);
+        const int shown = v.currentRow();
+        EXPECT_EQ(v.currentKey(), exact.keyOfRow(expected));
+        EXPECT_EQ(v.model()->keyOfRow(shown + 1), exact.keyOfRow(expected + 1));
+        EXPECT_EQ(v.model()->keyOfRow(shown - 1), exact.keyOfRow(expected - 1));
+        if (shown != expected) EXPECT_EQ(v.counterText(), QString::number(exact.rowCount()) + " / …");
+        // The count runs once the typing pauses.
+        for (int waited = 0; !v.model()->positionKnown(v.currentRow()) && waited < 2000; waited += 5) {
+            QThread::msleep(5);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(v.currentRow(), expected);
+        EXPECT_EQ(v.currentKey(), exact.keyOfRow(expected));
+        EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(exact.rowCount()).arg(expected + 1));
+        EXPECT_EQ(v.model()->keyOfRow(0), exact.keyOfRow(0));
+        EXPECT_EQ(v.model()->keyOfRow(exact.rowCount() - 1), exact.keyOfRow(exact.rowCount() - 1));
+    }
+    // The title click keeps the current item, in its place in the new order.
+    const QVariant key = v.currentKey();
+    ASSERT_TRUE(v.sortByColumn(0));
+    EXPECT_EQ(v.currentKey(), key);
+    v.model()->resolvePositions();
+    ASSERT_TRUE(exact.setOrder("cikkszam"));
+    exact.refresh();
+    EXPECT_EQ(v.currentRow(), exact.rowOfKey(key));
 }
 
 TEST_F(ListTest, RecordCounterInBothStyles)
