@@ -62,7 +62,7 @@ bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error
         d.setDatabaseName(dbFile);
         d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
         if (!d.open()) {
-            *error = d.lastError().text();
+            *error = store::explainEngineError(d.lastError().text());
         } else {
             try {
                 store::registerCollations(d);   // the copy rebuilds the name indexes
@@ -159,7 +159,29 @@ bool syncFile(const QString &path, QString *error)
     return true;
 }
 
+// What zip_close reports while it compresses: the entry it is at (entries are compressed in the
+// order they were added, each taking its share of the range) and the user's cancel.
+struct ZipProgress {
+    const UserInteraction::Progress *report;
+    const QStringList *names;
+    bool cancelled = false;
+};
+
+void zipProgress(zip_t *, double fraction, void *state)
+{
+    auto *z = static_cast<ZipProgress *>(state);
+    if (z->cancelled || z->names->isEmpty()) return;
+    const int n = int(z->names->size());
+    const int i = qBound(0, int(fraction * n + 1e-9), n - 1);
+    const QString label = QStringLiteral("Tömörítés (%1/%2): %3").arg(i + 1).arg(n).arg(z->names->at(i));
+    if (!(*z->report)(label, qBound(0, int(fraction * 100), 100))) z->cancelled = true;
+}
+
+int zipCancel(zip_t *, void *state) { return static_cast<ZipProgress *>(state)->cancelled ? 1 : 0; }
+
 } // namespace
+
+const QString kArchiveCancelled = QStringLiteral("Az archiválás megszakítva, archívum nem készült.");
 
 QString defaultArchiveFolder(const QString &workFolder) { return QDir(workFolder).filePath(QStringLiteral("Archiv")); }
 
@@ -177,8 +199,10 @@ void SaveArchiveSettings(IniFile &ini, const TBeall &b)
     ini.writeString(kSection, QStringLiteral("Path"), b.archivePath);
 }
 
-bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error, QStringList *unreadable)
+bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error, QStringList *unreadable,
+                  const UserInteraction::Progress &progressIn)
 {
+    const UserInteraction::Progress progress = progressIn ? progressIn : [](const QString &, int) { return true; };
     QString dummy;
     if (!error) error = &dummy;
     QStringList skippedHere;
@@ -226,6 +250,10 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
     QString snapshot;
     if (QFileInfo::exists(dbFile)) {
         snapshot = tmp.filePath(QStringLiteral("mirabox.db"));
+        if (!progress(QStringLiteral("Pillanatkép készül az adatbázisról…"), -1)) {
+            *error = kArchiveCancelled;
+            return false;
+        }
         if (!snapshotDatabase(dbFile, snapshot, error)) return false;
     }
 
@@ -247,6 +275,9 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
         zip_error_fini(&ze);
         return false;
     }
+    QStringList names;
+    if (!snapshot.isEmpty()) names << QStringLiteral("mirabox.db");
+    names << files << links;
     bool ok = snapshot.isEmpty() || addFile(za, snapshot, QStringLiteral("mirabox.db"), error);
     for (int i = 0; ok && i < files.size(); ++i) ok = addFile(za, data.filePath(files[i]), files[i], error);
     for (int i = 0; ok && i < links.size(); ++i) ok = addLink(za, data.filePath(links[i]), links[i], error);
@@ -254,8 +285,13 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
         zip_discard(za);
         return false;
     }
-    if (zip_close(za) != 0) {
-        *error = zipError(za);
+    // The compression itself happens in zip_close: its callbacks carry the progress and the cancel.
+    ZipProgress zp{&progress, &names};
+    if (!progress(QStringLiteral("Tömörítés…"), 0)) zp.cancelled = true;
+    zip_register_progress_callback_with_state(za, 0.002, zipProgress, nullptr, &zp);
+    zip_register_cancel_callback_with_state(za, zipCancel, nullptr, &zp);
+    if (zp.cancelled || zip_close(za) != 0) {
+        *error = zp.cancelled ? kArchiveCancelled : zipError(za);
         zip_discard(za);
         return false;
     }
@@ -315,8 +351,12 @@ bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile 
 
     QString err;
     QStringList unreadable;
-    if (!WriteArchive(dataFolder, chosen, &err, &unreadable)) {
-        ui().error(QStringLiteral("Hiba az archiválás közben\n") + err);
+    const bool written = ui().runLong(QStringLiteral("Adatbázis archiválása"), [&](const UserInteraction::Progress &p) {
+        return WriteArchive(dataFolder, chosen, &err, &unreadable, p);
+    });
+    if (!written) {
+        if (err == kArchiveCancelled) ui().warning(err);
+        else ui().error(QStringLiteral("Hiba az archiválás közben\n") + err);
         return false;
     }
     if (!unreadable.isEmpty())

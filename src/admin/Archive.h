@@ -1,6 +1,8 @@
 #pragma once
 // ZIP archives of a data folder, the archive settings (INI section "Archive": Path, LastArchive)
 // and the archive offer at the end of the program.
+#include "base/Interaction.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -26,8 +28,11 @@ void SaveArchiveSettings(IniFile &ini, const TBeall &b);
 // built under a temporary name and renamed into place, so a failure leaves nothing behind and an
 // older archive of that name untouched. Links go in as links. A file that cannot be read is left
 // out and listed in *unreadable (relative paths). Returns false with the error text.
+// progress hears of the snapshot (percent -1) and then of each file as it is compressed; when it
+// returns false the run stops with kArchiveCancelled and leaves no file behind.
 bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error,
-                  QStringList *unreadable = nullptr);
+                  QStringList *unreadable = nullptr, const UserInteraction::Progress &progress = {});
+extern const QString kArchiveCancelled;
 
 // Where the request comes from: the main window ("Adatbázis archiválása", at exit) or the
 // database list window ("Bizt.mentés"); they differ in the save dialog only.
@@ -35,7 +40,8 @@ enum class ArchiveCaller { MainWindow, DatabaseList };
 
 // The whole archive run: checks the archive folder ("Nem létező mentési útvonal, alapértelmezés
 // visszaállítva." and the default folder), asks for the file, writes it, and on success sets
-// LastArchive to today in the record and the INI file and saves the INI file. An error shows
+// LastArchive to today in the record and the INI file and saves the INI file. The writing runs
+// through ui().runLong (a progress dialog that can cancel it). An error shows
 // "Hiba az archiválás közben" + line break + the error text. True when an archive was written.
 bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile &ini, TBeall &b,
                        const QDate &today = QDate::currentDate());

@@ -1,6 +1,8 @@
 #include "app/ProgramSettings.h"
 
 #include "admin/Archive.h"
+#include "base/Interaction.h"
+#include "store/Database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,4 +76,25 @@ void WriteIniSettings(IniFile &ini, const TBeall &b, const PageSortState &sort)
     ini.writeBool(QStringLiteral("UV"), QStringLiteral("FindMode"), b.uvFindMode);
     ini.writeInteger(QStringLiteral("Screen"), QStringLiteral("FontSize"), b.fontSize);
     ini.writeString(QStringLiteral("Mail"), QStringLiteral("KEmil"), b.kEmil);
+}
+
+bool NoticeNetworkFolder(IniFile &ini, const QString &databaseFolder)
+{
+    const QString P = QStringLiteral("Program"), K = QStringLiteral("HalozatiMappaFigyelmeztetve");
+    if (!store::onNetworkFileSystem(databaseFolder) || ini.readBool(P, K, false)) return false;
+    ui().info(QStringLiteral("Az adatbázis hálózati mappában van: %1\r\n"
+                             "A program itt a biztonságosabb, de lassabb naplózással dolgozik. Ha több munkaállomás "
+                             "használja ugyanazt az adatbázist, az adatbázis-szerver mód jobban szolgálja őket.")
+                  .arg(QDir::toNativeSeparators(databaseFolder)));
+    ini.writeBool(P, K, true);
+    return true;
+}
+
+bool SaveIniAtExit(IniFile &ini)
+{
+    if (ini.save()) return true;
+    ui().warning(QStringLiteral("A beállítások nem menthetők, mert a munkamappa nem írható: %1\r\n"
+                                "A program legközelebb a korábbi beállításokkal indul.")
+                     .arg(QDir::toNativeSeparators(ini.path())));
+    return false;
 }

@@ -17,3 +17,11 @@ struct PageSortState {
     QString s0n = QStringLiteral("cikkszám"), s1n = QStringLiteral("vevő"), s2n = QStringLiteral("szállító");
 };
 void WriteIniSettings(IniFile &ini, const TBeall &b, const PageSortState &sort);
+
+// After the database is open: on a network file system, once per workstation (remembered in
+// [Program] HalozatiMappaFigyelmeztetve), the notice that several workstations are better served
+// by the database server mode. True when the notice was shown.
+bool NoticeNetworkFolder(IniFile &ini, const QString &databaseFolder);
+
+// Saves the INI file at exit; when it cannot be written (a read-only work folder) says so once.
+bool SaveIniAtExit(IniFile &ini);

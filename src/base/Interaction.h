@@ -4,6 +4,7 @@
 // flow (a posting refused, a reversal confirmed twice) runs headless.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The three members of the item picker family.
 enum class ItemPickKind { PickItem, PickStockItem, PickStockItemOrNew };
@@ -43,6 +44,17 @@ public:
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &dir = {}) = 0;
     // A folder picker starting at dir; empty on cancel (and where no user can answer).
     virtual QString folderName(const QString &title, const QString &dir = {}) { return (void)title, (void)dir, QString(); }
+
+    // Long work (an archive): work reports through the function it is given (what it does, and
+    // the percent done or -1 when unknown), which returns false once the user cancelled. The Qt
+    // implementation runs work on a worker thread behind a progress dialog, so the windows keep
+    // painting: work must touch neither widgets nor ui(). Returns what work returned.
+    using Progress = std::function<bool(const QString &label, int percent)>;
+    virtual bool runLong(const QString &title, const std::function<bool(const Progress &)> &work)
+    {
+        (void)title;
+        return work([](const QString &, int) { return true; });
+    }
 };
 
 // Shows nothing: errors go to stderr, questions get the fixed answer, prompts and pickers are

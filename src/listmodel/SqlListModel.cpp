@@ -898,7 +898,7 @@ QString SqlListModel::displayText(const ListColumn &column, const QVariant &valu
 {
     if (value.isNull()) return {};
     switch (column.kind) {
-    case ColumnKind::Text: return value.toString();
+    case ColumnKind::Text: return column.text ? column.text(value.toString()) : value.toString();
     case ColumnKind::Integer: return QString::number(value.toLongLong());
     case ColumnKind::Quantity: return FormatFloat(Beall().formatdb, value.toDouble());
     case ColumnKind::Money: return FormatFloat(Beall().formatft, value.toDouble());

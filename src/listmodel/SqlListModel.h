@@ -41,6 +41,7 @@ struct ListColumn {
     bool sortable = true;
     bool descending = false;    // a title click orders this column from the largest down
     bool editable = false;      // edited in place when the model has a cell writer
+    QString (*text)(const QString &stored) = nullptr; // a text column's display rule (mobile numbers)
 };
 
 // What the list reads. Only table, and optionally from, are fixed SQL; values always go in binds.

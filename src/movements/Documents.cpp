@@ -147,17 +147,24 @@ DocumentTotals RecomputeDocumentTotals(const QSqlDatabase &d, int mozgas)
 {
     store::Transaction tx(d);
     DocumentTotals t;
+    // A document without lines keeps empty totals (the list shows a blank, not 0); the cash
+    // entry and the notice read an empty total as 0.
+    QVariant kisker, nyilv, ar;
     {
-        QSqlQuery q = run(d, QStringLiteral("SELECT COALESCE(SUM(db * nyilv_ar), 0), COALESCE(SUM(db * kisker_ar), 0), "
-                                            "COALESCE(SUM(db * ar), 0) FROM mozgas_sorok WHERE mozgas = ?"), {mozgas});
-        if (q.next()) {
+        QSqlQuery q = run(d, QStringLiteral("SELECT SUM(db * nyilv_ar), SUM(db * kisker_ar), SUM(db * ar), COUNT(*) "
+                                            "FROM mozgas_sorok WHERE mozgas = ?"), {mozgas});
+        if (q.next() && q.value(3).toInt() > 0) {
+            // A line with an empty price still makes a total: its share counts as 0.
             t.nyilvAr = q.value(0).toDouble();
             t.kiskerAr = q.value(1).toDouble();
             t.ar = q.value(2).toDouble();
+            nyilv = t.nyilvAr;
+            kisker = t.kiskerAr;
+            ar = t.ar;
         }
     }
     run(d, QStringLiteral("UPDATE mozgas SET kisker_ar = ?, nyilv_ar = ?, ar = ? WHERE mozgas = ?"),
-        {t.kiskerAr, t.nyilvAr, t.ar, mozgas});
+        {kisker, nyilv, ar, mozgas});
     store::ApplyHeaderHook(d, mozgas);
     tx.commit();
     return t;

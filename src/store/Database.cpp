@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <sys/vfs.h>
 
 namespace store {
 
@@ -44,6 +45,47 @@ static QSqlDatabase connect(const QString &file, const QString &connection)
     return d;
 }
 
+namespace {
+
+long realFileSystemType(const QString &folder)
+{
+    struct statfs s {};
+    if (statfs(QFile::encodeName(folder).constData(), &s) != 0) return 0;
+    return static_cast<long>(s.f_type);
+}
+
+FileSystemTypeOf &fileSystemTypeOf()
+{
+    static FileSystemTypeOf f = realFileSystemType;
+    return f;
+}
+
+} // namespace
+
+void setFileSystemTypeOf(FileSystemTypeOf f) { fileSystemTypeOf() = f ? std::move(f) : FileSystemTypeOf(realFileSystemType); }
+
+bool isNetworkFileSystem(long type)
+{
+    // Magic numbers of linux/magic.h and the cifs/smb client (f_type is signed on some systems).
+    switch (static_cast<unsigned long>(type) & 0xFFFFFFFFUL) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2/3
+    case 0x65735546UL: // FUSE
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool onNetworkFileSystem(const QString &folder) { return isNetworkFileSystem(fileSystemTypeOf()(folder)); }
+
+QString journalModeFor(const QString &folder)
+{
+    return onNetworkFileSystem(folder) ? QStringLiteral("DELETE") : QStringLiteral("WAL");
+}
+
 // List indexes replaced by others of a new layout; an upgraded database keeps no dead copy.
 static void dropRetiredIndexes(const QSqlDatabase &d)
 {
@@ -51,10 +93,10 @@ static void dropRetiredIndexes(const QSqlDatabase &d)
         run(d, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)));
 }
 
-static void pragmas(const QSqlDatabase &d)
+static void pragmas(const QSqlDatabase &d, const QString &folder)
 {
     // WAL lets readers go on while another program posts; FULL makes every commit durable.
-    run(d, QStringLiteral("PRAGMA journal_mode=WAL"));
+    run(d, QStringLiteral("PRAGMA journal_mode=%1").arg(journalModeFor(folder)));
     run(d, QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
@@ -195,7 +237,7 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
     QSqlDatabase d = connect(file, connection);
     try {
         checkOurs(d);
-        pragmas(d);
+        pragmas(d, folder);
         if (SqlInt(d, QStringLiteral("PRAGMA user_version"), 0) < kSchemaVersion) {
             Transaction tx(d);
             createOrUpgradeSchema(d);

@@ -15,8 +15,20 @@ using Populate = std::function<void(const QSqlDatabase &)>;
 // database, built beside it and renamed into place only when complete. An older layout is
 // upgraded in place. Throws DbError with the engine's or the system's text; a corrupt or foreign
 // file is left untouched.
+// A folder on a network file system opens with the rollback journal: WAL keeps its index in
+// shared memory, which computers sharing the file over the network do not see.
 QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate = {});
 void closeDatabase(const QString &connection);
+
+// The file-system type (statfs magic) of a folder, 0 when it cannot be read. Tests replace it;
+// an empty function restores the real one.
+using FileSystemTypeOf = std::function<long(const QString &folder)>;
+void setFileSystemTypeOf(FileSystemTypeOf f);
+// True for NFS, SMB/CIFS and FUSE mounts (sshfs and the desktop's network shares).
+bool isNetworkFileSystem(long type);
+bool onNetworkFileSystem(const QString &folder);
+// The journal openDatabase sets for a folder: "DELETE" on a network file system, else "WAL".
+QString journalModeFor(const QString &folder);
 
 // Creates every table and index of the layout, and upgrades an older one (missing tables,
 // columns and indexes are added; nothing is dropped).

@@ -88,6 +88,13 @@ const TableDef *tableDef(const QString &name)
     return nullptr;
 }
 
+int maxLengthFor(const QString &table, const QString &field)
+{
+    const TableDef *t = tableDef(table);
+    const FieldDef *f = t ? t->field(field) : nullptr;
+    return f && (f->type == FieldType::Text || f->type == FieldType::Memo) ? f->width : 0;
+}
+
 QString columnSql(const FieldDef &f, bool inKey, bool singleKey, Engine e)
 {
     const bool pg = e == Engine::Postgres;

@@ -40,6 +40,8 @@ constexpr int kApplicationId = 0x4D495241; // "MIRA"
 
 const QList<TableDef> &schema();
 const TableDef *tableDef(const QString &name);
+// The most characters a text field takes (its text(N) width); 0 for other fields and unknown names.
+int maxLengthFor(const QString &table, const QString &field);
 // Triggers refusing control characters in the table's text fields (line breaks allowed in memos).
 // The server refuses them with a named check on the column instead (see columnSql).
 QStringList createGuardTriggerSql(const TableDef &t);

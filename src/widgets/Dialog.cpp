@@ -98,6 +98,14 @@ public:
             w->setPalette(QPalette());
         } else if (m_enter && e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
+            // A focused button takes Enter as a press even when it is not an auto-default one
+            // (those are off so that Enter on a check box never accepts the whole dialog).
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                if (auto *b = qobject_cast<QPushButton *>(o); b && b->isEnabled() && b->isVisible() && !b->autoDefault()) {
+                    b->click();
+                    return true;
+                }
+            }
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier
                 && isEditBox(o) && !qobject_cast<QPlainTextEdit *>(o) && !qobject_cast<QTextEdit *>(o)) {
                 auto *w = static_cast<QWidget *>(o);
@@ -122,7 +130,7 @@ private:
 void installRecursively(QWidget *w, ConventionFilter *f)
 {
     for (QWidget *c : w->findChildren<QWidget *>())
-        if (isEditBox(c)) c->installEventFilter(f);
+        if (isEditBox(c) || qobject_cast<QPushButton *>(c)) c->installEventFilter(f);
 }
 
 } // namespace

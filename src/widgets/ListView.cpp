@@ -227,6 +227,8 @@ bool ListView::sortByColumn(int column)
     setCurrentRow(std::max(row, 0));
     if (m_config.focusBoxAfterSort) m_box->setFocus();
     else m_grid->setFocus();
+    // The old text searched the old order: selected, the next letters replace it.
+    m_box->selectAll();
     emit sortChanged(c.field, column);
     return true;
 }
@@ -421,7 +423,8 @@ void ListView::applyColumnWidths()
         any = any || c.share > 0;
     }
     if (!any) return;
-    const QList<int> w = columnWidths(m_grid->viewport()->width(), m_config.margin, shares);
+    // Shares are of the grid's own width: the margin stands for its frame, row marker and scroll bar.
+    const QList<int> w = columnWidths(m_grid->width(), m_config.margin, shares);
     for (int i = 0; i < w.size(); ++i)
         if (shares[i] > 0) m_grid->setColumnWidth(i, w[i]);
 }

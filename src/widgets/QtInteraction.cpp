@@ -4,7 +4,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QMutex>
+#include <QProgressDialog>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
 
 static void box(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
@@ -94,4 +102,70 @@ QString QtInteraction::saveFileName(const QString &title, const QString &filter,
 QString QtInteraction::folderName(const QString &title, const QString &dir)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, dir);
+}
+
+bool QtInteraction::runLong(const QString &title, const std::function<bool(const Progress &)> &work)
+{
+    // The worker writes, the dialog's timer reads: what it does now, how far, and the cancel flag.
+    struct Shared {
+        QMutex mutex;
+        QString label;
+        int percent = -1;
+        std::atomic<bool> cancelled{false}, done{false};
+        bool result = false;
+        std::exception_ptr failure;
+    };
+    auto shared = std::make_shared<Shared>();
+    QProgressDialog dialog(title, QStringLiteral("Mégse"), 0, 100, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    dialog.setMinimumWidth(420);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [shared, &dialog] {
+        shared->cancelled = true;
+        dialog.setLabelText(QStringLiteral("Megszakítás…"));
+        dialog.show();
+    });
+
+    std::thread worker([shared, &work] {
+        const Progress report = [shared](const QString &label, int percent) {
+            QMutexLocker lock(&shared->mutex);
+            shared->label = label;
+            shared->percent = percent;
+            return !shared->cancelled.load();
+        };
+        try {
+            shared->result = work(report);
+        } catch (...) {
+            shared->failure = std::current_exception(); // rethrown on the caller's thread
+        }
+        shared->done = true;
+    });
+
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (shared->done) {
+            loop.quit();
+            return;
+        }
+        if (shared->cancelled) return;
+        QMutexLocker lock(&shared->mutex);
+        if (shared->percent < 0) {
+            dialog.setRange(0, 0);
+        } else {
+            dialog.setRange(0, 100);
+            dialog.setValue(shared->percent);
+        }
+        dialog.setLabelText(shared->label);
+    });
+    poll.start();
+    dialog.show();
+    loop.exec();
+    worker.join();
+    if (shared->failure) std::rethrow_exception(shared->failure);
+    return shared->result;
 }

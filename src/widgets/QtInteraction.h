@@ -20,6 +20,7 @@ public:
     QString openFileName(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &dir) override;
     QString folderName(const QString &title, const QString &dir) override;
+    bool runLong(const QString &title, const std::function<bool(const Progress &)> &work) override;
 
     // The partner picker window registers itself here.
     static std::function<int(bool)> &customerPicker();

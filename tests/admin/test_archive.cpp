@@ -227,6 +227,50 @@ TEST_F(Archive, SameDayArchiveIsReplacedAndCancelWritesNothing)
     reopen();
 }
 
+// The progress names the snapshot and then each entry as it is compressed; a cancel at any point
+// leaves neither the archive nor its temporary file, and an older archive of that name stays.
+TEST_F(Archive, ProgressNamesEachFileAndCancelLeavesNoArchive)
+{
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        QFile f(QDir(folder()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200000, name[0]));
+    }
+    const QString zipPath = QDir(b.archivePath).filePath(QStringLiteral("20260520.zip"));
+    QStringList labels;
+    int lastPercent = -1;
+    bool rising = true;
+    QString err;
+    ASSERT_TRUE(WriteArchive(folder(), zipPath, &err, nullptr, [&](const QString &label, int percent) {
+        if (labels.isEmpty() || labels.last() != label) labels << label;
+        if (percent >= 0 && percent < lastPercent) rising = false;
+        lastPercent = qMax(lastPercent, percent);
+        return true;
+    })) << err.toStdString();
+    EXPECT_TRUE(rising);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_TRUE(labels.first().startsWith("Pillanatkép")) << labels.first().toStdString();
+    for (const char *entry : {"(1/4): mirabox.db", "(2/4): a.txt", "(3/4): b.txt", "(4/4): c.txt"})
+        EXPECT_EQ(labels.filter(QLatin1String(entry)).size(), 1) << entry << "\n" << labels.join('\n').toStdString();
+
+    QFile::remove(zipPath);
+    QFile old(zipPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older archive");
+    old.close();
+    for (const char *at : {"Pillanatkép", "Tömörítés…", "a.txt", "c.txt"}) {
+        SCOPED_TRACE(at);
+        err.clear();
+        EXPECT_FALSE(WriteArchive(folder(), zipPath, &err, nullptr,
+                                  [&](const QString &label, int) { return !label.contains(QString::fromUtf8(at)); }));
+        EXPECT_EQ(err, kArchiveCancelled);
+        EXPECT_EQ(filesIn(b.archivePath), QStringList{QStringLiteral("20260520.zip")});
+        QFile kept(zipPath);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("older archive"));
+    }
+}
+
 TEST_F(Archive, UnwritableTargetLeavesNothingAndKeepsLastArchive)
 {
     // The chosen name is taken by a folder: everything is written, the final step fails.

@@ -71,9 +71,10 @@ TEST(RightsGate, EveryActionAgainstEveryRightCombination)
     }
 }
 
-TEST(RightsGate, TableIsCompleteAndUngatedActionsAreOpen)
+// That every key names a real action and every other action is open: the main window test
+// RightsGate.TableIsCompleteAndUngatedActionsAreOpen, which has the action table.
+TEST(RightsGate, NoKeyTwiceAndTheTwentyNinePrintActions)
 {
-    // The 29 list, report and export actions of the print right, and no key twice.
     int print = 0;
     QSet<QString> seen;
     for (const RightRule &r : rightRules()) {
@@ -82,12 +83,6 @@ TEST(RightsGate, TableIsCompleteAndUngatedActionsAreOpen)
         if (r.rights == RightPrint) ++print;
     }
     EXPECT_EQ(print, 29);
-
-    ScriptedInteraction user;
-    const TBeall none = session(false, false, false, false);
-    for (const char *open : {"aAdatbazis", "aArchival", "aKarbantart", "aUj", "aUjSzallitolevel", "aUj@vevo"})
-        EXPECT_TRUE(CheckRight(QString::fromUtf8(open), none)) << open;
-    EXPECT_TRUE(user.shown.isEmpty());
 }
 
 TEST(RightsGate, PrintOnlyUserCannotAddItemButCanListStock)

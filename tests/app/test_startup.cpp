@@ -1,10 +1,12 @@
 // Start-up pieces without a window: folders, the INI keys of start and exit, the rounding clean-up.
+#include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "admin/DatabaseList.h"
 #include "app/ProgramSettings.h"
 #include "base/IniFile.h"
 #include "base/Session.h"
 #include "movements/StockRounding.h"
+#include "store/Database.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -104,4 +106,34 @@ TEST_F(StartupDb, RoundingNoiseOfStocksBecomesZero)
     CleanStockRounding(db());
     for (auto c : cases)
         EXPECT_DOUBLE_EQ(SqlFloat("SELECT db FROM cikkszam WHERE cikkszam=?", 99, {QString::fromLatin1(c.code)}), c.after) << c.code;
+}
+
+// The network folder notice comes once per workstation and only for a network file system; a
+// work folder that cannot take the INI file says so at exit.
+TEST(Startup, NetworkFolderNoticeOnceAndUnsavedSettingsSaid)
+{
+    QTemporaryDir dir;
+    ScriptedInteraction user;
+    IniFile ini;
+    ini.load(dir.filePath("QTX_Mirabox.ini"));
+    store::setFileSystemTypeOf([](const QString &) { return 0xEF53L; }); // ext4
+    EXPECT_FALSE(NoticeNetworkFolder(ini, dir.path()));
+    store::setFileSystemTypeOf([](const QString &) { return 0x6969L; }); // NFS
+    EXPECT_TRUE(NoticeNetworkFolder(ini, dir.path()));
+    EXPECT_FALSE(NoticeNetworkFolder(ini, dir.path()));
+    store::setFileSystemTypeOf({});
+    ASSERT_EQ(user.shown.size(), 1);
+    EXPECT_TRUE(user.shown[0].text.contains("adatbázis-szerver mód")) << user.shown[0].text.toStdString();
+    EXPECT_TRUE(SaveIniAtExit(ini));
+    EXPECT_TRUE(IniFile(dir.filePath("QTX_Mirabox.ini")).readBool("Program", "HalozatiMappaFigyelmeztetve", false));
+
+    // The INI file's folder is gone (read-only and missing folders fail alike, and root writes
+    // into read-only folders).
+    IniFile lost;
+    lost.load(dir.filePath("nincs/QTX_Mirabox.ini"));
+    lost.writeInteger("Screen", "FontSize", 10);
+    EXPECT_FALSE(SaveIniAtExit(lost));
+    ASSERT_EQ(user.shown.size(), 2);
+    EXPECT_EQ(user.shown[1].kind, "warning");
+    EXPECT_TRUE(user.shown[1].text.startsWith("A beállítások nem menthetők")) << user.shown[1].text.toStdString();
 }

@@ -151,7 +151,12 @@ TEST_F(Documents, TotalsFollowTheLines)
     const int empty = movements::CreateDocumentHeader(db(), QStringLiteral("Z"), {}, 0, {});
     ExecSql(db(), QStringLiteral("UPDATE mozgas SET ar = 99 WHERE mozgas = ?"), {empty});
     EXPECT_DOUBLE_EQ(movements::RecomputeDocumentTotals(db(), empty).ar, 0);
-    EXPECT_DOUBLE_EQ(SqlFloat(db(), QStringLiteral("SELECT ar FROM mozgas WHERE mozgas = ?"), -1, {empty}), 0);
+    // Without lines the totals are empty, not 0; so after the last line is deleted.
+    ExecSql(db(), QStringLiteral("DELETE FROM mozgas_sorok WHERE mozgas = ?"), {doc});
+    movements::RecomputeDocumentTotals(db(), doc);
+    for (int id : {empty, doc})
+        EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mozgas WHERE mozgas = ? AND ar IS NULL AND kisker_ar IS NULL "
+                                              "AND nyilv_ar IS NULL"), 0, {id}), 1) << id;
 }
 
 TEST_F(Documents, ABuildInsideOneTransactionVanishesWhole)

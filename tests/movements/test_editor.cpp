@@ -228,7 +228,7 @@ TEST_F(Editor, NewLinesRepeatUntilCancelledAndRecomputeTheTotals)
     doc.newLines(0);
     EXPECT_TRUE(lineList(doc).isEmpty());
     EXPECT_FALSE(doc.totals().hasLines);
-    EXPECT_EQ(header(doc.mozgas(), "ar"), QStringLiteral("0"));
+    EXPECT_EQ(header(doc.mozgas(), "ar"), QString()); // recomputed: empty without lines, not 0
 
     // two lines, the third ends at its price prompt; every picker starts on the line before
     user.answers << "A" << 2.5 << 100.0 << "B" << 3.5 << 30.0 << "A" << 1.0 << QVariant();

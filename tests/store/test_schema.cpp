@@ -286,3 +286,32 @@ TEST(Database, FolderThatCannotBeCreatedLeavesNothing)
     EXPECT_THROW(store::openDatabase(dir.filePath("file/sub"), "x"), DbError);
     EXPECT_FALSE(QFile::exists(dir.filePath("file/sub")));
 }
+
+// WAL keeps its index in shared memory that computers sharing the file over the network do not
+// see: such a folder opens with the rollback journal, a local one with WAL.
+TEST(DatabaseJournal, NetworkFileSystemsOpenWithTheRollbackJournal)
+{
+    struct { long type; const char *what; bool network; } cases[] = {
+        {0x6969L, "NFS", true},          {0x517BL, "SMB", true},   {0xFF534D42L, "CIFS", true},
+        {static_cast<long>(static_cast<int>(0xFE534D42U)), "SMB2, sign-extended", true},
+        {0x65735546L, "FUSE", true},     {0xEF53L, "ext4", false}, {0x58465342L, "XFS", false},
+        {0x01021994L, "tmpfs", false},   {0L, "unreadable", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(store::isNetworkFileSystem(c.type), c.network) << c.what;
+
+    QTemporaryDir dir;
+    long type = 0xEF53L;
+    store::setFileSystemTypeOf([&type](const QString &) { return type; });
+    auto journalAfterOpen = [&] {
+        store::openDatabase(dir.path(), "journal");
+        const QString mode = SqlText(QSqlDatabase::database("journal"), "PRAGMA journal_mode", "").toLower();
+        store::closeDatabase("journal");
+        return mode;
+    };
+    EXPECT_EQ(journalAfterOpen(), "wal");
+    type = 0x6969L; // the same file, now reached over NFS, leaves WAL
+    EXPECT_EQ(journalAfterOpen(), "delete");
+    EXPECT_FALSE(QFile::exists(store::databaseFile(dir.path()) + "-wal"));
+    store::setFileSystemTypeOf({});
+    EXPECT_EQ(store::journalModeFor(dir.path()), "WAL") << "the real probe on the test machine's local disk";
+}

@@ -106,6 +106,20 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
     });
     w.newRow();
     EXPECT_EQ(SqlText("SELECT szarmazas_nev FROM szarmazas WHERE szarmazas='MUA'", {}), "Magyar áru");
+
+    // Over-long input is cut to the field's width as it is typed, never refused at OK.
+    onModal([](QDialog *d) {
+        auto *e = static_cast<CodeEditDialog *>(d);
+        testsupport::child<QLineEdit>(*e, "edKod")->setText("hosszukod12345");
+        e->edNev->setText(QString(40, u'n'));
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
+    });
+    w.newRow();
+    EXPECT_EQ(SqlInt("SELECT length(szarmazas_nev) FROM szarmazas WHERE szarmazas='HOSSZUKOD1'", 0), 30);
+    EXPECT_TRUE(user.texts("error").isEmpty());
+    ExecSql("DELETE FROM szarmazas WHERE szarmazas='HOSSZUKOD1'");
+    w.list->refresh();
+    w.list->locateKey("MUA");
     EXPECT_EQ(w.currentCode(), "MUA");
 
     onModal([this](QDialog *d) {

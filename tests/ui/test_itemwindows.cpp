@@ -125,6 +125,23 @@ TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
     EXPECT_EQ(w.list->currentRecord().value("db").toDouble(), 0);
 }
 
+// The default size lets the name column show a whole name of 40 letters where the screen allows.
+TEST_F(ItemUiTest, PickerDefaultSizeShowsWholeNamesWithinTheScreen)
+{
+    const QString name = QString::fromUtf8("Kerti locsolócső, 25 m, fekete-zöld csík");
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+            "VALUES ('LOCS', ?, 'ALT', 'db', 0, 0, 0, 'N', 'N', 1)", {name});
+    ItemPicker w(ItemPickKind::PickItem, "LOCS");
+    w.show();
+    w.resize(ItemPicker::defaultSize(w.fontMetrics(), QRect(0, 0, 1920, 1080)));
+    QApplication::processEvents();
+    QTableView *g = w.list->grid();
+    EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(name) + 6) << w.width();
+    const QSize small = ItemPicker::defaultSize(w.fontMetrics(), QRect(0, 0, 800, 600));
+    EXPECT_LE(small.width(), 720);
+    EXPECT_LE(small.height(), 540);
+}
+
 TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock)
 {
     Beall().cvFindMode = false;
@@ -281,6 +298,28 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     EXPECT_TRUE(n.isVisible());
     n.cancelButtons[0]->click();
     EXPECT_EQ(n.result(), QDialog::Rejected);
+}
+
+// Codes from imports and other tools need not be in the folded form: the editor keeps the stored
+// code as the key. Enter on the focused OK (where the supplier picker leaves it) stores.
+TEST_F(ItemUiTest, EditorKeepsAStoredUnfoldedCodeAndEnterOnOkStores)
+{
+    ExecSql(QString::fromUtf8("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+                              "VALUES ('ab-ü 1', 'Import', 'ALT', 'db', 0, 0, 0, 'N', 'N', 0)"));
+    ItemRecord item;
+    ASSERT_TRUE(masterdata::ReadItem(store::db(), QString::fromUtf8("ab-ü 1"), item));
+    ItemEditor e(item, ItemState::Edit);
+    e.show();
+    testsupport::activate(&e);
+    e.edNev->setText("Importált");
+    e.btnTermekszam->click();
+    EXPECT_EQ(e.edTermekszam->text(), QString::fromUtf8("ab-ü 1"));
+    user.answers << QVariant();
+    e.btnSzallito->click();
+    ASSERT_EQ(e.focusWidget(), e.okButtons.first());
+    testsupport::userKey(e.okButtons.first(), Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(e.result(), QDialog::Accepted) << user.texts("error").join(" | ").toStdString();
+    EXPECT_EQ(SqlText("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?", "", {QString::fromUtf8("ab-ü 1")}), QString::fromUtf8("Importált"));
 }
 
 TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)

@@ -366,9 +366,11 @@ TEST_F(ListTest, TitleClickSortsPaintsTheKeyColourAndRefusesLookups)
         return rc;
     });
     v.setCurrentRow(v.model()->rowOfKey("C"));
+    v.searchBox()->setText("c");
     v.grid()->setFocus();
 
     emit v.grid()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(v.searchBox()->selectedText(), "c"); // the next letter replaces the old order's text
     EXPECT_EQ(v.model()->sortField(), "cikkszam_nev");
     EXPECT_EQ(v.model()->keyOfRow(0), "B");
     EXPECT_EQ(v.currentKey(), "C"); // stays on its row
@@ -492,7 +494,9 @@ TEST_F(ListTest, ColumnSharesOfTheWidthLessTheMargin)
     v.resize(700, 400);
     v.show();
     QApplication::processEvents();
-    const int avail = v.grid()->viewport()->width() - 40;
+    // Of the grid's width, not of its viewport (which the frame and scroll bar make narrower).
+    const int avail = v.grid()->width() - 40;
+    EXPECT_NE(v.grid()->viewport()->width(), v.grid()->width());
     EXPECT_EQ(v.grid()->columnWidth(1), static_cast<int>(avail * 0.30));
     EXPECT_EQ(v.grid()->columnWidth(4), static_cast<int>(avail * 0.30));
 }

@@ -3,7 +3,10 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "admin/Rights.h"
+#include "app/ui/ActionIcons.h"
 #include "app/ui/MainWindow.h"
+#include "store/Schema.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/MenuStyle.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +130,33 @@ TEST_F(MainWindowTest, ItemBoxSearchesWhileTypingOrAsABarcodeReader)
     EXPECT_EQ(items()->currentKey(), "ABC"); // case counts
 }
 
+TEST_F(MainWindowTest, AnItemListThatCannotBeOpenedEndsTheSession)
+{
+    ExecSql("ALTER TABLE cikkszam RENAME TO cikkszam_el");
+    w = std::make_unique<MainWindow>();
+    EXPECT_FALSE(w->startSession());
+    ASSERT_EQ(user.texts("error").size(), 1) << user.texts("error").join(" | ").toStdString();
+    EXPECT_TRUE(user.texts("error")[0].startsWith("Adattábla megnyitás sikertelen\r\n")) << user.texts("error")[0].toStdString();
+    ExecSql("ALTER TABLE cikkszam_el RENAME TO cikkszam");
+}
+
+// Numbers typed through the mask are stored bare; older rows keep the literals: both read alike.
+TEST_F(MainWindowTest, PartnerGridsShowEveryMobileNumberByTheOneRule)
+{
+    for (const char *mobil : {"(30)555-12-34", "305551234", "+36 30 555 1234"})
+        ExecSql("INSERT INTO ugyfel (ugyfel_nev, mobil, vevo, torolve) VALUES (?, ?, 'I', 'N')",
+                {QString::fromLatin1(mobil), QString::fromLatin1(mobil)});
+    open();
+    w->setPage(MainWindow::CustomersPage);
+    ListView *l = w->list(MainWindow::CustomersPage);
+    const int col = l->model()->columnOfField("mobil");
+    ASSERT_GE(col, 0);
+    QStringList shown;
+    for (int r = 0; r < l->model()->rowCount(); ++r) shown << l->model()->index(r, col).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"(30)555-12-34", "(30)555-12-34", "+36 30 555 1234"}));
+}
+
 TEST_F(MainWindowTest, PagesSwitchFromSelectorMenuAndKeysWithTheirFocusAndCounter)
 {
     for (int i = 0; i < 120; ++i) insertItem(QString("C%1").arg(i, 3, 10, QChar('0')), QString("cikk %1").arg(i));
@@ -226,6 +257,13 @@ TEST_F(MainWindowTest, CategoryAndStockFiltersTogether)
     // Another category applies at once; its quote is a value, not SQL.
     w->categoryList()->setCurrentIndex(w->categoryList()->model()->index(1, 0));
     EXPECT_EQ(items()->model()->rowCount(), 1);
+    EXPECT_EQ(items()->currentKey(), "Q1");
+
+    // "Termék kategóriák" added one before both: the panel shows it and stays on B'X.
+    ExecSql("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES ('AAA', 'új')");
+    w->refreshCategories();
+    EXPECT_EQ(w->categoryList()->model()->index(0, 0).data().toString(), "AAA");
+    EXPECT_EQ(w->categoryList()->currentIndex().data().toString(), "B'X");
     EXPECT_EQ(items()->currentKey(), "Q1");
 
     w->findChild<QAbstractButton *>("categoryClose")->click();
@@ -416,6 +454,41 @@ TEST_F(MainWindowTest, RegisteredHandlerEnablesAWaitingActionBehindTheRightsGate
     EXPECT_FALSE(w->action("aUj")->isEnabled());
 }
 
+class RightsGate : public MainWindowTest {};
+
+// The gate's keys against the real action table: each names an action of the main window (with
+// "@" a page or a list window's table), and every action the gate leaves out is open to a user
+// without any right.
+TEST_F(RightsGate, TableIsCompleteAndUngatedActionsAreOpen)
+{
+    const QStringList pages{"items", "customers", "suppliers", "documents"};
+    QSet<QString> names;
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) names.insert(QString::fromUtf8(d.name));
+    for (const admin::RightRule &r : admin::rightRules()) {
+        EXPECT_TRUE(names.contains(r.action.section('@', 0, 0))) << r.action.toStdString();
+        const QString table = r.action.section('@', 1);
+        if (!table.isEmpty()) EXPECT_TRUE(pages.contains(table) || store::tableDef(table)) << r.action.toStdString();
+    }
+
+    Beall().rendszergazda = Beall().iras = Beall().nyomtathat = Beall().cikkszerkeszt = false;
+    int open = 0;
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
+        const QString right = QString::fromUtf8(d.right ? d.right : "");
+        QStringList keys;
+        if (right == "*") keys << QString::fromUtf8(d.name);
+        else if (right == "*@") for (const QString &p : pages) keys << QString::fromUtf8(d.name) + '@' + p;
+        for (const QString &key : keys) {
+            if (admin::findRightRule(key)) continue;
+            EXPECT_TRUE(admin::CheckRight(key)) << key.toStdString();
+            ++open;
+        }
+    }
+    EXPECT_GT(open, 50);
+    EXPECT_TRUE(user.shown.isEmpty());
+    EXPECT_FALSE(admin::CheckRight("aUj@items"));
+    EXPECT_FALSE(admin::CheckRight("aTorol@szarmazas"));
+}
+
 TEST_F(MainWindowTest, ActionTableKeysAndWaitingActions)
 {
     open();
@@ -507,6 +580,39 @@ TEST_F(MainWindowTest, WheelMovesTheFocusedGridOneRowPerNotch)
 }
 
 // The menu drawing: colours of an entry, a separator and a bar entry, hot or not.
+// Where the desktop's theme lacks a picture the bundled one stands in, so none falls back to a
+// letter: every named picture is in the bundle at both sizes.
+TEST(ActionIconsTest, EveryThemedActionHasItsBundledPicture)
+{
+    int themed = 0;
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
+        const QString name = ActionIconName(QString::fromUtf8(d.name));
+        if (name.isEmpty()) continue;
+        ++themed;
+        EXPECT_FALSE(ActionIcon(QString::fromUtf8(d.name)).isNull()) << d.name;
+        for (const char *size : {"24", "48"})
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), name))) << d.name << " " << size;
+    }
+    EXPECT_GE(themed, 20);
+    // Without a desktop theme (as on this machine) the picture is the bundled one, not a glyph
+    // (scaling may round a channel by one).
+    if (!QIcon::hasThemeIcon("document-print")) {
+        const QImage shown = ActionIcon("aNyomtat").pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage bundled = QImage(":/icons/24/document-print.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), bundled.size());
+        int worst = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = bundled.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 2);
+    }
+    EXPECT_EQ(ActionIconName("aNyomtat"), "document-print");
+    EXPECT_EQ(ActionIconName("aExcelbe"), "x-office-spreadsheet");
+}
+
 TEST(MenuStyleTest, EntriesSeparatorsAndBarEntriesInTheirColours)
 {
     MenuStyle style;

@@ -199,20 +199,25 @@ TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
     EXPECT_EQ(opened[0].toString(), "mailto:nagy.istvan@example.hu");
     PartnerEditor::urlOpener() = keep;
 
+    // A refusal of the store (a pasted tab) keeps the dialog open with the Hungarian reason.
     const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
-    d.edNev->setText(QString(51, u'x'));
+    d.edNev->setText("Tab\tbent");
     d.btnOk->click();
     ASSERT_EQ(user.texts("error").size(), 2);
-    EXPECT_TRUE(user.texts("error")[1].startsWith("Hiányos, vagy hibás adatmegadás\r\n"));
-    EXPECT_TRUE(user.texts("error")[1].contains("ugyfel_nev"));
+    EXPECT_TRUE(user.texts("error")[1].startsWith("Hiányos, vagy hibás adatmegadás\r\nugyfel_nev: vezérlő karakter nem megengedett"))
+        << user.texts("error")[1].toStdString();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM ugyfel", 0), before);
 
-    // Corrected, the same dialog stores the row.
-    d.edNev->setText("Helyes Név");
+    // Every box takes at most its field's width, so over-long pastes are stored cut, not refused.
+    for (QLineEdit *box : d.findChildren<QLineEdit *>())
+        if (box != d.edMobil) box->setText(QString(100, u'7'));
     d.btnOk->click();
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM ugyfel", 0), before + 1);
+    EXPECT_EQ(d.result(), QDialog::Accepted) << user.texts("error").join(" | ").toStdString();
+    EXPECT_EQ(SqlText("SELECT length(ugyfel_nev) || ' ' || length(kapcsolat) || ' ' || length(telefon) || ' ' || length(fax) "
+                      "|| ' ' || length(emil) || ' ' || length(cim_irsz) || ' ' || length(cim_varos) || ' ' || length(cim_cim) "
+                      "FROM ugyfel WHERE ugyfel = (SELECT MAX(ugyfel) FROM ugyfel)", ""),
+              "50 30 25 25 75 5 25 50");
 }
 
 TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)

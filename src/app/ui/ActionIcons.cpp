@@ -1,10 +1,59 @@
 #include "app/ui/ActionIcons.h"
 
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
+static void initIconResources() { Q_INIT_RESOURCE(icons); }
+
 namespace {
+
+// Actions with a picture every shop assistant knows, by their freedesktop icon names.
+const QHash<QString, QString> &themeNames()
+{
+    static const QHash<QString, QString> n{
+        {QStringLiteral("aFrissit"), QStringLiteral("view-refresh")},
+        {QStringLiteral("aNyomtat"), QStringLiteral("document-print")},
+        {QStringLiteral("aNyomtatKep"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("aExcelbe"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("aHtmlExport"), QStringLiteral("text-html")},
+        {QStringLiteral("aBetuNovel"), QStringLiteral("zoom-in")},
+        {QStringLiteral("aBetuCsokkent"), QStringLiteral("zoom-out")},
+        {QStringLiteral("aSugo"), QStringLiteral("help-browser")},
+        {QStringLiteral("aFontos"), QStringLiteral("dialog-information")},
+        {QStringLiteral("aUjdonsag"), QStringLiteral("starred")},
+        {QStringLiteral("aBezar"), QStringLiteral("application-exit")},
+        {QStringLiteral("aKereso"), QStringLiteral("edit-find")},
+        {QStringLiteral("aKeres"), QStringLiteral("edit-find")},
+        {QStringLiteral("aUj"), QStringLiteral("list-add")},
+        {QStringLiteral("aSzerkeszt"), QStringLiteral("document-properties")},
+        {QStringLiteral("aTorol"), QStringLiteral("edit-delete")},
+        {QStringLiteral("aUjBizonylat"), QStringLiteral("document-new")},
+        {QStringLiteral("aLevelKuld"), QStringLiteral("mail-send")},
+        {QStringLiteral("aLevelUgyfel"), QStringLiteral("mail-message-new")},
+        {QStringLiteral("aMozgKonyvel"), QStringLiteral("emblem-default")},
+        {QStringLiteral("aUgrik"), QStringLiteral("go-jump")},
+        {QStringLiteral("aKassa"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("aFelhasznalo"), QStringLiteral("system-users")},
+        {QStringLiteral("aBeallit"), QStringLiteral("preferences-system")},
+        {QStringLiteral("aSQL"), QStringLiteral("utilities-terminal")},
+        {QStringLiteral("aNevjegy"), QStringLiteral("help-about")},
+    };
+    return n;
+}
+
+QIcon bundledIcon(const QString &name)
+{
+    static const bool loaded = (initIconResources(), true);
+    (void)loaded;
+    QIcon icon;
+    for (const char *size : {"24", "48"}) {
+        const QString path = QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), name);
+        if (QFile::exists(path)) icon.addFile(path);
+    }
+    return icon;
+}
 
 struct Glyph {
     QString text;
@@ -90,8 +139,16 @@ QPixmap paintGlyph(const Glyph &g, int size)
 
 } // namespace
 
+QString ActionIconName(const QString &action) { return themeNames().value(action); }
+
 QIcon ActionIcon(const QString &action)
 {
+    const QString name = ActionIconName(action);
+    if (!name.isEmpty()) {
+        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+        const QIcon bundled = bundledIcon(name);
+        if (!bundled.isNull()) return bundled;
+    }
     const auto it = glyphs().constFind(action);
     if (it == glyphs().constEnd()) return {};
     QIcon icon;

@@ -212,7 +212,11 @@ void RegisterMainWindowActions()
     // Code tables and the cash box.
     W::setActionHandler(QStringLiteral("aMe"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::Unit); });
     W::setActionHandler(QStringLiteral("aSzarmazas"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::Origin); });
-    W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::Category); w.refreshPage(); });
+    W::setActionHandler(QStringLiteral("aKategoria"), [](W &w) {
+        OpenCodeTable(&w, masterdata::CodeTable::Category);
+        w.refreshCategories();
+        w.refreshPage();
+    });
     W::setActionHandler(QStringLiteral("aKasszaTipus"), [](W &w) { OpenCodeTable(&w, masterdata::CodeTable::CashBoxType); });
     W::setActionHandler(QStringLiteral("aKassa"), [](W &w) { OpenCashBox(&w); });
 

@@ -158,6 +158,23 @@ void ItemPage::setCategoryFilter(bool on)
     m_list->applyColumnWidths();
 }
 
+void ItemPage::refreshCategories()
+{
+    if (!m_catModel) return;
+    try {
+        const QSignalBlocker quiet(m_catList->selectionModel());
+        const QVariant chosen = m_catModel->keyOfRow(m_catList->selectionModel()->currentIndex().row());
+        m_catModel->refresh();
+        const int row = chosen.isValid() ? m_catModel->rowOfKey(chosen) : -1;
+        if (m_catModel->rowCount() > 0)
+            m_catList->selectionModel()->setCurrentIndex(m_catModel->index(qMax(row, 0), 0),
+                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } catch (const DbError &e) {
+        ui().error(e.message());
+    }
+    if (categoryFilter()) applyFilter();
+}
+
 void ItemPage::setStockFilter(bool on)
 {
     m_stockOnly = on;

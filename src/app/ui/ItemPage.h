@@ -31,6 +31,9 @@ public:
     bool stockFilter() const { return m_stockOnly; }
     // Shows or hides the category panel (stored in the settings record) and filters the list.
     void setCategoryFilter(bool on);
+    // Re-reads the category panel after the category table changed, staying on the chosen one
+    // (the first when it is gone), and filters the items again.
+    void refreshCategories();
     void setStockFilter(bool on);
     void clearStockFilter() { m_stockOnly = false; }
 

@@ -4,6 +4,7 @@
 #include "app/ui/ActionIcons.h"
 #include "app/ui/ItemPage.h"
 #include "base/Interaction.h"
+#include "masterdata/Partners.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
@@ -117,7 +118,8 @@ ListConfig partnerConfig(bool customers)
     c.columns = {{.field = QStringLiteral("ugyfel_nev"), .heading = customers ? QStringLiteral("vevő") : QStringLiteral("szállító"), .share = 20},
                  {.field = QStringLiteral("kapcsolat"), .heading = QStringLiteral("kapcsolattartó"), .share = 15},
                  {.field = QStringLiteral("telefon"), .heading = QStringLiteral("telefon"), .share = 12},
-                 {.field = QStringLiteral("mobil"), .heading = QStringLiteral("mobil"), .share = 11},
+                 {.field = QStringLiteral("mobil"), .heading = QStringLiteral("mobil"), .share = 11,
+                  .text = &masterdata::mobileForDisplay},
                  {.field = QStringLiteral("emil"), .heading = QStringLiteral("e-mail"), .share = 11},
                  {.field = QStringLiteral("cim_irsz"), .heading = QStringLiteral("irsz."), .share = 5},
                  {.field = QStringLiteral("cim_varos"), .heading = QStringLiteral("város"), .share = 10},
@@ -367,8 +369,15 @@ void MainWindow::applySettings()
     if (m_sessionStarted) switchPage(page());
 }
 
-void MainWindow::startSession()
+bool MainWindow::startSession()
 {
+    try {
+        // Without the item table the program has nothing to show: it ends instead of running on.
+        store::run(store::db(), QStringLiteral("SELECT * FROM cikkszam LIMIT 1"));
+    } catch (const DbError &e) {
+        ui().error(QStringLiteral("Adattábla megnyitás sikertelen\r\n") + e.message());
+        return false;
+    }
     m_sort = PageSortState();
     action(QStringLiteral("aNemNulla"))->setChecked(false);
     m_itemPage->clearStockFilter(); // the new lists start unfiltered
@@ -377,6 +386,7 @@ void MainWindow::startSession()
     setItemSearchMode(SearchMode::Prefix);
     if (page() == ItemsPage) switchPage(ItemsPage);
     else setPage(ItemsPage);
+    return true;
 }
 
 void MainWindow::setPage(int page) { m_tabs->setCurrentIndex(page); }
@@ -426,6 +436,7 @@ QLabel *MainWindow::detailValue(const QString &field) const { return m_itemPage-
 bool MainWindow::categoryFilter() const { return m_itemPage->categoryFilter(); }
 bool MainWindow::stockFilter() const { return m_itemPage->stockFilter(); }
 void MainWindow::showItemPicture() { m_itemPage->showPicture(); }
+void MainWindow::refreshCategories() { m_itemPage->refreshCategories(); }
 void MainWindow::chooseItemPicture() { m_itemPage->choosePicture(); }
 
 void MainWindow::setCategoryFilter(bool on)

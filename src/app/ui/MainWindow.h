@@ -37,7 +37,10 @@ public:
     QLabel *hintPanel() const { return m_hint; }
 
     // After the database is open and the settings are loaded: caption, lists, the item page.
-    void startSession();
+    // False (the error said) when the item list cannot be opened: the program must end.
+    bool startSession();
+    // The item page's category panel read again (after "Termék kategóriák").
+    void refreshCategories();
     // Applies the settings record to the pages (formats, item columns m1..m5, colouring, the
     // cash register actions); the settings dialog calls it after LoadSettings.
     void applySettings();

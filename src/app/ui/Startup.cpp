@@ -113,6 +113,7 @@ int RunProgram(int argc, char **argv)
             ui().error(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
             return 1;
         }
+        NoticeNetworkFolder(ini, b.databaseFolder);
         // 8. Login.
         if (b.vanbelep) {
             if (!RunLogin(nullptr)) return 0;
@@ -120,7 +121,10 @@ int RunProgram(int argc, char **argv)
             admin::SetLoginOffSession(b);
         }
         // 9-13.
-        w.startSession();
+        if (!w.startSession()) {
+            store::closeDatabase(store::defaultConnectionName());
+            return 1;
+        }
     }
 
     if (b.teljeskep) {
@@ -141,7 +145,7 @@ int RunProgram(int argc, char **argv)
     } else {
         SaveWindowPlacement(&w, ini);
     }
-    ini.save();
+    SaveIniAtExit(ini);
     store::closeDatabase(store::defaultConnectionName());
     return rc;
 }

@@ -107,6 +107,8 @@ CodeEditDialog::CodeEditDialog(masterdata::CodeTable which, const CodeRow &row, 
     edKod->setObjectName(QStringLiteral("edKod"));
     form->addRow(s.codeLabel, edKod);
     if (!t.nameField.isEmpty() && !s.nameFirst) addName();
+    limitToField(edKod, t.table, t.codeField);
+    if (edNev) limitToField(edNev, t.table, t.nameField);
     if (t.hasSign) {
         auto *box = new QGroupBox(QStringLiteral("irány"), this);
         auto *bl = new QHBoxLayout(box);

@@ -53,12 +53,12 @@ QLineEdit *numberEdit(QWidget *parent)
     return e;
 }
 
-QComboBox *freeCombo(QWidget *parent, int maxLength)
+QComboBox *freeCombo(QWidget *parent, const char *field)
 {
     auto *c = new QComboBox(parent);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setMaxLength(maxLength);
+    limitToField(c, QStringLiteral("cikkszam"), QLatin1String(field));
     return c;
 }
 
@@ -100,23 +100,23 @@ ItemEditor::ItemEditor(const ItemRecord &item, ItemState state, QWidget *parent)
         ++row;
     };
     edCikkszam = new QLineEdit(item.cikkszam);
-    edCikkszam->setMaxLength(15);
+    limitToField(edCikkszam, QStringLiteral("cikkszam"), QStringLiteral("cikkszam"));
     btnTermekszam = helperButton(QStringLiteral("→"), QStringLiteral("Cikkszám másolása a termékszámba"), basic);
     addRow(QStringLiteral("Cikkszám"), edCikkszam, btnTermekszam);
     edNev = new QLineEdit(item.cikkszam_nev);
-    edNev->setMaxLength(50);
+    limitToField(edNev, QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"));
     addRow(QStringLiteral("Megnevezés"), edNev);
     edTermekszam = new QLineEdit(item.termekszam);
-    edTermekszam->setMaxLength(15);
+    limitToField(edTermekszam, QStringLiteral("cikkszam"), QStringLiteral("termekszam"));
     forceCase(edTermekszam);
     addRow(QStringLiteral("Termékszám"), edTermekszam);
-    cbSzarmazas = freeCombo(basic, 10);
+    cbSzarmazas = freeCombo(basic, "szarmazas");
     btnSzarmazas = helperButton(QStringLiteral("..."), QStringLiteral("Származás választása"), basic);
     addRow(QStringLiteral("Származás"), cbSzarmazas, btnSzarmazas);
-    cbKategoria = freeCombo(basic, 10);
+    cbKategoria = freeCombo(basic, "kategoria");
     btnKategoria = helperButton(QStringLiteral("..."), QStringLiteral("Kategória választása"), basic);
     addRow(QStringLiteral("Kategória"), cbKategoria, btnKategoria);
-    cbMert = freeCombo(basic, 7);
+    cbMert = freeCombo(basic, "mert");
     btnMert = helperButton(QStringLiteral("..."), QStringLiteral("Mértékegység választása"), basic);
     addRow(QStringLiteral("Mértékegység"), cbMert, btnMert);
     edMinkeszlet = numberEdit(basic);
@@ -131,7 +131,7 @@ ItemEditor::ItemEditor(const ItemRecord &item, ItemState state, QWidget *parent)
     g->addWidget(chFiktiv, row++, 1, 1, 2);
     chArlistaba = new QCheckBox(QStringLiteral("árlistában szerepel"));
     g->addWidget(chArlistaba, row++, 1, 1, 2);
-    cbPolc = freeCombo(basic, 15);
+    cbPolc = freeCombo(basic, "polc");
     forceCase(cbPolc->lineEdit(), LetterCase::Lower);
     addRow(QStringLiteral("Polc"), cbPolc);
     lbSzallito = new QLabel;
@@ -200,7 +200,7 @@ ItemEditor::ItemEditor(const ItemRecord &item, ItemState state, QWidget *parent)
     edPgepgyujto = new QLineEdit(intText(item.pgepgyujto));
     for (QLineEdit *e : {edPgepafa, edPgepgyujto}) e->setValidator(new QIntValidator(e));
     edPgepnev = new QLineEdit(item.pgepnev);
-    edPgepnev->setMaxLength(masterdata::kShortNameLength);
+    limitToField(edPgepnev, QStringLiteral("cikkszam"), QStringLiteral("pgepnev"));
     forceCase(edPgepnev);
     btnPgepnev = helperButton(QStringLiteral("..."), QStringLiteral("Rövid név a megnevezésből"), pos);
     int r = 0;
@@ -276,9 +276,9 @@ QWidget *ItemEditor::buttonRow(QWidget *tab)
     h->addStretch(1);
     auto *ok = new QPushButton(QStringLiteral("OK"), w);
     auto *cancel = new QPushButton(QStringLiteral("Mégsem"), w);
-    for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
     h->addWidget(ok);
     h->addWidget(cancel);
+    for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, &ItemEditor::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     okButtons << ok;
@@ -308,6 +308,11 @@ void ItemEditor::showEvent(QShowEvent *e)
 
 void ItemEditor::codeLeft()
 {
+    // Only a code the user types is folded: a stored code (imports, other tools) stays the key.
+    if (m_state != ItemState::Insert) {
+        showPicture();
+        return;
+    }
     const QString n = NormalizeItemCode(edCikkszam->text());
     if (n != edCikkszam->text()) edCikkszam->setText(n);
     showPicture();
@@ -387,8 +392,10 @@ void ItemEditor::deletePicture()
 
 void ItemEditor::readForm()
 {
-    m_item.cikkszam = NormalizeItemCode(edCikkszam->text());
-    edCikkszam->setText(m_item.cikkszam);
+    if (m_state == ItemState::Insert) {
+        m_item.cikkszam = NormalizeItemCode(edCikkszam->text());
+        edCikkszam->setText(m_item.cikkszam);
+    }
     m_item.cikkszam_nev = edNev->text();
     m_item.termekszam = edTermekszam->text();
     m_item.szarmazas = cbSzarmazas->currentText();

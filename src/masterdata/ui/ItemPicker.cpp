@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -141,7 +142,8 @@ ItemPicker::ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *par
     connect(rbKereso, &QRadioButton::clicked, this, [this] { setSearchMode(true); });
     connect(rbSzuro, &QRadioButton::clicked, this, [this] { setSearchMode(false); });
 
-    resize(640, 422);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(defaultSize(fontMetrics(), screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
     setSearchMode(Beall().cvFindMode);
     m_opened = true;
 
@@ -336,4 +338,12 @@ void RegisterItemPicker()
         masterdata::ItemRecord item;
         return pick(kind, QApplication::activeWindow(), startCode, item);
     };
+}
+
+QSize ItemPicker::defaultSize(const QFontMetrics &fm, const QRect &available)
+{
+    // The name column gets 25 % of (grid width - 40); the window's frame and margins take ~40 more.
+    const int name = fm.averageCharWidth() * 40 + 12;
+    const int wanted = qMax(640, name * 4 + 40 + 40);
+    return {qMin(wanted, available.width() * 9 / 10), qMin(422, available.height() * 9 / 10)};
 }

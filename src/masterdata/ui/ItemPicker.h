@@ -7,6 +7,10 @@
 #include "masterdata/ItemSearch.h"
 #include "widgets/Dialog.h"
 
+#include <QFontMetrics>
+#include <QRect>
+#include <QSize>
+
 class ListView;
 class QAction;
 class QCheckBox;
@@ -17,6 +21,9 @@ class QTimer;
 class ItemPicker : public MiraDialog {
     Q_OBJECT
 public:
+    // The size the picker opens with before it has a remembered one: wide enough for the name
+    // column's share to hold a name of 40 average letters, within the screen's free area.
+    static QSize defaultSize(const QFontMetrics &fm, const QRect &available);
     // Throws DbError when the list cannot be read.
     ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *parent = nullptr);
 

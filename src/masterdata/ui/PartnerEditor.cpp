@@ -5,6 +5,7 @@
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/Controls.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -53,6 +54,10 @@ PartnerEditor::PartnerEditor(const Partner &p, bool mobileMask, QWidget *parent)
     af->addRow(QStringLiteral("város"), edVaros);
     af->addRow(QStringLiteral("cím"), edCim);
     lay->addWidget(address);
+    const std::pair<QLineEdit *, const char *> fields[] = {
+        {edNev, "ugyfel_nev"}, {edKapcsolat, "kapcsolat"}, {edTelefon, "telefon"}, {edFax, "fax"}, {edMobil, "mobil"},
+        {edEmil, "emil"},      {edIrsz, "cim_irsz"},       {edVaros, "cim_varos"}, {edCim, "cim_cim"}};
+    for (const auto &[box, field] : fields) limitToField(box, QStringLiteral("ugyfel"), QLatin1String(field));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

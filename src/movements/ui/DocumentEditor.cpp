@@ -269,7 +269,7 @@ void DocumentEditor::buildLayout()
     det->addWidget(edSzallhat, 0, 3);
     det->addWidget(new QLabel(QStringLiteral("bizonylat")), 1, 2);
     edBizonylat = new QLineEdit;
-    edBizonylat->setMaxLength(25);
+    limitToField(edBizonylat, QStringLiteral("mozgas"), QStringLiteral("bizonylat"));
     forceCase(edBizonylat);
     det->addWidget(edBizonylat, 1, 3);
     chkKassza = new QCheckBox(QStringLiteral("kasszába"));
@@ -311,7 +311,7 @@ void DocumentEditor::buildLayout()
     codeRow->addWidget(new QLabel(QStringLiteral("cikkszám")));
     edCikkszam = new QLineEdit;
     edCikkszam->setObjectName(QStringLiteral("edCikkszam"));
-    edCikkszam->setMaxLength(15);
+    limitToField(edCikkszam, QStringLiteral("mozgas_sorok"), QStringLiteral("cikkszam"));
     codeRow->addWidget(edCikkszam, 1);
     root->addWidget(pnlCikkszam);
 
