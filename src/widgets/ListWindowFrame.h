@@ -2,6 +2,7 @@
 // The frame every list window shares: its actions on a tool bar and in the grid's pop-up menu,
 // the list's key requests bound to those actions, and the layout around the list.
 #include "widgets/ListView.h"
+#include "widgets/MenuStyle.h"
 
 #include <QAction>
 #include <QLabel>
@@ -63,6 +64,18 @@ inline void bindListKeys(ListView *list, const ListKeyActions &a)
     bind(&ListView::rowDoubleClicked, a.accept);
     bind(&ListView::closeRequested, a.close);
     if (a.enterInBoxAccepts) bind(&ListView::searchEnterPressed, a.accept);
+}
+
+// A list window as it shows: the first time its menus take the program's drawing and the columns
+// their shares; every time the grid takes the focus.
+inline void showListWindow(QWidget *window, ListView *list, bool &shownBefore)
+{
+    if (!shownBefore) {
+        shownBefore = true;
+        SetOwnerDrawMenus(window);
+        list->applyColumnWidths();
+    }
+    list->grid()->setFocus();
 }
 
 // The large bold heading above a list window's tool bar.

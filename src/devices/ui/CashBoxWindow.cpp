@@ -10,6 +10,7 @@
 #include "reports/ui/ReportActions.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/ListWindowFrame.h"
 #include "widgets/MenuStyle.h"
 
 #include <QAction>
@@ -162,12 +163,7 @@ CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_C
 void CashBoxWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-    }
-    list->grid()->setFocus();
+    showListWindow(this, list, m_shown);
 }
 
 void CashBoxWindow::newEntry()

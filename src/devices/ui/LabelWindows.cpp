@@ -4,6 +4,7 @@
 #include "base/Session.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/ListWindowFrame.h"
 #include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
 #include "widgets/MenuStyle.h"
@@ -299,12 +300,7 @@ void LabelWindow::print()
 void LabelWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-    }
-    list->grid()->setFocus();
+    showListWindow(this, list, m_shown);
 }
 
 void LabelWindow::done(int r)

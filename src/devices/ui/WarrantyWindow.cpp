@@ -5,6 +5,7 @@
 #include "reports/WarrantyCard.h"
 #include "reports/ui/ReportOutput.h"
 #include "store/Sql.h"
+#include "widgets/ListWindowFrame.h"
 #include "widgets/LanguageHook.h"
 #include "widgets/ListView.h"
 #include "widgets/MenuStyle.h"
@@ -141,12 +142,7 @@ void WarrantyWindow::clearSerials()
 void WarrantyWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-    }
-    list->grid()->setFocus();
+    showListWindow(this, list, m_shown);
 }
 
 void OpenWarranty(QWidget *parent, int mozgas)

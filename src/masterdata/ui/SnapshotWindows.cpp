@@ -154,12 +154,7 @@ void SnapshotBrowser::deleteDate()
 void SnapshotBrowser::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-    }
-    list->grid()->setFocus();
+    showListWindow(this, list, m_shown);
 }
 
 void BrowseStockSnapshot(QWidget *parent, const QString &datum)

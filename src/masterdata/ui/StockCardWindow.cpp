@@ -226,12 +226,7 @@ StockCardResult StockCardWindow::chosen() const
 void StockCardWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-    }
-    list->grid()->setFocus();
+    showListWindow(this, list, m_shown);
 }
 
 StockCardResult OpenStockCard(QWidget *parent, const QString &cikkszam)

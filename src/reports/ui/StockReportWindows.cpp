@@ -190,12 +190,7 @@ QString StockChangeWindow::mailText() const
 void StockChangeWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-    }
-    list->grid()->setFocus();
+    showListWindow(this, list, m_shown);
 }
 
 // ---- document search ----------------------------------------------------------------------------
