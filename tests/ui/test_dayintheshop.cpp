@@ -124,9 +124,9 @@ protected:
     {
         key(w.get(), pageKey, Qt::AltModifier);
         EXPECT_TRUE(withModal<PartnerEditor>([&] { key(w.get(), Qt::Key_Insert); }, [&](PartnerEditor *e) {
-            e->edNev->setText(name);
-            e->edCim->setText(QStringLiteral("Fő utca 1."));
-            e->btnOk->click();
+            testsupport::child<QLineEdit>(*e, "edNev")->setText(name);
+            testsupport::child<QLineEdit>(*e, "edCim")->setText(QStringLiteral("Fő utca 1."));
+            testsupport::child<QPushButton>(*e, "btnOk")->click();
         })) << name.toStdString();
         return w->shownList()->currentKey().toInt();
     }
@@ -136,16 +136,16 @@ protected:
     {
         key(w.get(), Qt::Key_1, Qt::AltModifier);
         EXPECT_TRUE(withModal<ItemEditor>([&] { key(w.get(), Qt::Key_Insert); }, [&](ItemEditor *e) {
-            e->edCikkszam->setText(typed);
-            e->edNev->setText(name);
-            e->cbKategoria->setEditText(QStringLiteral("ALT"));
-            e->cbMert->setEditText(QStringLiteral("db"));
-            e->edNyilvAr->setText(QString::number(nyilv));
-            e->edKiskerAr->setText(QString::number(kisker));
-            e->chFiktiv->setChecked(service);
+            testsupport::child<QLineEdit>(*e, "edCikkszam")->setText(typed);
+            testsupport::child<QLineEdit>(*e, "edNev")->setText(name);
+            testsupport::child<QComboBox>(*e, "cbKategoria")->setEditText(QStringLiteral("ALT"));
+            testsupport::child<QComboBox>(*e, "cbMert")->setEditText(QStringLiteral("db"));
+            testsupport::child<QLineEdit>(*e, "edNyilvAr")->setText(QString::number(nyilv));
+            testsupport::child<QLineEdit>(*e, "edKiskerAr")->setText(QString::number(kisker));
+            testsupport::child<QCheckBox>(*e, "chFiktiv")->setChecked(service);
             if (supplier > 0) {
                 user.answers << supplier;
-                e->btnSzallito->click();
+                testsupport::child<QPushButton>(*e, "btnSzallito")->click();
             }
             e->okButtons.first()->click();
         })) << typed.toStdString();
@@ -199,9 +199,9 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     findItem(QStringLiteral("csa"), QStringLiteral("CSAVAR"));
     user.answers << 10.0 << 90.0;
     ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_B, Qt::ControlModifier); }, [&](DocumentEditor *e) {
-        EXPECT_EQ(e->lblSzam->text(), QStringLiteral("B0000001"));
-        EXPECT_EQ(e->edUgyfel->text(), QStringLiteral("Vas Nagyker Kft."));
-        EXPECT_EQ(e->stSorok->text(), QStringLiteral("1: 1"));
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "lblSzam")->text(), QStringLiteral("B0000001"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edUgyfel")->text(), QStringLiteral("Vas Nagyker Kft."));
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "stSorok")->text(), QStringLiteral("1: 1"));
         key(e, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
         EXPECT_EQ(e->result(), QDialog::Accepted);
     }));
@@ -218,12 +218,12 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     user.answers << customer << 4.0 << 120.0;
     const auto sellKey = [&] { key(w.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("E")); };
     ASSERT_TRUE(withModal<DocumentEditor>(sellKey, [&](DocumentEditor *e) {
-        EXPECT_EQ(e->lblSzam->text(), QStringLiteral("S0000001"));
-        EXPECT_EQ(e->edUgyfel->text(), QStringLiteral("Kiss Anna"));
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "lblSzam")->text(), QStringLiteral("S0000001"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edUgyfel")->text(), QStringLiteral("Kiss Anna"));
         e->lines->grid()->setFocus();
         user.answers << QStringLiteral("SZERELES") << 1.0 << 500.0 << QVariant();
         key(e, Qt::Key_Insert);
-        EXPECT_EQ(e->stSorok->text(), QStringLiteral("2: 2"));
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "stSorok")->text(), QStringLiteral("2: 2"));
         key(e, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
         EXPECT_EQ(e->result(), QDialog::Accepted);
     }));
@@ -251,13 +251,13 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     // "Új visszáru": one piece back from the customer, a line from the item picker, F9 and Esc.
     user.answers << customer;
     ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_F5, Qt::ControlModifier); }, [&](DocumentEditor *e) {
-        EXPECT_EQ(e->lblCim->text(), QStringLiteral("Visszáru"));
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "lblCim")->text(), QStringLiteral("Visszáru"));
         e->lines->grid()->setFocus();
         user.answers << QStringLiteral("CSAVAR") << 1.0 << 120.0 << QVariant();
         key(e, Qt::Key_Insert);
         key(e, Qt::Key_F9);
-        EXPECT_EQ(e->lblSzam->text(), QStringLiteral("V0000001"));
-        EXPECT_TRUE(e->chkKonyvelve->isChecked());
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "lblSzam")->text(), QStringLiteral("V0000001"));
+        EXPECT_TRUE(testsupport::child<QCheckBox>(*e, "chkKonyvelve")->isChecked());
         key(e, Qt::Key_Escape);
     }));
     const int giveBack = documentId(QStringLiteral("V0000001"));
@@ -282,9 +282,9 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
 
     // F2 shows it reversed and closed for changes.
     ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_F2); }, [&](DocumentEditor *e) {
-        EXPECT_EQ(e->lblSzam->text(), QStringLiteral("S0000001"));
-        EXPECT_TRUE(e->chkStorno->isChecked());
-        EXPECT_TRUE(e->chkKonyvelve->isChecked());
+        EXPECT_EQ(testsupport::child<QLabel>(*e, "lblSzam")->text(), QStringLiteral("S0000001"));
+        EXPECT_TRUE(testsupport::child<QCheckBox>(*e, "chkStorno")->isChecked());
+        EXPECT_TRUE(testsupport::child<QCheckBox>(*e, "chkKonyvelve")->isChecked());
         EXPECT_FALSE(e->aUj->isEnabled());
         key(e, Qt::Key_Escape);
     }));

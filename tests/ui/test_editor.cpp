@@ -107,27 +107,27 @@ TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
         ASSERT_NE(w, nullptr);
         activate(w);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Általános készletmozgás"));
-        EXPECT_EQ(w->lblCim->text(), QStringLiteral("Szállítólevél"));
-        EXPECT_EQ(w->lblSzam->text(), QStringLiteral("S0000000"));
-        EXPECT_EQ(w->edUgyfel->text(), QStringLiteral("Nagy István"));
-        EXPECT_EQ(QApplication::focusWidget(), w->edCikkszam);
-        EXPECT_TRUE(w->edDatum->isReadOnly()) << "datmodosit is off";
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "lblCim")->text(), QStringLiteral("Szállítólevél"));
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "lblSzam")->text(), QStringLiteral("S0000000"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*w, "edUgyfel")->text(), QStringLiteral("Nagy István"));
+        EXPECT_EQ(QApplication::focusWidget(), testsupport::child<QLineEdit>(*w, "edCikkszam"));
+        EXPECT_TRUE(testsupport::child<QDateEdit>(*w, "edDatum")->isReadOnly()) << "datmodosit is off";
 
         // one scan per line: code, Enter, the quantity and price prompts; the code stays selected
         const QList<std::tuple<QString, double, double>> scans{
             {"CSAVAR4X40", 2, 890}, {"TIPLI6", 5, 590}, {"ANYA M8", 1, 450}};
         for (const auto &[code, qty, price] : scans) {
-            if (w->edCikkszam->hasSelectedText()) w->edCikkszam->del();
+            if (testsupport::child<QLineEdit>(*w, "edCikkszam")->hasSelectedText()) testsupport::child<QLineEdit>(*w, "edCikkszam")->del();
             typeText(code);
             user.answers << qty << price;
             key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            EXPECT_EQ(w->edCikkszam->selectedText(), code);
-            EXPECT_EQ(QApplication::focusWidget(), w->edCikkszam);
+            EXPECT_EQ(testsupport::child<QLineEdit>(*w, "edCikkszam")->selectedText(), code);
+            EXPECT_EQ(QApplication::focusWidget(), testsupport::child<QLineEdit>(*w, "edCikkszam"));
         }
         EXPECT_EQ(user.texts(), (QStringList{"vevo", "Add meg a mennyiséget", "Ár", "Add meg a mennyiséget", "Ár",
                                              "Add meg a mennyiséget", "Ár"}));
-        EXPECT_EQ(w->stSorok->text(), QStringLiteral("3: 3"));
-        EXPECT_EQ(w->lblTetel->text(), QStringLiteral("3"));
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "stSorok")->text(), QStringLiteral("3: 3"));
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "lblTetel")->text(), QStringLiteral("3"));
 
         // the last line one up, then the first one away
         w->lines->grid()->setFocus();
@@ -138,8 +138,8 @@ TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
         user.answers << true;
         key(Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(user.texts().last(), QStringLiteral("Valóban töröljem a sort?"));
-        EXPECT_EQ(w->stSorok->text(), QStringLiteral("2: 1"));
-        EXPECT_EQ(w->lblOsszar->text(), FormatFloat(Beall().formatft, 450 + 5 * 590));
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "stSorok")->text(), QStringLiteral("2: 1"));
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "lblOsszar")->text(), FormatFloat(Beall().formatft, 450 + 5 * 590));
         EXPECT_EQ(w->lines->model()->data(w->lines->model()->index(1, 5)).toString(), QStringLiteral("2 950"));
 
         key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
@@ -182,17 +182,17 @@ TEST_F(EditorWindow, FiftyCodesQueuedAtScannerSpeedAllArriveInOrder)
         auto *w = qobject_cast<DocumentEditor *>(modal);
         ASSERT_NE(w, nullptr);
         activate(w);
-        ASSERT_EQ(QApplication::focusWidget(), w->edCikkszam);
+        ASSERT_EQ(QApplication::focusWidget(), testsupport::child<QLineEdit>(*w, "edCikkszam"));
         for (const QString &code : codes) {
             for (QChar c : code)
-                QApplication::postEvent(w->edCikkszam, new QKeyEvent(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c)));
-            QApplication::postEvent(w->edCikkszam, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+                QApplication::postEvent(testsupport::child<QLineEdit>(*w, "edCikkszam"), new QKeyEvent(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c)));
+            QApplication::postEvent(testsupport::child<QLineEdit>(*w, "edCikkszam"), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
             // The code box is cleared by the next code's first character replacing the selection.
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         EXPECT_EQ(SqlText(QStringLiteral("SELECT group_concat(cikkszam, ' ') FROM (SELECT cikkszam FROM mozgas_sorok ORDER BY sor)"), {}),
                   codes.join(u' '));
-        EXPECT_EQ(w->stSorok->text(), QStringLiteral("50: 50"));
+        EXPECT_EQ(testsupport::child<QLabel>(*w, "stSorok")->text(), QStringLiteral("50: 50"));
         w->reject();
     });
     NewDocumentFlow(nullptr, QStringLiteral("S"));
@@ -217,38 +217,38 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     DocumentEditor w(QStringLiteral("E"), -1, -1);
     w.show();
     activate(&w);
-    EXPECT_EQ(w.lblCim->text(), QStringLiteral("Selejtezés"));
-    EXPECT_FALSE(w.btnUgyfel->isEnabled()) << "scrapping has no partner";
-    EXPECT_FALSE(w.edDatum->isReadOnly()) << "datmodosit is on";
-    EXPECT_TRUE(w.chkKassza->testAttribute(Qt::WA_TransparentForMouseEvents)) << "kellkassza locks it";
+    EXPECT_EQ(testsupport::child<QLabel>(w, "lblCim")->text(), QStringLiteral("Selejtezés"));
+    EXPECT_FALSE(testsupport::child<QPushButton>(w, "btnUgyfel")->isEnabled()) << "scrapping has no partner";
+    EXPECT_FALSE(testsupport::child<QDateEdit>(w, "edDatum")->isReadOnly()) << "datmodosit is on";
+    EXPECT_TRUE(testsupport::child<QCheckBox>(w, "chkKassza")->testAttribute(Qt::WA_TransparentForMouseEvents)) << "kellkassza locks it";
     EXPECT_TRUE(w.aUj->isVisible() && w.aKonyvel->isVisible());
     EXPECT_FALSE(w.aNyomtat->isVisible());
     EXPECT_FALSE(w.aVKod->isEnabled()) << "labels come later";
-    EXPECT_FALSE(w.pnlReszletek->isVisible());
+    EXPECT_FALSE(testsupport::child<QWidget>(w, "pnlReszletek")->isVisible());
     key(Qt::Key_F6);
-    EXPECT_TRUE(w.pnlReszletek->isVisible());
+    EXPECT_TRUE(testsupport::child<QWidget>(w, "pnlReszletek")->isVisible());
 
     // "Új sor" by Insert: one line from the picker, then the picker is cancelled
     w.lines->grid()->setFocus();
     user.answers << QStringLiteral("FESTEK") << 2.0 << QVariant();
     key(Qt::Key_Insert);
-    EXPECT_EQ(w.stSorok->text(), QStringLiteral("1: 1"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stSorok")->text(), QStringLiteral("1: 1"));
     user.answers << QStringLiteral("javítva");
     key(Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(w.stMegjegyzes->text(), QStringLiteral("Megjegyzés: javítva"));
+    EXPECT_EQ(testsupport::child<QLabel>(w, "stMegjegyzes")->text(), QStringLiteral("Megjegyzés: javítva"));
 
     key(Qt::Key_F9);
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList());
-    EXPECT_EQ(w.lblSzam->text(), QStringLiteral("E0000001"));
-    EXPECT_TRUE(w.chkKonyvelve->isChecked());
+    EXPECT_EQ(testsupport::child<QLabel>(w, "lblSzam")->text(), QStringLiteral("E0000001"));
+    EXPECT_TRUE(testsupport::child<QCheckBox>(w, "chkKonyvelve")->isChecked());
     for (QAction *a : {w.aKonyvel, w.aKonyvelKilep, w.aUj, w.aSzerkeszt, w.aTorol, w.aMegjegyzes, w.aFel, w.aLe})
         EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(w.aNyomtat->isVisible() && w.aNyomtatKep->isVisible() && w.aCetli->isVisible());
     EXPECT_FALSE(w.aNyomtat->isEnabled()) << "no printout registered yet";
-    EXPECT_FALSE(w.pnlCikkszam->isVisible());
-    EXPECT_FALSE(w.edMegjegyzes->isVisible());
-    EXPECT_TRUE(w.edBizonylat->isReadOnly());
-    EXPECT_TRUE(w.edDatum->isReadOnly());
+    EXPECT_FALSE(testsupport::child<QWidget>(w, "pnlCikkszam")->isVisible());
+    EXPECT_FALSE(testsupport::child<QPlainTextEdit>(w, "edMegjegyzes")->isVisible());
+    EXPECT_TRUE(testsupport::child<QLineEdit>(w, "edBizonylat")->isReadOnly());
+    EXPECT_TRUE(testsupport::child<QDateEdit>(w, "edDatum")->isReadOnly());
     EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'FESTEK'"), 0), 6);
     w.lines->grid()->setFocus();
     key(Qt::Key_Escape);

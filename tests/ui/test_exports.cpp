@@ -95,12 +95,12 @@ TEST_F(ExportWindows, HtmlExportMailsKeepingTheWindowAndSavesOpeningTheFile)
     ListView list(itemList());
     auto source = gridRowSource(&list);
     HtmlExportDialog d(*source, "Készletek módosítása", "", "");
-    EXPECT_EQ(d.edPath->text(), path("html/nincs-meg/k_szletek-m_dos_t_sa.htm"));
-    EXPECT_TRUE(d.cbOpen->isChecked());
+    EXPECT_EQ(testsupport::child<QLineEdit>(d, "edPath")->text(), path("html/nincs-meg/k_szletek-m_dos_t_sa.htm"));
+    EXPECT_TRUE(testsupport::child<QCheckBox>(d, "cbOpen")->isChecked());
 
     // "E-Mail": written without opening, handed to the mail program, the window stays.
     ASSERT_TRUE(d.mail());
-    EXPECT_FALSE(d.cbOpen->isChecked());
+    EXPECT_FALSE(testsupport::child<QCheckBox>(d, "cbOpen")->isChecked());
     const QString mailedFile = path("html/nincs-meg/k_szletek-m_dos_t_sa.htm");
     EXPECT_EQ(mailed, (QStringList{"Html küldés", "Html küldés", mailedFile}));
     EXPECT_TRUE(opened.isEmpty());
@@ -114,15 +114,15 @@ TEST_F(ExportWindows, HtmlExportMailsKeepingTheWindowAndSavesOpeningTheFile)
     QFile plain(path("plainfile"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    d.edPath->setText(path("plainfile/x.htm"));
+    testsupport::child<QLineEdit>(d, "edPath")->setText(path("plainfile/x.htm"));
     EXPECT_FALSE(d.save());
     ASSERT_EQ(user.texts("error").size(), 1);
     EXPECT_TRUE(user.texts("error")[0].startsWith("Hiba: ")) << user.texts("error")[0].toStdString();
     EXPECT_EQ(Beall().htmlPath, path("html/nincs-meg"));
 
     // OK: saved, opened, its folder remembered, the window closed.
-    d.edPath->setText(path("masik/lista.htm"));
-    d.cbOpen->setChecked(true);
+    testsupport::child<QLineEdit>(d, "edPath")->setText(path("masik/lista.htm"));
+    testsupport::child<QCheckBox>(d, "cbOpen")->setChecked(true);
     ASSERT_TRUE(d.save());
     EXPECT_EQ(opened, QStringList{path("masik/lista.htm")});
     EXPECT_EQ(Beall().htmlPath, path("masik"));
@@ -137,28 +137,28 @@ TEST_F(ExportWindows, DelimitedWindowWritesTheTickedColumnsOrAnExcelWorkbook)
     int lastRow = -1;
     d.exported = [&](int rows) { lastRow = rows - 1; };
     // every field of the table, all ticked, the grid's titles where it shows the field
-    ASSERT_EQ(d.lstFields->count(), source->columns().size());
-    EXPECT_EQ(d.lstFields->item(0)->text(), "cikkszám");
-    EXPECT_EQ(d.lstFields->item(2)->text(), "kategoria");
+    ASSERT_EQ(testsupport::child<QListWidget>(d, "lstFields")->count(), source->columns().size());
+    EXPECT_EQ(testsupport::child<QListWidget>(d, "lstFields")->item(0)->text(), "cikkszám");
+    EXPECT_EQ(testsupport::child<QListWidget>(d, "lstFields")->item(2)->text(), "kategoria");
     EXPECT_EQ(d.grpDelimiter->checkedId(), 0);
     EXPECT_EQ(d.grpQualifier->checkedId(), 2);
 
-    d.btnNone->click();
-    d.lstFields->item(0)->setCheckState(Qt::Checked);
-    d.lstFields->item(9)->setCheckState(Qt::Checked);   // db
+    testsupport::child<QPushButton>(d, "btnNone")->click();
+    testsupport::child<QListWidget>(d, "lstFields")->item(0)->setCheckState(Qt::Checked);
+    testsupport::child<QListWidget>(d, "lstFields")->item(9)->setCheckState(Qt::Checked);   // db
     d.grpDelimiter->button(3)->click();                 // "Cső (|)"
     d.grpQualifier->button(0)->click();                 // the double quote
     ASSERT_TRUE(d.runExport());
     EXPECT_EQ(fileLines(path("lista.csv")), (QStringList{R"("cikkszám"|"készlet"|)", R"("A1"|"1"|)", R"("B2"|"2,5"|)", R"("C3"|"0"|)"}));
     EXPECT_EQ(user.texts("info"), QStringList{path("lista.csv") + " file kész."});
     EXPECT_EQ(lastRow, 2);
-    EXPECT_FALSE(d.btnStop->isEnabled());
+    EXPECT_FALSE(testsupport::child<QPushButton>(d, "btnStop")->isEnabled());
 
     // .XLS: a workbook, every column there, the unticked ones hidden; the delimited options play no part.
-    d.edFile->setText(path("lista.XLS"));
-    d.cbOpen->setChecked(true);
+    testsupport::child<QLineEdit>(d, "edFile")->setText(path("lista.XLS"));
+    testsupport::child<QCheckBox>(d, "cbOpen")->setChecked(true);
     ASSERT_TRUE(d.runExport());
-    EXPECT_EQ(d.edFile->text(), path("lista.XLSX"));
+    EXPECT_EQ(testsupport::child<QLineEdit>(d, "edFile")->text(), path("lista.XLSX"));
     EXPECT_EQ(opened, QStringList{path("lista.XLSX")});
     EXPECT_EQ(d.result(), int(QDialog::Accepted));
     EXPECT_EQ(user.texts("info").size(), 1);
@@ -171,7 +171,7 @@ TEST_F(ExportWindows, DelimitedWindowWritesTheTickedColumnsOrAnExcelWorkbook)
 
     // An empty name asks for one; cancelling writes nothing.
     DelimitedExportDialog e(*source, "");
-    e.edFile->clear();
+    testsupport::child<QLineEdit>(e, "edFile")->clear();
     user.answers << QString();
     EXPECT_FALSE(e.runExport());
     EXPECT_EQ(user.texts("saveFileName"), QStringList{"Filenév"});
@@ -216,10 +216,10 @@ TEST_F(ExportWindows, MainWindowExportsTheShownPage)
     onModal([&](QDialog *dlg) {
         auto *h = qobject_cast<HtmlExportDialog *>(dlg);
         ASSERT_TRUE(h);
-        EXPECT_TRUE(h->edPath->text().endsWith("/cikkt_rzs.htm"));
-        h->edPath->setText(path("cikk.htm"));
-        h->cbOpen->setChecked(false);
-        h->btnOk->click();
+        EXPECT_TRUE(testsupport::child<QLineEdit>(*h, "edPath")->text().endsWith("/cikkt_rzs.htm"));
+        testsupport::child<QLineEdit>(*h, "edPath")->setText(path("cikk.htm"));
+        testsupport::child<QCheckBox>(*h, "cbOpen")->setChecked(false);
+        testsupport::child<QPushButton>(*h, "btnOk")->click();
     });
     w->runAction("aHtmlExport");
     const QByteArray html = readFile(path("cikk.htm"));
@@ -231,9 +231,9 @@ TEST_F(ExportWindows, MainWindowExportsTheShownPage)
     onModal([&](QDialog *dlg) {
         auto *e = qobject_cast<DelimitedExportDialog *>(dlg);
         ASSERT_TRUE(e);
-        e->edFile->setText(path("cikk.csv"));
-        e->btnStart->click();
-        e->btnClose->click();
+        testsupport::child<QLineEdit>(*e, "edFile")->setText(path("cikk.csv"));
+        testsupport::child<QPushButton>(*e, "btnStart")->click();
+        testsupport::child<QPushButton>(*e, "btnClose")->click();
     });
     w->runAction("aExcelbe");
     const QStringList lines = fileLines(path("cikk.csv"));
@@ -260,9 +260,9 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
     onModal([&](QDialog *dlg) {
         auto *e = qobject_cast<DelimitedExportDialog *>(dlg);
         ASSERT_TRUE(e);
-        e->edFile->setText(path("kassza.csv"));
-        e->btnStart->click();
-        e->btnClose->click();
+        testsupport::child<QLineEdit>(*e, "edFile")->setText(path("kassza.csv"));
+        testsupport::child<QPushButton>(*e, "btnStart")->click();
+        testsupport::child<QPushButton>(*e, "btnClose")->click();
     });
     w.aExcelbe->trigger();
     EXPECT_EQ(fileLines(path("kassza.csv")),
@@ -272,10 +272,10 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
     onModal([&](QDialog *dlg) {
         auto *h = qobject_cast<HtmlExportDialog *>(dlg);
         ASSERT_TRUE(h);
-        EXPECT_TRUE(h->edPath->text().endsWith("/kassza.htm"));
-        h->edPath->setText(path("kassza.htm"));
-        h->cbOpen->setChecked(false);
-        h->btnOk->click();
+        EXPECT_TRUE(testsupport::child<QLineEdit>(*h, "edPath")->text().endsWith("/kassza.htm"));
+        testsupport::child<QLineEdit>(*h, "edPath")->setText(path("kassza.htm"));
+        testsupport::child<QCheckBox>(*h, "cbOpen")->setChecked(false);
+        testsupport::child<QPushButton>(*h, "btnOk")->click();
     });
     w.aHtml->trigger();
     const QByteArray html = readFile(path("kassza.htm"));

@@ -74,7 +74,7 @@ TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(w.isSearchMode());
-    EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres, pl vonalkódolvasó használatakor");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Kereső mód, a sorrend szerint keres, pl vonalkódolvasó használatakor");
     EXPECT_EQ(w.list->model()->rowCount(), 6);
     QLineEdit *box = w.list->searchBox();
 
@@ -112,7 +112,7 @@ TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
 
     // Name order: the text is no longer folded and searches names; the label tells the order.
     ASSERT_TRUE(w.list->sortByColumn(1));
-    EXPECT_EQ(w.orderLabel->text(), "  Sorrend: megnevezés");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "orderLabel")->text(), "  Sorrend: megnevezés");
     box->setText("ci");
     EXPECT_EQ(box->text(), "ci");
     EXPECT_EQ(w.currentCode(), "ABC2");
@@ -147,7 +147,7 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
     Beall().cvFindMode = false;
     ItemPicker w(ItemPickKind::PickStockItem, QString());
     w.show();
-    EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
     EXPECT_EQ(w.list->model()->rowCount(), 5);
     EXPECT_FALSE(w.aUjCikk->isVisible());
 
@@ -162,7 +162,7 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
         auto *s = qobject_cast<ItemFilterDialog *>(d);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->windowTitle(), "Szűrés");
-        s->chNemNulla->setChecked(true);
+        testsupport::child<QCheckBox>(*s, "chNemNulla")->setChecked(true);
         s->accept();
     });
     w.aSzures->trigger();
@@ -177,7 +177,7 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
     EXPECT_EQ(w.list->model()->rowCount(), 5);
 
     // Switching to search mode keeps out services too.
-    w.rbKereso->click();
+    testsupport::child<QRadioButton>(w, "rbKereso")->click();
     w.list->searchBox()->setText("SZ1");
     EXPECT_NE(w.currentCode(), "SZ1");
     w.reject();
@@ -218,12 +218,12 @@ TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
     onModal([](QDialog *d) {
         auto *e = qobject_cast<ItemEditor *>(d);
         ASSERT_TRUE(e);
-        e->edCikkszam->setText(QString::fromUtf8("tükör"));
+        testsupport::child<QLineEdit>(*e, "edCikkszam")->setText(QString::fromUtf8("tükör"));
         e->codeLeft();
-        e->edNev->setText("Tükör");
-        e->cbKategoria->setEditText("ALT");
-        e->cbMert->setEditText("db");
-        e->edDb->setText("3,5");
+        testsupport::child<QLineEdit>(*e, "edNev")->setText("Tükör");
+        testsupport::child<QComboBox>(*e, "cbKategoria")->setEditText("ALT");
+        testsupport::child<QComboBox>(*e, "cbMert")->setEditText("db");
+        testsupport::child<QLineEdit>(*e, "edDb")->setText("3,5");
         e->okButtons.first()->click();
     });
     press(w.list->grid(), Qt::Key_Insert);
@@ -243,30 +243,30 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
         ItemEditor e(item, ItemState::Edit);
         e.show();
         EXPECT_EQ(e.windowTitle(), "Cikktörzs");
-        EXPECT_EQ(e.tabs->tabText(0), "Alapadatok");
-        EXPECT_EQ(e.tabs->tabText(1), "Kép");
-        EXPECT_FALSE(e.tabs->isTabVisible(2));
-        EXPECT_FALSE(e.edCikkszam->isEnabled());
-        EXPECT_TRUE(e.edDb->isReadOnly());
-        EXPECT_FALSE(e.edKiskerAr->isEnabled());
-        EXPECT_EQ(e.lbSzallito->text(), "<nincs megadva>");
-        EXPECT_TRUE(e.cbMert->findText("kg") >= 0); // suggestions read on show
-        EXPECT_EQ(e.cbMert->currentText(), "db");
+        EXPECT_EQ(testsupport::child<QTabWidget>(e, "tabs")->tabText(0), "Alapadatok");
+        EXPECT_EQ(testsupport::child<QTabWidget>(e, "tabs")->tabText(1), "Kép");
+        EXPECT_FALSE(testsupport::child<QTabWidget>(e, "tabs")->isTabVisible(2));
+        EXPECT_FALSE(testsupport::child<QLineEdit>(e, "edCikkszam")->isEnabled());
+        EXPECT_TRUE(testsupport::child<QLineEdit>(e, "edDb")->isReadOnly());
+        EXPECT_FALSE(testsupport::child<QLineEdit>(e, "edKiskerAr")->isEnabled());
+        EXPECT_EQ(testsupport::child<QLabel>(e, "lbSzallito")->text(), "<nincs megadva>");
+        EXPECT_TRUE(testsupport::child<QComboBox>(e, "cbMert")->findText("kg") >= 0); // suggestions read on show
+        EXPECT_EQ(testsupport::child<QComboBox>(e, "cbMert")->currentText(), "db");
 
         // Supplier: cancelling changes nothing; choosing shows its name.
         user.answers << QVariant();
-        e.btnSzallito->click();
-        EXPECT_EQ(e.lbSzallito->text(), "<nincs megadva>");
+        testsupport::child<QPushButton>(e, "btnSzallito")->click();
+        EXPECT_EQ(testsupport::child<QLabel>(e, "lbSzallito")->text(), "<nincs megadva>");
         user.answers << 7;
-        e.btnSzallito->click();
-        EXPECT_EQ(e.lbSzallito->text(), "Szállító Kft");
+        testsupport::child<QPushButton>(e, "btnSzallito")->click();
+        EXPECT_EQ(testsupport::child<QLabel>(e, "lbSzallito")->text(), "Szállító Kft");
 
-        e.edNev->setText("Alma piros, nagyon szép, friss");
-        e.btnPgepnev->click();
-        EXPECT_EQ(e.edPgepnev->text(), "ALMA PIROS, NAGYON");
-        e.btnTermekszam->click();
-        EXPECT_EQ(e.edTermekszam->text(), "ABC1");
-        e.edNyilvAr->setText("120,5");
+        testsupport::child<QLineEdit>(e, "edNev")->setText("Alma piros, nagyon szép, friss");
+        testsupport::child<QPushButton>(e, "btnPgepnev")->click();
+        EXPECT_EQ(testsupport::child<QLineEdit>(e, "edPgepnev")->text(), "ALMA PIROS, NAGYON");
+        testsupport::child<QPushButton>(e, "btnTermekszam")->click();
+        EXPECT_EQ(testsupport::child<QLineEdit>(e, "edTermekszam")->text(), "ABC1");
+        testsupport::child<QLineEdit>(e, "edNyilvAr")->setText("120,5");
         e.okButtons[1]->click();  // the picture tab's OK stores as well
         EXPECT_EQ(e.result(), QDialog::Accepted);
     }
@@ -286,15 +286,15 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     ItemEditor n(fresh, ItemState::Insert);
     n.show();
     QApplication::setActiveWindow(&n);
-    EXPECT_TRUE(n.tabs->isTabVisible(2));
-    EXPECT_FALSE(n.edDb->isReadOnly());
-    n.edCikkszam->setText("ABC0");
-    n.edNev->setText("x");
-    n.tabs->setCurrentIndex(2);
+    EXPECT_TRUE(testsupport::child<QTabWidget>(n, "tabs")->isTabVisible(2));
+    EXPECT_FALSE(testsupport::child<QLineEdit>(n, "edDb")->isReadOnly());
+    testsupport::child<QLineEdit>(n, "edCikkszam")->setText("ABC0");
+    testsupport::child<QLineEdit>(n, "edNev")->setText("x");
+    testsupport::child<QTabWidget>(n, "tabs")->setCurrentIndex(2);
     n.okButtons[2]->click();
     EXPECT_EQ(user.texts("error").last(), "Ez a cikkszám már használatban van: 'Törölt'");
-    EXPECT_EQ(n.tabs->currentIndex(), 0);
-    EXPECT_EQ(n.focusWidget(), n.edCikkszam);
+    EXPECT_EQ(testsupport::child<QTabWidget>(n, "tabs")->currentIndex(), 0);
+    EXPECT_EQ(n.focusWidget(), testsupport::child<QLineEdit>(n, "edCikkszam"));
     EXPECT_TRUE(n.isVisible());
     n.cancelButtons[0]->click();
     EXPECT_EQ(n.result(), QDialog::Rejected);
@@ -311,11 +311,11 @@ TEST_F(ItemUiTest, EditorKeepsAStoredUnfoldedCodeAndEnterOnOkStores)
     ItemEditor e(item, ItemState::Edit);
     e.show();
     testsupport::activate(&e);
-    e.edNev->setText("Importált");
-    e.btnTermekszam->click();
-    EXPECT_EQ(e.edTermekszam->text(), QString::fromUtf8("ab-ü 1"));
+    testsupport::child<QLineEdit>(e, "edNev")->setText("Importált");
+    testsupport::child<QPushButton>(e, "btnTermekszam")->click();
+    EXPECT_EQ(testsupport::child<QLineEdit>(e, "edTermekszam")->text(), QString::fromUtf8("ab-ü 1"));
     user.answers << QVariant();
-    e.btnSzallito->click();
+    testsupport::child<QPushButton>(e, "btnSzallito")->click();
     ASSERT_EQ(e.focusWidget(), e.okButtons.first());
     testsupport::userKey(e.okButtons.first(), Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(e.result(), QDialog::Accepted) << user.texts("error").join(" | ").toStdString();
@@ -334,25 +334,25 @@ TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
     e.show();
     EXPECT_TRUE(e.kep->isHidden());
     user.answers << source;
-    e.btnKepValaszt->click();
+    testsupport::child<QPushButton>(e, "btnKepValaszt")->click();
     EXPECT_TRUE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
-    e.tabs->setCurrentIndex(1);
+    testsupport::child<QTabWidget>(e, "tabs")->setCurrentIndex(1);
     EXPECT_TRUE(e.kep->isVisible());
     EXPECT_TRUE(e.kep->hasPicture());
     EXPECT_EQ(e.kep->pictureRect(), masterdata::PictureRect(e.kep->size(), {400, 200}));
     user.answers << false;
-    e.btnKepTorol->click();
+    testsupport::child<QPushButton>(e, "btnKepTorol")->click();
     EXPECT_TRUE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
     user.answers << true;
-    e.btnKepTorol->click();
+    testsupport::child<QPushButton>(e, "btnKepTorol")->click();
     EXPECT_FALSE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
     EXPECT_TRUE(e.kep->isHidden());
     EXPECT_EQ(user.texts("question"), QStringList({"Valóban töröljem a képet?", "Valóban töröljem a képet?"}));
 
     // Without a code there is nothing to attach a picture to.
     ItemEditor n(ItemRecord(), ItemState::Insert);
-    n.btnKepValaszt->click();
-    n.btnKepTorol->click();
+    testsupport::child<QPushButton>(n, "btnKepValaszt")->click();
+    testsupport::child<QPushButton>(n, "btnKepTorol")->click();
     EXPECT_EQ(user.texts("error"), QStringList({"Cikkszám megadása nélkül nem lehet képet megadni.",
                                                 "Cikkszám megadása nélkül kép törlése nincs értelmezve."}));
 }

@@ -67,8 +67,8 @@ TEST_F(PartnerUiTest, SearchModeJumpsByTheSortColumnAndTitleClickKeepsThePartner
     Beall().uvFindMode = true;
     PartnerPicker w(true);
     w.show();
-    EXPECT_TRUE(w.rbKereso->isChecked());
-    EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres");
+    EXPECT_TRUE(testsupport::child<QRadioButton>(w, "rbKereso")->isChecked());
+    EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Kereső mód, a sorrend szerint keres");
     EXPECT_EQ(w.list->model()->rowCount(), 6);
     EXPECT_EQ(w.list->currentRow(), 0); // never pre-selects a partner
 
@@ -87,12 +87,12 @@ TEST_F(PartnerUiTest, FilterModeListsPartnersContainingTheTextLiterally)
     Beall().uvFindMode = false;
     PartnerPicker w(true);
     w.show();
-    EXPECT_TRUE(w.rbSzuro->isChecked());
-    EXPECT_EQ(w.hintPanel->text(), "Szűrés mód: a névben, kapcsolatban, telefonban keres tetszőleges szövegrészletet");
+    EXPECT_TRUE(testsupport::child<QRadioButton>(w, "rbSzuro")->isChecked());
+    EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Szűrés mód: a névben, kapcsolatban, telefonban keres tetszőleges szövegrészletet");
 
     w.list->searchBox()->setText("kov");
     EXPECT_EQ(w.list->model()->rowCount(), 2); // name or contact, customers only, live only
-    EXPECT_EQ(w.counterPanel->text(), "2: 1");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "counterPanel")->text(), "2: 1");
     w.list->searchBox()->setText("50%");
     EXPECT_EQ(w.list->model()->rowCount(), 1);
     EXPECT_EQ(w.currentName(), "50% Akció");
@@ -101,10 +101,10 @@ TEST_F(PartnerUiTest, FilterModeListsPartnersContainingTheTextLiterally)
     EXPECT_TRUE(user.texts("error").isEmpty());
 
     // Switching mode clears the box and lists the whole kind again; the mode is kept at close.
-    w.rbKereso->click();
+    testsupport::child<QRadioButton>(w, "rbKereso")->click();
     EXPECT_EQ(w.list->searchBox()->text(), "");
     EXPECT_EQ(w.list->model()->rowCount(), 6);
-    EXPECT_EQ(w.hintPanel->text(), "Kereső mód, a sorrend szerint keres");
+    EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Kereső mód, a sorrend szerint keres");
     w.reject();
     EXPECT_TRUE(Beall().uvFindMode);
 }
@@ -150,10 +150,10 @@ TEST_F(PartnerUiTest, PickerDeletesWithoutAskingAndAddsOfItsKind)
 
     onModal([](QDialog *d) {
         auto *e = static_cast<PartnerEditor *>(d);
-        EXPECT_EQ(e->edVaros->text(), "Budapest");
-        e->edNev->setText("Új Beszállító");
-        e->edMobil->setText("+36 30 1234567"); // the picker's editor takes free text
-        e->btnOk->click();
+        EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edVaros")->text(), "Budapest");
+        testsupport::child<QLineEdit>(*e, "edNev")->setText("Új Beszállító");
+        testsupport::child<QLineEdit>(*e, "edMobil")->setText("+36 30 1234567"); // the picker's editor takes free text
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     w.newPartner();
     EXPECT_EQ(w.currentName(), "Új Beszállító");
@@ -168,19 +168,19 @@ TEST_F(PartnerUiTest, EditorFillsTheTownWhenThePostcodeBoxIsLeft)
     PartnerEditor d(masterdata::newPartner(true, Beall()), true);
     d.show();
     QApplication::setActiveWindow(&d);
-    d.edIrsz->setFocus();
-    d.edIrsz->setText("6720");
-    d.edVaros->setFocus();
-    EXPECT_EQ(d.edVaros->text(), "Szeged");
+    testsupport::child<QLineEdit>(d, "edIrsz")->setFocus();
+    testsupport::child<QLineEdit>(d, "edIrsz")->setText("6720");
+    testsupport::child<QLineEdit>(d, "edVaros")->setFocus();
+    EXPECT_EQ(testsupport::child<QLineEdit>(d, "edVaros")->text(), "Szeged");
     // A town typed by the user stays; cleared, it is filled again.
-    d.edVaros->setText("Vác");
-    d.edIrsz->setFocus();
-    d.edCim->setFocus();
-    EXPECT_EQ(d.edVaros->text(), "Vác");
-    d.edVaros->clear();
-    d.edIrsz->setFocus();
-    d.edCim->setFocus();
-    EXPECT_EQ(d.edVaros->text(), "Szeged");
+    testsupport::child<QLineEdit>(d, "edVaros")->setText("Vác");
+    testsupport::child<QLineEdit>(d, "edIrsz")->setFocus();
+    testsupport::child<QLineEdit>(d, "edCim")->setFocus();
+    EXPECT_EQ(testsupport::child<QLineEdit>(d, "edVaros")->text(), "Vác");
+    testsupport::child<QLineEdit>(d, "edVaros")->clear();
+    testsupport::child<QLineEdit>(d, "edIrsz")->setFocus();
+    testsupport::child<QLineEdit>(d, "edCim")->setFocus();
+    EXPECT_EQ(testsupport::child<QLineEdit>(d, "edVaros")->text(), "Szeged");
 }
 
 TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
@@ -191,18 +191,18 @@ TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
 
     PartnerEditor d(masterdata::newPartner(true, Beall()), true);
     d.show();
-    d.btnMail->click();
+    testsupport::child<QPushButton>(d, "btnMail")->click();
     EXPECT_EQ(user.texts("error"), QStringList{"Nincs E-Mail cím megadva"});
-    d.edEmil->setText("nagy.istvan@example.hu");
-    d.btnMail->click();
+    testsupport::child<QLineEdit>(d, "edEmil")->setText("nagy.istvan@example.hu");
+    testsupport::child<QPushButton>(d, "btnMail")->click();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), "mailto:nagy.istvan@example.hu");
     PartnerEditor::urlOpener() = keep;
 
     // A refusal of the store (a pasted tab) keeps the dialog open with the Hungarian reason.
     const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
-    d.edNev->setText("Tab\tbent");
-    d.btnOk->click();
+    testsupport::child<QLineEdit>(d, "edNev")->setText("Tab\tbent");
+    testsupport::child<QPushButton>(d, "btnOk")->click();
     ASSERT_EQ(user.texts("error").size(), 2);
     EXPECT_TRUE(user.texts("error")[1].startsWith("Hiányos, vagy hibás adatmegadás\r\nugyfel_nev: vezérlő karakter nem megengedett"))
         << user.texts("error")[1].toStdString();
@@ -211,8 +211,8 @@ TEST_F(PartnerUiTest, EditorMailButtonAndSaveErrors)
 
     // Every box takes at most its field's width, so over-long pastes are stored cut, not refused.
     for (QLineEdit *box : d.findChildren<QLineEdit *>())
-        if (box != d.edMobil) box->setText(QString(100, u'7'));
-    d.btnOk->click();
+        if (box != testsupport::child<QLineEdit>(d, "edMobil")) box->setText(QString(100, u'7'));
+    testsupport::child<QPushButton>(d, "btnOk")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted) << user.texts("error").join(" | ").toStdString();
     EXPECT_EQ(SqlText("SELECT length(ugyfel_nev) || ' ' || length(kapcsolat) || ' ' || length(telefon) || ' ' || length(fax) "
                       "|| ' ' || length(emil) || ' ' || length(cim_irsz) || ' ' || length(cim_varos) || ' ' || length(cim_cim) "
@@ -224,7 +224,7 @@ TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
 {
     const int before = SqlInt("SELECT COUNT(*) FROM ugyfel", 0);
     onModal([](QDialog *d) {
-        static_cast<PartnerEditor *>(d)->edNev->setText("Elvetett");
+        testsupport::child<QLineEdit>(*d, "edNev")->setText("Elvetett");
         d->reject();
     });
     EXPECT_FALSE(NewPartner(nullptr, true));
@@ -233,11 +233,11 @@ TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
     int id = -1;
     onModal([](QDialog *d) {
         auto *e = static_cast<PartnerEditor *>(d);
-        e->edNev->setText("Új Vevő");
-        e->edMobil->setCursorPosition(0);
-        e->edMobil->insert("301234567");
-        EXPECT_EQ(e->edMobil->text(), "(30)123-45-67");
-        e->btnOk->click();
+        testsupport::child<QLineEdit>(*e, "edNev")->setText("Új Vevő");
+        testsupport::child<QLineEdit>(*e, "edMobil")->setCursorPosition(0);
+        testsupport::child<QLineEdit>(*e, "edMobil")->insert("301234567");
+        EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edMobil")->text(), "(30)123-45-67");
+        testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     ASSERT_TRUE(NewPartner(nullptr, true, &id));
     Partner p = masterdata::readPartner(store::db(), id);
@@ -251,9 +251,9 @@ TEST_F(PartnerUiTest, PageOperationsStoreOnlyOnOk)
     ExecSql("UPDATE ugyfel SET mobil='(20)987-65-43' WHERE ugyfel=?", {id});
     onModal([](QDialog *d) {
         auto *e = static_cast<PartnerEditor *>(d);
-        EXPECT_EQ(e->edMobil->text(), "(20)987-65-43");
-        e->edKapcsolat->setText("Valaki");
-        e->btnMegsem->click();
+        EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edMobil")->text(), "(20)987-65-43");
+        testsupport::child<QLineEdit>(*e, "edKapcsolat")->setText("Valaki");
+        testsupport::child<QPushButton>(*e, "btnMegsem")->click();
     });
     EXPECT_FALSE(EditPartner(nullptr, id));
     EXPECT_EQ(masterdata::readPartner(store::db(), id).kapcsolat, "");

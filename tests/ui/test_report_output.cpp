@@ -86,22 +86,22 @@ ReportDefinition longList(int rows)
 TEST_F(ReportWindows, OutputChoiceOffersPrintersOnlyForPrintingAndTheShortFormNone)
 {
     OutputChoiceDialog full({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B"), false, false);
-    EXPECT_EQ(full.cbPrinter->currentText(), QStringLiteral("B"));
-    EXPECT_FALSE(full.cbPrinter->isEnabled());
-    full.rbPrint->setChecked(true);
-    EXPECT_TRUE(full.cbPrinter->isEnabled());
+    EXPECT_EQ(testsupport::child<QComboBox>(full, "cbPrinter")->currentText(), QStringLiteral("B"));
+    EXPECT_FALSE(testsupport::child<QComboBox>(full, "cbPrinter")->isEnabled());
+    testsupport::child<QRadioButton>(full, "rbPrint")->setChecked(true);
+    EXPECT_TRUE(testsupport::child<QComboBox>(full, "cbPrinter")->isEnabled());
     EXPECT_EQ(full.choice(), Output::Print);
-    EXPECT_TRUE(full.rbHtml->isHidden());
+    EXPECT_TRUE(testsupport::child<QRadioButton>(full, "rbHtml")->isHidden());
 
     OutputChoiceDialog noPrinter({}, QStringLiteral("Eltűnt"), false, true);
-    EXPECT_EQ(noPrinter.cbPrinter->count(), 0);
-    EXPECT_EQ(noPrinter.cbPrinter->currentText(), QString());
-    EXPECT_FALSE(noPrinter.rbHtml->isHidden());
+    EXPECT_EQ(testsupport::child<QComboBox>(noPrinter, "cbPrinter")->count(), 0);
+    EXPECT_EQ(testsupport::child<QComboBox>(noPrinter, "cbPrinter")->currentText(), QString());
+    EXPECT_FALSE(testsupport::child<QRadioButton>(noPrinter, "rbHtml")->isHidden());
     EXPECT_EQ(noPrinter.choice(), Output::Preview);
 
     OutputChoiceDialog shortForm({QStringLiteral("A")}, QString(), true, false);
-    EXPECT_TRUE(shortForm.cbPrinter->isHidden());
-    EXPECT_TRUE(shortForm.lblPrinter->isHidden());
+    EXPECT_TRUE(testsupport::child<QComboBox>(shortForm, "cbPrinter")->isHidden());
+    EXPECT_TRUE(testsupport::child<QLabel>(shortForm, "lblPrinter")->isHidden());
 }
 
 TEST_F(ReportWindows, PeriodDialogThisWeekButtonAndCancel)

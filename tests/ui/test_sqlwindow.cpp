@@ -166,8 +166,8 @@ TEST_F(SqlWindowTest, ExportWritesTheWholeQueryResult)
     testsupport::onModal([&](QDialog *d) {
         auto *e = qobject_cast<DelimitedExportDialog *>(d);
         ASSERT_NE(e, nullptr);
-        e->edFile->setText(target);
-        e->cbOpen->setChecked(false);
+        testsupport::child<QLineEdit>(*e, "edFile")->setText(target);
+        testsupport::child<QCheckBox>(*e, "cbOpen")->setChecked(false);
         written = e->runExport();
         d->reject();
     });

@@ -255,7 +255,7 @@ TEST_F(StockWindowTest, SelectionRequestsRunTheirReports)
         onModal([](QDialog *d) {
             auto *c = qobject_cast<OutputChoiceDialog *>(d);
             ASSERT_TRUE(c);
-            c->rbCsv->setChecked(true);
+            testsupport::child<QRadioButton>(*c, "rbCsv")->setChecked(true);
             c->accept();
         });
         request();

@@ -32,28 +32,28 @@ public:
     void deletePicture();
     void showPicture();
 
-    QTabWidget *tabs;
     // "Alapadatok"
-    QLineEdit *edCikkszam, *edNev, *edTermekszam, *edMinkeszlet, *edNyilvAr, *edKiskerAr, *edDb, *edUbeszar, *edDatUbesz;
-    QComboBox *cbSzarmazas, *cbKategoria, *cbMert, *cbPolc;
-    QCheckBox *chFiktiv, *chArlistaba;
-    QLabel *lbSzallito;
-    QPushButton *btnTermekszam, *btnSzarmazas, *btnKategoria, *btnMert, *btnSzallito;
     // "Kép"
-    QLabel *lbKepCikkszam, *lbKepNev, *lbKepTermekszam;
-    QWidget *kepPanel;
     ItemPictureView *kep;
-    QPushButton *btnKepValaszt, *btnKepTorol;
     // "Pénztárgép"
-    QLabel *lbPgCikkszam, *lbPgNev, *lbPgTermekszam, *lbPgSorszam;
-    QLineEdit *edPgepafa, *edPgepgyujto, *edPgepnev;
-    QPushButton *btnPgepnev;
     QList<QPushButton *> okButtons, cancelButtons;
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    QTabWidget *tabs;
+    QLineEdit *edCikkszam, *edNev, *edTermekszam, *edMinkeszlet, *edNyilvAr, *edKiskerAr, *edDb, *edUbeszar, *edDatUbesz;
+    QComboBox *cbSzarmazas, *cbKategoria, *cbMert, *cbPolc;
+    QCheckBox *chFiktiv, *chArlistaba;
+    QLabel *lbSzallito;
+    QPushButton *btnTermekszam, *btnSzarmazas, *btnKategoria, *btnMert, *btnSzallito;
+    QLabel *lbKepCikkszam, *lbKepNev, *lbKepTermekszam;
+    QWidget *kepPanel;
+    QPushButton *btnKepValaszt, *btnKepTorol;
+    QLabel *lbPgCikkszam, *lbPgNev, *lbPgTermekszam, *lbPgSorszam;
+    QLineEdit *edPgepafa, *edPgepgyujto, *edPgepnev;
+    QPushButton *btnPgepnev;
     void readForm();
     void refreshReadOnly();
     QWidget *buttonRow(QWidget *tab);

@@ -104,23 +104,32 @@ ItemPicker::ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *par
     aUjCikk->setEnabled(canCreate);
 
     heading = new QLabel(QStringLiteral("Cikktörzs, és készlet"), this);
+
+    heading->setObjectName(QStringLiteral("heading"));
     QFont hf = heading->font();
     hf.setBold(true);
     heading->setFont(hf);
     orderLabel = new QLabel(this);
+    orderLabel->setObjectName(QStringLiteral("orderLabel"));
     auto *head = new QHBoxLayout;
     head->addWidget(heading);
     head->addStretch(1);
     head->addWidget(orderLabel);
 
     rbKereso = new QRadioButton(QStringLiteral("Kereső mód"), this);
+    rbKereso->setObjectName(QStringLiteral("rbKereso"));
     rbSzuro = new QRadioButton(QStringLiteral("Szűrés mód"), this);
+    rbSzuro->setObjectName(QStringLiteral("rbSzuro"));
     for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
     list->searchRow()->insertWidget(1, rbKereso);
     list->searchRow()->insertWidget(2, rbSzuro);
     list->searchBox()->setMinimumWidth(220);
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
+
+    hintPanel->setObjectName(QStringLiteral("hintPanel"));
+
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
 
     layOutListWindow(this, {acts.bar, head}, list, status);
 
@@ -282,10 +291,13 @@ void ItemPicker::done(int r)
 
 // ---------------------------------------------------------------------------------------------
 
+bool ItemFilterDialog::nonZeroOnly() const { return chNemNulla->isChecked(); }
+
 ItemFilterDialog::ItemFilterDialog(QWidget *parent) : MiraDialog(QStringLiteral("frm_Szur"), parent, PlacementMode::Position)
 {
     setWindowTitle(QStringLiteral("Szűrés"));
     chNemNulla = new QCheckBox(QStringLiteral("Csak nem nulla készlet"), this);
+    chNemNulla->setObjectName(QStringLiteral("chNemNulla"));
     auto *bb = new QDialogButtonBox(this);
     bb->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     bb->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
@@ -299,7 +311,7 @@ ItemFilterDialog::ItemFilterDialog(QWidget *parent) : MiraDialog(QStringLiteral(
 QString AskStockFilter(QWidget *parent)
 {
     ItemFilterDialog d(parent);
-    if (d.exec() == QDialog::Accepted && d.chNemNulla->isChecked()) return QString::fromLatin1(masterdata::kStockFilter);
+    if (d.exec() == QDialog::Accepted && d.nonZeroOnly()) return QString::fromLatin1(masterdata::kStockFilter);
     return {};
 }
 

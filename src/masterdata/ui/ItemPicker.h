@@ -41,8 +41,6 @@ public:
     void flushFilter();
 
     ListView *list;
-    QRadioButton *rbKereso, *rbSzuro;
-    QLabel *heading, *orderLabel, *counterPanel, *hintPanel;
     QAction *aKeres, *aKereso, *aSzures, *aUjCikk, *aElfogad, *aMegsem;
 
 protected:
@@ -50,6 +48,8 @@ protected:
     void done(int r) override;
 
 private:
+    QRadioButton *rbKereso, *rbSzuro;
+    QLabel *heading, *orderLabel, *counterPanel, *hintPanel;
     void applyFilter();
     void searchEnter();
     ItemPickKind m_kind;
@@ -67,5 +67,8 @@ class ItemFilterDialog : public MiraDialog {
     Q_OBJECT
 public:
     explicit ItemFilterDialog(QWidget *parent = nullptr);
+    bool nonZeroOnly() const;
+
+private:
     QCheckBox *chNemNulla;
 };

@@ -28,12 +28,20 @@ PartnerEditor::PartnerEditor(const Partner &p, bool mobileMask, QWidget *parent)
     lay->addLayout(form);
 
     edNev = new QLineEdit(this);
+
+    edNev->setObjectName(QStringLiteral("edNev"));
     edKapcsolat = new QLineEdit(this);
+    edKapcsolat->setObjectName(QStringLiteral("edKapcsolat"));
     edTelefon = new QLineEdit(this);
+    edTelefon->setObjectName(QStringLiteral("edTelefon"));
     edFax = new QLineEdit(this);
+    edFax->setObjectName(QStringLiteral("edFax"));
     edMobil = new QLineEdit(this);
+    edMobil->setObjectName(QStringLiteral("edMobil"));
     edEmil = new QLineEdit(this);
+    edEmil->setObjectName(QStringLiteral("edEmil"));
     btnMail = new QPushButton(QStringLiteral("E-Mail"), this);
+    btnMail->setObjectName(QStringLiteral("btnMail"));
     btnMail->setToolTip(QStringLiteral("Levél írása erre a címre"));
     form->addRow(QStringLiteral("Ügyfél"), edNev);
     form->addRow(QStringLiteral("kapcsolattartó"), edKapcsolat);
@@ -48,8 +56,11 @@ PartnerEditor::PartnerEditor(const Partner &p, bool mobileMask, QWidget *parent)
     auto *address = new QGroupBox(QStringLiteral("Szállítási cím"), this);
     auto *af = new QFormLayout(address);
     edIrsz = new QLineEdit(address);
+    edIrsz->setObjectName(QStringLiteral("edIrsz"));
     edVaros = new QLineEdit(address);
+    edVaros->setObjectName(QStringLiteral("edVaros"));
     edCim = new QLineEdit(address);
+    edCim->setObjectName(QStringLiteral("edCim"));
     af->addRow(QStringLiteral("irsz"), edIrsz);
     af->addRow(QStringLiteral("város"), edVaros);
     af->addRow(QStringLiteral("cím"), edCim);
@@ -62,7 +73,9 @@ PartnerEditor::PartnerEditor(const Partner &p, bool mobileMask, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnMegsem = new QPushButton(QStringLiteral("Mégsem"), this);
+    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnMegsem);
     lay->addLayout(buttons);

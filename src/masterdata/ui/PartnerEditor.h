@@ -27,15 +27,14 @@ public:
     // Opens an address through the desktop; tests replace it.
     static std::function<void(const QUrl &)> &urlOpener();
 
-    QLineEdit *edNev, *edKapcsolat, *edTelefon, *edFax, *edMobil, *edEmil;
-    QLineEdit *edIrsz, *edVaros, *edCim;
-    QPushButton *btnMail, *btnOk, *btnMegsem;
-
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QLineEdit *edNev, *edKapcsolat, *edTelefon, *edFax, *edMobil, *edEmil;
+    QLineEdit *edIrsz, *edVaros, *edCim;
+    QPushButton *btnMail, *btnOk, *btnMegsem;
     masterdata::Partner m_partner;
     bool m_mobileMask;
 };

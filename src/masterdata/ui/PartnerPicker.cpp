@@ -65,13 +65,20 @@ PartnerPicker::PartnerPicker(bool customers, QWidget *parent) : MiraDialog(QStri
     aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
 
     rbKereso = new QRadioButton(QStringLiteral("Keresés"), this);
+
+    rbKereso->setObjectName(QStringLiteral("rbKereso"));
     rbSzuro = new QRadioButton(QStringLiteral("Szűrés"), this);
+    rbSzuro->setObjectName(QStringLiteral("rbSzuro"));
     for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
     list->searchRow()->insertWidget(1, rbKereso);
     list->searchRow()->insertWidget(2, rbSzuro);
     list->searchBox()->setMinimumWidth(220);
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
+
+    hintPanel->setObjectName(QStringLiteral("hintPanel"));
+
+    counterPanel->setObjectName(QStringLiteral("counterPanel"));
 
     layOutListWindow(this, {acts.bar}, list, status);
 

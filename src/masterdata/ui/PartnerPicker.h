@@ -26,8 +26,6 @@ public:
     void acceptCurrent();
 
     ListView *list;
-    QRadioButton *rbKereso, *rbSzuro;
-    QLabel *counterPanel, *hintPanel;
     QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
 
 protected:
@@ -35,6 +33,8 @@ protected:
     void done(int r) override;
 
 private:
+    QRadioButton *rbKereso, *rbSzuro;
+    QLabel *counterPanel, *hintPanel;
     void applyFilter(const QString &text);
     bool m_customers;
     bool m_searchMode = false;

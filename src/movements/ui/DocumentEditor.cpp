@@ -179,6 +179,7 @@ void DocumentEditor::buildLayout()
     auto *head = new QGridLayout;
     head->setHorizontalSpacing(6);
     imgKonyvelve = new QLabel;
+    imgKonyvelve->setObjectName(QStringLiteral("imgKonyvelve"));
     imgKonyvelve->setFixedSize(32, 32);
     lblSzam = new QLabel;
     lblSzam->setObjectName(QStringLiteral("lblSzam"));
@@ -187,6 +188,7 @@ void DocumentEditor::buildLayout()
     big.setPointSize(big.pointSize() + 4);
     lblSzam->setFont(big);
     lblCim = new QLabel;
+    lblCim->setObjectName(QStringLiteral("lblCim"));
     QFont titleFont = lblCim->font();
     titleFont.setBold(true);
     lblCim->setFont(titleFont);
@@ -199,9 +201,11 @@ void DocumentEditor::buildLayout()
 
     head->addWidget(new QLabel(QStringLiteral("ügyfél")), 1, 0);
     edUgyfel = new QLineEdit;
+    edUgyfel->setObjectName(QStringLiteral("edUgyfel"));
     edUgyfel->setReadOnly(true);    // the store hook writes the name from the partner
     edUgyfel->setFocusPolicy(Qt::NoFocus);
     btnUgyfel = new QPushButton(QStringLiteral("Kiválaszt"));
+    btnUgyfel->setObjectName(QStringLiteral("btnUgyfel"));
     btnUgyfel->setAutoDefault(false);
     connect(btnUgyfel, &QPushButton::clicked, this, &DocumentEditor::choosePartner);
     auto *partnerRow = new QHBoxLayout;
@@ -211,11 +215,14 @@ void DocumentEditor::buildLayout()
 
     head->addWidget(new QLabel(QStringLiteral("dátum")), 2, 0);
     edDatum = new QDateEdit;
+    edDatum->setObjectName(QStringLiteral("edDatum"));
     edDatum->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(edDatum);
     chkStorno = new QCheckBox(QStringLiteral("sztornó"));
+    chkStorno->setObjectName(QStringLiteral("chkStorno"));
     chkKonyvelve = new QCheckBox(QStringLiteral("könyvelve"));
+    chkKonyvelve->setObjectName(QStringLiteral("chkKonyvelve"));
     setCheckReadOnly(chkStorno, true);
     setCheckReadOnly(chkKonyvelve, true);
     dateRow->addSpacing(12);
@@ -225,6 +232,8 @@ void DocumentEditor::buildLayout()
     head->addLayout(dateRow, 2, 1);
 
     grpAr = new QGroupBox(msg::kPriceCaption);
+
+    grpAr->setObjectName(QStringLiteral("grpAr"));
     auto *arLay = new QGridLayout(grpAr);
     lblOsszar = new QLabel;
     lblOsszar->setObjectName(QStringLiteral("lblOsszar"));
@@ -232,6 +241,7 @@ void DocumentEditor::buildLayout()
     lblOsszar->setMinimumWidth(110);
     lblOsszar->setFont(titleFont);
     lblTetel = new QLabel;
+    lblTetel->setObjectName(QStringLiteral("lblTetel"));
     lblTetel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     arLay->addWidget(lblOsszar, 0, 0, 1, 2);
     arLay->addWidget(new QLabel(QStringLiteral("tételek száma")), 1, 0);
@@ -249,10 +259,12 @@ void DocumentEditor::buildLayout()
 
     // Details panel, shown by "...".
     pnlReszletek = new QWidget;
+    pnlReszletek->setObjectName(QStringLiteral("pnlReszletek"));
     auto *det = new QGridLayout(pnlReszletek);
     det->setContentsMargins(0, 0, 0, 0);
     det->addWidget(new QLabel(QStringLiteral("megjegyzés")), 0, 0, Qt::AlignTop);
     edMegjegyzes = new QPlainTextEdit;
+    edMegjegyzes->setObjectName(QStringLiteral("edMegjegyzes"));
     edMegjegyzes->setMaximumHeight(64);
     connect(edMegjegyzes, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = edMegjegyzes->toPlainText();
@@ -264,15 +276,18 @@ void DocumentEditor::buildLayout()
     det->addWidget(edMegjegyzes, 0, 1, 3, 1);
     det->addWidget(new QLabel(QStringLiteral("szállítási határidő")), 0, 2);
     edSzallhat = new QDateEdit;
+    edSzallhat->setObjectName(QStringLiteral("edSzallhat"));
     edSzallhat->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edSzallhat->setCalendarPopup(true);
     det->addWidget(edSzallhat, 0, 3);
     det->addWidget(new QLabel(QStringLiteral("bizonylat")), 1, 2);
     edBizonylat = new QLineEdit;
+    edBizonylat->setObjectName(QStringLiteral("edBizonylat"));
     limitToField(edBizonylat, QStringLiteral("mozgas"), QStringLiteral("bizonylat"));
     forceCase(edBizonylat);
     det->addWidget(edBizonylat, 1, 3);
     chkKassza = new QCheckBox(QStringLiteral("kasszába"));
+    chkKassza->setObjectName(QStringLiteral("chkKassza"));
     det->addWidget(chkKassza, 2, 3);
     auto *detButtons = new QHBoxLayout;
     for (QAction *a : {aNyomtatKep, aNyomtat, aKonyvelKilep, aBezar, aKonyvel}) {
@@ -306,6 +321,8 @@ void DocumentEditor::buildLayout()
     root->addWidget(m_lineBar);
 
     pnlCikkszam = new QWidget;
+
+    pnlCikkszam->setObjectName(QStringLiteral("pnlCikkszam"));
     auto *codeRow = new QHBoxLayout(pnlCikkszam);
     codeRow->setContentsMargins(0, 0, 0, 0);
     codeRow->addWidget(new QLabel(QStringLiteral("cikkszám")));
@@ -318,9 +335,11 @@ void DocumentEditor::buildLayout()
     auto *status = new QHBoxLayout;
     status->setContentsMargins(2, 0, 2, 2);
     stSorok = new QLabel;
+    stSorok->setObjectName(QStringLiteral("stSorok"));
     stSorok->setFrameShape(QFrame::StyledPanel);
     stSorok->setMinimumWidth(90);
     stMegjegyzes = new QLabel;
+    stMegjegyzes->setObjectName(QStringLiteral("stMegjegyzes"));
     stMegjegyzes->setFrameShape(QFrame::StyledPanel);
     status->addWidget(stSorok);
     status->addWidget(stMegjegyzes, 1);

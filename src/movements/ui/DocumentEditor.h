@@ -54,6 +54,14 @@ public:
     QAction *aNyomtat, *aNyomtatKep, *aCetli, *aVKod, *aReszletek, *aBezar;
 
     QToolBar *toolbar;
+    ListView *lines;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
     QLabel *imgKonyvelve, *lblSzam, *lblCim;
     QLineEdit *edUgyfel;
     QPushButton *btnUgyfel;
@@ -66,17 +74,9 @@ public:
     QDateEdit *edSzallhat;
     QLineEdit *edBizonylat;
     QCheckBox *chkKassza;
-    ListView *lines;
     QWidget *pnlCikkszam;
     QLineEdit *edCikkszam;           // the item code box (scanners)
     QLabel *stSorok, *stMegjegyzes;  // status panels
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
     void buildActions();
     void buildLayout();
     void collectEdits();

@@ -177,14 +177,20 @@ HtmlExportDialog::HtmlExportDialog(RowSource &source, const QString &title, cons
     edPath->setObjectName(QStringLiteral("edPath"));
     edPath->setMinimumWidth(360);
     btnBrowse = new QToolButton(this);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setText(QStringLiteral("..."));
     cbOpen = new QCheckBox(QStringLiteral("Mentés után megnyitás"), this);
+    cbOpen->setObjectName(QStringLiteral("cbOpen"));
     cbOpen->setChecked(true);
     btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Mégsem"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnMail = new QPushButton(QStringLiteral("E-Mail"), this);
+    btnMail->setObjectName(QStringLiteral("btnMail"));
     progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1);
     progress->setValue(0);
 
@@ -300,8 +306,9 @@ DelimitedExportDialog::DelimitedExportDialog(RowSource &source, const QString &s
         item->setCheckState(Qt::Checked);
     }
     btnAll = new QPushButton(QStringLiteral("összes"), this);
+    btnAll->setObjectName(QStringLiteral("btnAll"));
     btnNone = new QPushButton(QStringLiteral("egyik sem"), this);
-
+    btnNone->setObjectName(QStringLiteral("btnNone"));
     QString name = suggestedName;
     if (name.isEmpty()) {
         QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -312,6 +319,7 @@ DelimitedExportDialog::DelimitedExportDialog(RowSource &source, const QString &s
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setMinimumWidth(300);
     btnBrowse = new QToolButton(this);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setText(QStringLiteral("..."));
 
     auto radioGroup = [this](const QString &title, const QStringList &captions, int preset, QButtonGroup *&group) {
@@ -335,18 +343,25 @@ DelimitedExportDialog::DelimitedExportDialog(RowSource &source, const QString &s
                                         QStringLiteral("Semmi")},
                                        2, grpQualifier);
     cbFieldNames = new QCheckBox(QStringLiteral("Eredeti mezőneveket használja (nem a megjelenített neveket)"), this);
+    cbFieldNames->setObjectName(QStringLiteral("cbFieldNames"));
     cbNoHeader = new QCheckBox(QStringLiteral("Fejléc nem kell (az első sorban)"), this);
+    cbNoHeader->setObjectName(QStringLiteral("cbNoHeader"));
     cbMemo = new QCheckBox(QStringLiteral("Többsoros mezőket is kiírja (egy sorba cső karakter választással)"), this);
+    cbMemo->setObjectName(QStringLiteral("cbMemo"));
     cbOpen = new QCheckBox(QStringLiteral("Export után megnyitás"), this);
+    cbOpen->setObjectName(QStringLiteral("cbOpen"));
     progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1);
     progress->setValue(0);
     btnStart = new QPushButton(QStringLiteral("Export indítás"), this);
+    btnStart->setObjectName(QStringLiteral("btnStart"));
     btnStart->setDefault(true);
     btnStop = new QPushButton(QStringLiteral("Megállít"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
     btnStop->setEnabled(false);
     btnClose = new QPushButton(QStringLiteral("Bezár"), this);
-
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     auto *left = new QVBoxLayout;
     left->addWidget(lstFields, 1);
     auto *tick = new QHBoxLayout;

@@ -58,13 +58,12 @@ public:
     // "E-Mail": writes without opening and hands the file to the mail program; the window stays.
     bool mail();
 
+private:
     QLineEdit *edPath;
     QToolButton *btnBrowse;
     QCheckBox *cbOpen;
     QPushButton *btnOk, *btnCancel, *btnMail;
     QProgressBar *progress;
-
-private:
     bool write();
     void browse();
 
@@ -86,14 +85,7 @@ public:
     // Told the rows of each finished export (a list moves to the last of them).
     std::function<void(int rows)> exported;
 
-    QListWidget *lstFields;
-    QPushButton *btnAll, *btnNone;
-    QLineEdit *edFile;
-    QToolButton *btnBrowse;
     QButtonGroup *grpDelimiter, *grpQualifier;
-    QCheckBox *cbFieldNames, *cbNoHeader, *cbMemo, *cbOpen;
-    QProgressBar *progress;
-    QPushButton *btnStart, *btnStop, *btnClose;
 
     // Delimiter and qualifier of the choices, in the order the groups show them.
     static QChar delimiterOf(int choice);
@@ -103,6 +95,13 @@ protected:
     void reject() override;
 
 private:
+    QListWidget *lstFields;
+    QPushButton *btnAll, *btnNone;
+    QLineEdit *edFile;
+    QToolButton *btnBrowse;
+    QCheckBox *cbFieldNames, *cbNoHeader, *cbMemo, *cbOpen;
+    QProgressBar *progress;
+    QPushButton *btnStart, *btnStop, *btnClose;
     void browse();
     void setAllTicked(bool on);
     QList<bool> ticked() const;

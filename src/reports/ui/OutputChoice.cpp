@@ -43,8 +43,11 @@ OutputChoiceDialog::OutputChoiceDialog(const QStringList &printers, const QStrin
     rbPreview->setChecked(true);
 
     picture = new QLabel(this);
+
+    picture->setObjectName(QStringLiteral("picture"));
     picture->setFixedSize(48, 48);
     lblPrinter = new QLabel(QStringLiteral("Nyomtató"), this);
+    lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
     cbPrinter = new QComboBox(this);
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
     cbPrinter->addItems(printers);

@@ -18,11 +18,10 @@ public:
     reports::Output choice() const;
     QString printer() const;
 
+private:
     QRadioButton *rbPreview, *rbPrint, *rbCsv, *rbHtml, *rbPdf;
     QComboBox *cbPrinter;
     QLabel *lblPrinter, *picture;
-
-private:
     void update();
     QButtonGroup *m_group;
 };
