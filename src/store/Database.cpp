@@ -37,9 +37,8 @@ static QSqlDatabase connect(const QString &file, const QString &connection)
     try {
         registerCollations(d);
     } catch (...) {
-        d.close();
         d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
+        closeDatabase(connection);
         throw;
     }
     return d;
@@ -244,9 +243,8 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
             tx.commit();
         }
     } catch (...) {
-        d.close();
         d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
+        closeDatabase(connection);
         throw;
     }
     return d;

@@ -1,6 +1,7 @@
 #include "store/ServerDatabase.h"
 
 #include "base/Interaction.h"
+#include "store/Database.h"
 #include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/Sql.h"
@@ -169,9 +170,8 @@ QSqlDatabase openServerDatabase(const QString &entry, const QString &connection,
         }
         tx.commit();
     } catch (...) {
-        d.close();
         d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
+        closeDatabase(connection);
         throw;
     }
     return d;

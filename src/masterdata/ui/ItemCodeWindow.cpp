@@ -78,12 +78,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
 
     counterPanel->setObjectName(QStringLiteral("counterPanel"));
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(bar);
-    lay->addWidget(heading);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {bar, heading}, list, status);
     resize(700, 460);
 }
 

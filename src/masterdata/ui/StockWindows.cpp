@@ -8,7 +8,7 @@
 #include "reports/ui/ReportActions.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
-#include "widgets/ListView.h"
+#include "widgets/ListWindowFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,11 +239,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
 
-    auto *heading = new QLabel(QStringLiteral("Készletek módosítása"), this);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSize(hf.pointSize() + 4);
-    heading->setFont(hf);
+    auto *heading = listHeading(QStringLiteral("Készletek módosítása"), this);
 
     QStatusBar *status = list->createStatusBar(this, &counterPanel);
 
@@ -253,12 +249,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     progress->hide();
     status->addWidget(progress, 1);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 0);
-    lay->addWidget(bar);
-    lay->addWidget(heading);
-    lay->addWidget(list, 1);
-    lay->addWidget(status);
+    layOutListWindow(this, {bar, heading}, list, status);
     resize(760, 480);
 }
 
