@@ -147,7 +147,8 @@ void SqlListModel::reset()
     beginResetModel();
     m_segments.clear();
     m_middle.clear();
-    m_settle.stop();
+    if (m_countKnown) m_settle.stop();
+    else m_settle.start();
     endResetModel();
 }
 
@@ -155,14 +156,53 @@ void SqlListModel::refresh()
 {
     // Prepared only, so a column the store does not know fails here rather than in a grid cell.
     store::run(m_db, QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({})), m_source.binds);
-    const int n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), 0,
-                         m_source.binds);
+    const QString rows = m_source.from + whereClause({});
+    int n = 0;
+    bool known = true;
+    if (m_defer && m_deferCount) {
+        // Counting costs a step per row: a long list shows its first rows and is counted after.
+        n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(rows), 0,
+                   m_source.binds + QVariantList{kExactUpTo + 1});
+        known = n <= kExactUpTo;
+    } else {
+        n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, m_source.binds);
+    }
     beginResetModel();
     m_count = n;
+    m_countKnown = known;
     m_segments.clear();
     m_middle.clear();
-    m_settle.stop();
+    if (known) m_settle.stop();
+    else m_settle.start();
     endResetModel();
+}
+
+// The rows beyond the provisional count arrive at the end, so the rows on screen and the current
+// row stay. Rows deleted meanwhile by another program make it read everything again.
+void SqlListModel::ensureCount() const
+{
+    if (m_countKnown) return;
+    const int n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), 0, m_source.binds);
+    auto *self = const_cast<SqlListModel *>(this);
+    m_countKnown = true;
+    if (n > m_count) {
+        self->beginInsertRows({}, m_count, n - 1);
+        m_count = n;
+        self->endInsertRows();
+    } else if (n < m_count) {
+        self->beginResetModel();
+        m_count = n;
+        m_segments.clear();
+        m_middle.clear();
+        self->endResetModel();
+    }
+    emit self->positionsResolved(0);
+}
+
+int SqlListModel::exactRowCount() const
+{
+    ensureCount();
+    return m_count;
 }
 
 void SqlListModel::setFilter(const QString &where, const QVariantList &binds)
@@ -480,6 +520,7 @@ void SqlListModel::shiftProvisional(Segment &s, int delta) const
 void SqlListModel::resolvePositions()
 {
     m_settle.stop();
+    ensureCount();
     for (Segment &s : m_segments) {
         if (!s.provisional) continue;
         const int row = rowOfValues(orderValuesOf(s.rows.first()));
@@ -501,7 +542,7 @@ void SqlListModel::extend(Segment &s, int row) const
         const int want = std::min(room, std::max(row - s.end() + 1, step));
         const QVector<Row> more = readBeside(orderValuesOf(s.rows.last()), true, want);
         s.rows += more;
-        if (s.provisional && more.size() < want) shiftProvisional(s, m_count - s.end());
+        if (s.provisional && m_countKnown && more.size() < want) shiftProvisional(s, m_count - s.end());
     } else {
         int room = s.start;
         for (const Segment &o : m_segments)
@@ -531,7 +572,7 @@ void SqlListModel::readBlock(int row) const
     const int blockNo = row / m_blockSize;
     const int start = blockNo * m_blockSize;
     const int size = std::min(m_blockSize, m_count - start);
-    const bool fromEnd = start > m_count / 2;
+    const bool fromEnd = m_countKnown && start > m_count / 2;
     QVariantList binds = m_source.binds;
     binds << size << (fromEnd ? m_count - start - size : start);
     QSqlQuery q = store::run(m_db,
@@ -717,6 +758,7 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
 int SqlListModel::rowOfValues(const QVariantList &values) const
 {
     if (values.isEmpty()) return -1;
+    ensureCount();
     if (m_count > 2 * m_blockSize) {
         // A row near either end (the current row kept after a refresh, mostly the first) is
         // counted at once: finding the middle row alone costs a step per row up to it.

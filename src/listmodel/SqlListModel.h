@@ -116,6 +116,12 @@ public:
     // above); a list window turns it on, headless readers keep exact positions.
     static constexpr int kExactUpTo = 2000;
     void setDeferredPositions(bool on) { m_defer = on; }
+    // With deferred positions, a long list also counts its rows only once the typing pauses: until
+    // then rowCount() is a lower bound (never 0 for a list with rows) and countKnown() is false.
+    void setDeferredCount(bool on) { m_deferCount = on; }
+    bool countKnown() const { return m_countKnown; }
+    // The number of rows, counted now if it was left for later. Throws DbError.
+    int exactRowCount() const;
     // Where a found row is shown until its position is counted: the caller's current row.
     void setPositionHint(int row) { m_hint = row; }
     // Rows the grid shows at once: a search reads that many around the found row.
@@ -123,7 +129,7 @@ public:
     // False while the row's position is provisional (the counter waits for it).
     bool positionKnown(int row) const;
     // Counts the provisional positions now (the timer does it once the typing pauses).
-    void resolvePositions();
+    void resolvePositions();   // counts a deferred row count too
 
     // Positions in the current order; -1 when there is none. All throw DbError.
     QVariant keyOfRow(int row) const;               // a QVariantList for a key of several fields
@@ -185,6 +191,7 @@ private:
     QString whereClause(const QStringList &extra) const;
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
+    void ensureCount() const;
     int countSide(const QVariantList &orderValues, bool after, int cap = 0) const;
     int rowOfValues(const QVariantList &orderValues) const;
     QVariantList orderValuesAt(int row) const;
@@ -219,8 +226,10 @@ private:
     ColourRule m_colourRule;
     CellWriter m_cellWriter;
     int m_blockSize = 200;
-    int m_count = 0;
+    mutable int m_count = 0;
+    mutable bool m_countKnown = true;
     bool m_defer = false;
+    bool m_deferCount = false;
     mutable int m_hint = 0;
     int m_screenRows = 0;
     mutable QHash<QString, QSqlQuery> m_prepared;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,7 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
     m_model = new SqlListModel(config.source, config.columns, this, db);
     // A found row of a long list is shown at once; its number follows when the typing pauses.
     m_model->setDeferredPositions(true);
+    m_model->setDeferredCount(config.countLater);
 
     m_box = new QLineEdit(this);
     m_box->setObjectName(QStringLiteral("searchBox"));
@@ -100,6 +102,8 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
 
+    // textEdited comes just before the textChanged of the same edit.
+    connect(m_box, &QLineEdit::textEdited, this, [this] { m_edited = true; });
     connect(m_box, &QLineEdit::textChanged, this, &ListView::onSearchTextChanged);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(c); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { emit rowDoubleClicked(); });
@@ -132,6 +136,7 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
 
 int ListView::currentRow() const
 {
+    searchTyped();
     const QModelIndex i = m_grid->selectionModel()->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
@@ -156,6 +161,7 @@ SqlListModel::Row ListView::currentRecord() const
 
 void ListView::setCurrentRow(int row)
 {
+    m_typed.clear(); // a row set after the typing wins over the typed text's
     if (row < 0 || row >= m_model->rowCount()) return;
     const int col = std::max(0, m_grid->selectionModel()->currentIndex().column());
     const QModelIndex idx = m_model->index(row, std::min(col, m_model->columnCount() - 1));
@@ -242,7 +248,11 @@ void ListView::setSort(const QString &field, bool descending)
     setCurrentRow(std::max(row, 0));
 }
 
-void ListView::setSearchMode(SearchMode mode) { m_mode = mode; }
+void ListView::setSearchMode(SearchMode mode)
+{
+    searchTyped();
+    m_mode = mode;
+}
 
 void ListView::focusSearch(bool selectText)
 {
@@ -253,6 +263,7 @@ void ListView::focusSearch(bool selectText)
 void ListView::onSearchTextChanged(const QString &text)
 {
     if (m_settingText) return;
+    const bool edited = std::exchange(m_edited, false);
     QString t = text;
     if (m_mode == SearchMode::Barcode) {
         t.remove(u'\r');
@@ -267,14 +278,38 @@ void ListView::onSearchTextChanged(const QString &text)
         m_settingText = false;
     }
     if (m_mode == SearchMode::Prefix && m_searchEnabled && !t.isEmpty()) {
+        m_typed << t;
+        if (!edited) {
+            searchTyped(); // set by the program: found at once
+        } else if (!m_searchPosted) {
+            // Queued behind the keys already waiting, so a burst of them is one search.
+            m_searchPosted = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_searchPosted = false;
+                searchTyped();
+            }, Qt::QueuedConnection);
+        }
+    }
+    emit searchTextChanged(t);
+}
+
+// Typed one at a time, each text would have moved the list to its first match, and a text without
+// one would have left it where it was: the newest text that has a match decides.
+void ListView::searchTyped() const
+{
+    if (m_typed.isEmpty()) return;
+    const QStringList texts = std::exchange(m_typed, {});
+    for (auto t = texts.crbegin(); t != texts.crend(); ++t) {
         try {
-            const int row = m_config.locate ? m_config.locate(*m_model, t) : m_model->locatePrefix(t);
-            if (row >= 0) setCurrentRow(row);
+            const int row = m_config.locate ? m_config.locate(*m_model, *t) : m_model->locatePrefix(*t);
+            if (row >= 0) {
+                const_cast<ListView *>(this)->setCurrentRow(row);
+                return;
+            }
         } catch (const DbError &) {
             // A failed search leaves the list where it was.
         }
     }
-    emit searchTextChanged(t);
 }
 
 void ListView::searchBarcode()
@@ -315,6 +350,10 @@ bool ListView::handleCommandKey(QKeyEvent *e)
 
 bool ListView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        searchTyped(); // a click after the typing picks its row from the searched place
+        return false;
+    }
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
         applyColumnWidths();
         m_model->setScreenRows(m_grid->viewport()->height() / std::max(1, m_grid->verticalHeader()->defaultSectionSize()) + 1);
@@ -331,6 +370,10 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto *e = static_cast<QKeyEvent *>(event);
+
+    // Printable keys add to the typed text; any other key acts on the row the text finds.
+    const bool printable = e->text().size() == 1 && e->text()[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (watched != m_box || !printable) searchTyped();
 
     if (watched == m_box) {
         if (handleCommandKey(e)) return true;
@@ -390,10 +433,13 @@ QString ListView::counterText(CounterStyle style, int count, int current)
 QString ListView::counterText() const
 {
     const int row = currentRow();
-    if (!m_model->positionKnown(row)) {
-        // Never a wrong number: the row's place is still being counted.
-        const QString count = QString::number(m_model->rowCount());
-        return m_config.counter == CounterStyle::Main ? count + QStringLiteral(" / …") : count + QStringLiteral(": …");
+    const bool placed = m_model->positionKnown(row);
+    if (!placed || !m_model->countKnown()) {
+        // Never a wrong number: the row's place or the length of the list is still being counted.
+        const QString ellipsis = QStringLiteral("…");
+        const QString count = m_model->countKnown() ? QString::number(m_model->rowCount()) : ellipsis;
+        const QString current = placed ? QString::number(row + 1) : ellipsis;
+        return m_config.counter == CounterStyle::Main ? count + QStringLiteral(" / ") + current : count + QStringLiteral(": ") + current;
     }
     return counterText(m_config.counter, m_model->rowCount(), row + 1);
 }

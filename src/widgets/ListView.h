@@ -55,6 +55,10 @@ struct ListConfig {
     std::function<int(const SqlListModel &, const QString &)> locate;
     // false: the list stays unread until its first refresh() (a page read when it is first shown).
     bool readAtOnce = true;
+    // true: a long list shows its first rows at once and its length follows when the window is
+    // idle (the counter reads "… / 1" until then). Only for windows that ask for the exact number
+    // through SqlListModel::exactRowCount (never rowCount() - 1 for the last row).
+    bool countLater = false;
 };
 
 class ListView : public QWidget {
@@ -116,6 +120,7 @@ protected:
 
 private:
     void onSearchTextChanged(const QString &text);
+    void searchTyped() const;
     void searchBarcode();
     bool handleCommandKey(QKeyEvent *e);
     void updateCounter();
@@ -128,5 +133,10 @@ private:
     SearchMode m_mode = SearchMode::Prefix;
     bool m_searchEnabled = true;
     bool m_settingText = false;
+    bool m_edited = false;          // the text change under way comes from the user's editing
+    // Texts typed since the last search, oldest first: a burst of keys (a scanner, a fast typist on
+    // a busy machine) is searched once, when the event loop has handled every key already queued.
+    mutable QStringList m_typed;
+    bool m_searchPosted = false;
     QString m_lastCounter;
 };

@@ -100,6 +100,22 @@ TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
     EXPECT_TRUE(Beall().cvFindMode);
 }
 
+// A code whose characters are still queued when its Enter comes is picked in full: Enter searches
+// the text typed so far before it accepts (ABC1 is current after four of the five characters).
+TEST_F(ItemUiTest, EnterQueuedBehindAScannedCodePicksTheWholeCode)
+{
+    Beall().cvFindMode = true;
+    ItemPicker w(ItemPickKind::PickItem, QString());
+    w.show();
+    QLineEdit *box = w.list->searchBox();
+    for (QChar c : QStringLiteral("abc10\r"))
+        QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode()),
+                                                   Qt::NoModifier, QString(c)));
+    QApplication::processEvents();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.currentCode(), "ABC10");
+}
+
 TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
 {
     Beall().cvFindMode = true;

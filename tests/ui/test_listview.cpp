@@ -237,6 +237,45 @@ TEST_F(ListTest, TypingMovesToTheFirstMatchAndANonMatchLeavesTheList)
     EXPECT_EQ(v.currentKey(), "A2");
 }
 
+// Keys that queue up (a scanner, a busy machine) are searched once, after the last of them, and
+// the list ends where typing them one at a time ends, a burst whose last letters match nothing
+// too; keys handled one at a time still move the list at every letter.
+TEST_F(ListTest, QueuedKeysAreSearchedOnceAndEndWhereTypingOneByOneEnds)
+{
+    for (const auto &[code, name] : QList<QPair<QString, QString>>{{"A1", "alma"}, {"A2", "Abroncs"}, {"B1", "banán"},
+                                                                  {"B2", "Barack"}, {"K1", "körte"}})
+        insertItem(code, name);
+    ListView v(itemConfig());
+    auto post = [&](const QString &keys) {
+        for (QChar c : keys)
+            QApplication::postEvent(v.searchBox(), new QKeyEvent(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c)));
+    };
+    auto shownKey = [&] { return v.model()->keyOfRow(v.grid()->currentIndex().row()).toString(); };
+    // The keys, then the search queued behind them.
+    auto handle = [] { for (int i = 0; i < 2; ++i) QApplication::processEvents(); };
+    // searches: one per burst, and one more per text tried back from a last text without a match
+    // (0: not counted)
+    struct Case { QString burst; QString key; int searches; };
+    for (const Case &k : QList<Case>{{"barack", "B2", 1}, {"barx", "B2", 2}, {"alm", "A1", 1}, {"kö", "K1", 1}, {"xyz", "A2", 0}}) {
+        SCOPED_TRACE(k.burst.toStdString());
+        v.searchBox()->clear();
+        v.setCurrentRow(0);
+        const int reads = v.model()->blockReads();
+        post(k.burst);
+        handle();
+        EXPECT_EQ(v.searchBox()->text(), k.burst);
+        EXPECT_EQ(shownKey(), k.key);
+        if (k.searches > 0) EXPECT_LE(v.model()->blockReads() - reads, k.searches);
+    }
+
+    v.searchBox()->clear();
+    for (const auto &[key, expected] : QList<QPair<QString, QString>>{{"b", "B1"}, {"a", "B1"}, {"r", "B2"}}) {
+        post(key);
+        handle();
+        EXPECT_EQ(shownKey(), expected) << v.searchBox()->text().toStdString();
+    }
+}
+
 TEST_F(ListTest, BarcodeModeFindsTheExactCodeOnEnterOnly)
 {
     insertItem("abc123", "kicsi");
@@ -464,6 +503,48 @@ TEST_F(ListTest, LongListsShowTheFoundRowFirstAndCountItsPlaceAfter)
     ASSERT_TRUE(exact.setOrder("cikkszam"));
     exact.refresh();
     EXPECT_EQ(v.currentRow(), exact.rowOfKey(key));
+}
+
+// A long list of a window that counts later shows its first rows at once; the counter waits for
+// the length instead of showing a wrong one, and afterwards the rows, the length and a search
+// agree with a list that counted at once.
+TEST_F(ListTest, LongListsShowTheFirstRowsBeforeTheLengthIsCounted)
+{
+    const int n = SqlListModel::kExactUpTo + 1500;
+    insertItems(n);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    c.countLater = true;
+    ListView v(c);
+    SqlListModel exact(c.source, c.columns);
+    ASSERT_TRUE(exact.setOrder("cikkszam"));
+    exact.refresh();
+    ASSERT_EQ(exact.rowCount(), n);
+
+    EXPECT_FALSE(v.model()->countKnown());
+    EXPECT_GT(v.model()->rowCount(), 0);
+    EXPECT_LE(v.model()->rowCount(), n);
+    EXPECT_EQ(v.counterText(), "… / 1");
+    EXPECT_EQ(v.currentKey(), exact.keyOfRow(0));
+    for (int waited = 0; !v.model()->countKnown() && waited < 2000; waited += 5) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(v.model()->rowCount(), n);
+    EXPECT_EQ(v.counterText(), QStringLiteral("%1 / 1").arg(n));
+    EXPECT_EQ(v.model()->keyOfRow(n - 1), exact.keyOfRow(n - 1));
+
+    // Read again with the current row far down: found before the length and the place are known.
+    v.setCurrentRow(n - 10);
+    v.refresh();
+    EXPECT_EQ(v.currentKey(), exact.keyOfRow(n - 10));
+    EXPECT_EQ(v.counterText(), "… / …");
+    v.searchBox()->setText("C0300");
+    EXPECT_EQ(v.currentKey(), "C03000");
+    EXPECT_EQ(v.model()->exactRowCount(), n);
+    v.model()->resolvePositions();
+    EXPECT_EQ(v.currentRow(), exact.rowOfKey("C03000"));
+    EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(n).arg(exact.rowOfKey("C03000") + 1));
 }
 
 TEST_F(ListTest, RecordCounterInBothStyles)

@@ -303,11 +303,12 @@ void MainWindow::doFindReference()
     int row = -1;
     try {
         row = l->model()->locateExact(QStringLiteral("bizonylat"), text);
+        // Without a match the walk ends on the last row.
+        if (row < 0) row = l->model()->exactRowCount() - 1;
     } catch (const DbError &e) {
         ui().error(e.message());
     }
-    // Without a match the walk ends on the last row.
-    l->setCurrentRow(row >= 0 ? row : l->model()->rowCount() - 1);
+    l->setCurrentRow(row);
 }
 
 void MainWindow::doCorrectReference()

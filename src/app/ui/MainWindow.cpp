@@ -107,6 +107,7 @@ ListConfig itemConfig()
     c.sortField = b.cikkcikkszam != 0 ? QStringLiteral("cikkszam_nev") : QStringLiteral("cikkszam");
     c.counter = CounterStyle::Main;
     c.readAtOnce = false; // read when the page is shown
+    c.countLater = true;
     return c;
 }
 
@@ -130,6 +131,7 @@ ListConfig partnerConfig(bool customers)
     c.enterInBoxToGrid = true;
     c.counter = CounterStyle::Main;
     c.readAtOnce = false; // read when the page is shown
+    c.countLater = true;
     return c;
 }
 
@@ -155,6 +157,7 @@ ListConfig documentConfig()
     c.normalizeSearch = [](const QString &t) { return t.toUpper(); };
     c.counter = CounterStyle::Main;
     c.readAtOnce = false; // read when the page is shown
+    c.countLater = true;
     return c;
 }
 
