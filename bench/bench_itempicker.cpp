@@ -112,7 +112,8 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
         [] {}, [&] { w.list->model()->resolvePositions(); });
 }
 
-// A whole code from the reader: its characters, then Enter, which picks the item.
+// A whole code from the reader: its characters, then Enter, which picks the item. The reader's
+// keys arrive queued, as from the window system, and the event loop handles them.
 void BM_PickerScanCode(benchmark::State &state)
 {
     shop();
@@ -133,8 +134,10 @@ void BM_PickerScanCode(benchmark::State &state)
             code = codes[i++ % codes.size()];
             w.setResult(0);
             box->clear();
-            for (QChar c : code) press(box, c.toUpper().unicode(), QString(c));
-            press(box, Qt::Key_Return, QStringLiteral("\r"));
+            for (QChar c : code)
+                QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c)));
+            QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+            QApplication::processEvents();
             if (w.result() == QDialog::Accepted && w.currentCode() == code) ++picked;
         },
         [&] {

@@ -99,7 +99,7 @@ void BM_OpenItemPage(benchmark::State &state)
             sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE (torolve='N')"));
             sqlRows(kItemSelect + QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200"));
         },
-        [&] { w.setPage(MainWindow::DocumentsPage); });
+        [&] { w.setPage(MainWindow::DocumentsPage); }, settled(w.list(MainWindow::ItemsPage)));
     // Memory must not grow with the shop: the lists hold a few blocks of rows whatever their length.
     w.setPage(MainWindow::ItemsPage);
     ListView *items = w.list(MainWindow::ItemsPage);
@@ -122,7 +122,7 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
             sqlRows(QStringLiteral("SELECT mozgas, mozgazstr, ugyfel_nev, datum, bizonylat, ar, prntip, storno, konyvelve, ugyfel "
                                    "FROM mozgas ORDER BY mozgas DESC LIMIT 200"));
         },
-        [&] { w.setPage(MainWindow::ItemsPage); });
+        [&] { w.setPage(MainWindow::ItemsPage); }, settled(w.list(MainWindow::DocumentsPage)));
 }
 
 // What an assistant types: the first letters of item names of the shop, from 1 to 11 characters.

@@ -10,6 +10,7 @@
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "widgets/ListView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ QString workFolder()
 void startUp(benchmark::State &state, const QString &folder)
 {
     // Where the time goes, per step (ms per start-up).
-    double open = 0, clean = 0, settings = 0, construct = 0, session = 0, shown = 0;
+    double open = 0, clean = 0, settings = 0, construct = 0, session = 0, shown = 0, deferred = 0;
     QElapsedTimer t;
     auto lap = [&t](double &into) { into += t.nsecsElapsed() / 1e6; t.restart(); };
     for (auto _ : state) {
@@ -67,6 +68,10 @@ void startUp(benchmark::State &state, const QString &folder)
         w->repaint();   // the first page painted: its visible rows read
         lap(shown);
         state.PauseTiming();
+        // What the item list leaves for once the window is idle (its length), outside the total.
+        t.restart();
+        w->list(MainWindow::ItemsPage)->model()->resolvePositions();
+        lap(deferred);
         w.reset();
         store::closeDatabase(store::defaultConnectionName());
         QApplication::processEvents();
@@ -79,6 +84,7 @@ void startUp(benchmark::State &state, const QString &folder)
     state.counters["window_ms"] = benchmark::Counter(construct, avg);
     state.counters["session_ms"] = benchmark::Counter(session, avg);
     state.counters["shown_ms"] = benchmark::Counter(shown, avg);
+    state.counters["deferred_ms"] = benchmark::Counter(deferred, avg);
 }
 
 void BM_Startup(benchmark::State &state) { startUp(state, bench::BenchShop()); }

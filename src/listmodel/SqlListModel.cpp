@@ -509,7 +509,12 @@ void SqlListModel::shiftProvisional(Segment &s, int delta) const
     emit self->layoutAboutToBeChanged();
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
-    for (const QModelIndex &i : from) to << index(std::clamp(i.row() + delta, 0, std::max(0, m_count - 1)), i.column());
+    // Shifted, never clamped: two persistent indexes on one cell corrupt the model's bookkeeping
+    // (removing one drops both), and the survivor crashes when the view is destroyed.
+    for (const QModelIndex &i : from) {
+        const int row = i.row() + delta;
+        to << (row >= 0 && row < m_count ? index(row, i.column()) : QModelIndex());
+    }
     self->changePersistentIndexList(from, to);
     s.start += delta;
     m_hint += delta;
@@ -624,7 +629,9 @@ const SqlListModel::Row *SqlListModel::fetchRow(int row) const
     }
     if (!s) {
         // Far from a provisional run: positions must be known before a block is read by number.
-        const_cast<SqlListModel *>(this)->resolvePositions();
+        // (Only then: a read that merely finds no row yet leaves a deferred count for later.)
+        if (std::any_of(m_segments.cbegin(), m_segments.cend(), [](const Segment &o) { return o.provisional; }))
+            const_cast<SqlListModel *>(this)->resolvePositions();
         s = segmentOf(row);
         if (!s) {
             readBlock(row);

@@ -516,6 +516,9 @@ TEST_F(ListTest, LongListsShowTheFirstRowsBeforeTheLengthIsCounted)
     c.counter = CounterStyle::Main;
     c.countLater = true;
     ListView v(c);
+    v.resize(600, 400);
+    v.show();
+    QApplication::processEvents();
     SqlListModel exact(c.source, c.columns);
     ASSERT_TRUE(exact.setOrder("cikkszam"));
     exact.refresh();
@@ -545,6 +548,23 @@ TEST_F(ListTest, LongListsShowTheFirstRowsBeforeTheLengthIsCounted)
     v.model()->resolvePositions();
     EXPECT_EQ(v.currentRow(), exact.rowOfKey("C03000"));
     EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(n).arg(exact.rowOfKey("C03000") + 1));
+}
+
+// When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
+// that would leave the list is let go rather than piled onto the first row (two holders of one
+// cell corrupt the model's bookkeeping and crash the window when it closes).
+TEST_F(ListTest, HeldCellsStayDistinctWhenTheFoundRowTakesItsCountedPlace)
+{
+    insertItems(SqlListModel::kExactUpTo + 500);
+    ListView v(itemConfig("cikkszam"));
+    v.setFilter("torolve = ?", {"N"});  // the first row found again, placed before it is counted
+    ASSERT_FALSE(v.model()->positionKnown(v.currentRow()));
+    ASSERT_GT(v.currentRow(), 5);
+    QPersistentModelIndex near(v.model()->index(3, 0)), nearer(v.model()->index(5, 0));
+    v.model()->resolvePositions();
+    EXPECT_EQ(v.currentRow(), 0);
+    EXPECT_FALSE(near.isValid() && nearer.isValid() && near == nearer);
+    EXPECT_FALSE(near.isValid() || nearer.isValid()) << "both lay before the guessed place by more than the shift";
 }
 
 TEST_F(ListTest, RecordCounterInBothStyles)
