@@ -4,6 +4,7 @@
 #include "widgets/MenuStyle.h"
 #include "masterdata/Download.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 
 #include <QAction>
@@ -192,11 +193,12 @@ void ItemImportWindow::done(int r)
         m_cancel = true;
         return;
     }
-    TBeall &s = Beall();
-    s.cfLocfile = edLocFile->text();
-    s.cfHttp = edHttp->text();
-    s.cfLocal = edLocal->text();
-    s.cfSeparator = rbPoint->isChecked() ? 1 : 0;
+    store::changeSessionValues([this](TBeall &s) {
+        s.cfLocfile = edLocFile->text();
+        s.cfHttp = edHttp->text();
+        s.cfLocal = edLocal->text();
+        s.cfSeparator = rbPoint->isChecked() ? 1 : 0;
+    });
     MiraDialog::done(r);
 }
 

@@ -8,6 +8,7 @@
 #include "masterdata/ui/ItemWindows.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "widgets/ListView.h"
 #include "widgets/ListWindowFrame.h"
 #include "widgets/QtInteraction.h"
@@ -285,7 +286,7 @@ void ItemPicker::showEvent(QShowEvent *e)
 void ItemPicker::done(int r)
 {
     m_filterTimer->stop();
-    Beall().cvFindMode = m_searchMode;
+    store::changeSessionValues([this](TBeall &b) { b.cvFindMode = m_searchMode; });
     MiraDialog::done(r);
 }
 

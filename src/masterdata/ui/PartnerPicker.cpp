@@ -6,6 +6,7 @@
 #include "masterdata/ui/PartnerEditor.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListView.h"
 #include "widgets/ListWindowFrame.h"
@@ -184,7 +185,7 @@ void PartnerPicker::showEvent(QShowEvent *e)
 
 void PartnerPicker::done(int r)
 {
-    Beall().uvFindMode = m_searchMode;
+    store::changeSessionValues([this](TBeall &b) { b.uvFindMode = m_searchMode; });
     MiraDialog::done(r);
 }
 

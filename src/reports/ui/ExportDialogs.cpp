@@ -6,6 +6,7 @@
 #include "reports/export/XlsxExport.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
 
@@ -248,7 +249,7 @@ bool HtmlExportDialog::write()
         return false;
     }
     warnIfNeeded(r);
-    Beall().htmlPath = QFileInfo(path).absolutePath();
+    store::changeSessionValues([&path](TBeall &b) { b.htmlPath = QFileInfo(path).absolutePath(); });
     edPath->setText(path);
     return true;
 }
