@@ -70,6 +70,8 @@ CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_C
     setWindowTitle(QStringLiteral("Kassza"));
 
     list = new ListView(CashBoxListConfig(), this);
+
+    list->setObjectName(QStringLiteral("list"));
     // The ledger has no search: the box stays hidden and disabled, typing in the grid does nothing.
     list->setSearchMode(SearchMode::Off);
     list->searchBox()->setEnabled(false);

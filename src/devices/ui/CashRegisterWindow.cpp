@@ -93,6 +93,7 @@ CashRegisterWindow::CashRegisterWindow(devices::RegisterLibrary &lib, QWidget *p
     lay->setSizeConstraint(QLayout::SetFixedSize);
 
     timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("downloadTimer"));
     timer->setInterval(kDownloadInterval);
     connect(timer, &QTimer::timeout, this, [this] { download(); });
     connect(btnMost, &QPushButton::clicked, this, [this] { download(); });
@@ -149,6 +150,8 @@ void RegisterUploadAction(QWidget *parent, const std::function<void()> &itemsNum
     if (auto lib = OpenRegisterLibrary()) UploadPlu(parent, *lib, itemsNumbered);
 }
 
+void CashRegisterWindow::startTimedDownload() { timer->start(); }
+
 void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDocuments,
                             const std::function<void()> &documentsChanged)
 {
@@ -168,6 +171,6 @@ void RegisterAutomaticAction(QWidget *parent, const std::function<void()> &showD
     CashRegisterWindow w(*lib, parent);
     w.showDocuments = showDocuments;
     w.documentsChanged = documentsChanged;
-    w.timer->start();
+    w.startTimedDownload();
     w.exec();
 }

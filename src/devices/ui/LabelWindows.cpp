@@ -99,6 +99,8 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
     ownerName();
 
     list = new ListView(items ? itemConfig(Beall().iras) : lineConfig(m_mozgas), this);
+
+    list->setObjectName(QStringLiteral("list"));
     SqlListModel *model = list->model();
     if (items) {
         model->setColourRule([](const SqlListModel::Row &r) {

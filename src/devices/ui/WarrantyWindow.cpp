@@ -66,6 +66,8 @@ WarrantyWindow::WarrantyWindow(int mozgas, QWidget *parent)
     lblCim->setFont(f);
 
     list = new ListView(warrantyConfig(mozgas), this);
+
+    list->setObjectName(QStringLiteral("list"));
     list->setSearchMode(SearchMode::Off);
     list->searchBox()->setEnabled(false);
     list->searchBox()->hide();

@@ -44,6 +44,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     c.enterInBoxToGrid = true;
     c.normalizeSearch = NormalizeItemCode;
     list = new ListView(c, this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setKeyColumn(0);
     list->model()->setCellWriter([](const SqlListModel::Row &row, const QString &, const QVariant &value) {
         // A refusal throws; the list shows it once.

@@ -106,6 +106,9 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
     aLetolt = new QAction(QStringLiteral("File letöltése Internetről"), this);
     aImport = new QAction(QStringLiteral("Import indítása"), this);
     aBezar = new QAction(QStringLiteral("Bezár"), this);
+    aLetolt->setObjectName(QStringLiteral("aLetolt"));
+    aImport->setObjectName(QStringLiteral("aImport"));
+    aBezar->setObjectName(QStringLiteral("aBezar"));
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addActions({aLetolt, aImport, aBezar});

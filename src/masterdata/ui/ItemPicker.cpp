@@ -80,6 +80,7 @@ ItemPicker::ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *par
     };
     list = nullptr;
     list = new ListView(config, this);
+    list->setObjectName(QStringLiteral("list"));
 
     ListWindowActions acts(this, list->grid());
     aKeres = acts.add(QStringLiteral("aKeres"), QStringLiteral("Kereső"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { detailedSearch(); });

@@ -51,6 +51,8 @@ PartnerPicker::PartnerPicker(bool customers, QWidget *parent) : MiraDialog(QStri
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     list = new ListView(pickerConfig(customers), this);
+
+    list->setObjectName(QStringLiteral("list"));
     ListWindowActions acts(this, list->grid());
     aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új ügyfél"), QKeySequence(Qt::Key_Insert), [this] { newPartner(); });
     aSzerkeszt = acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Ügyfél szerkesztése"), QKeySequence(Qt::Key_F2),

@@ -178,6 +178,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     c.titleClickSorts = false;      // the counting flow goes by code
     c.enterInBoxToGrid = true;
     list = new ListView(c, this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setKeyColumn(0);
     list->model()->setCellWriter([](const SqlListModel::Row &row, const QString &, const QVariant &value) {
         // A refusal throws; the list shows it once.

@@ -343,6 +343,8 @@ DelimitedExportDialog::DelimitedExportDialog(RowSource &source, const QString &s
                                        {QStringLiteral("Idézőjel (\")"), QStringLiteral("Aposztróf (')"),
                                         QStringLiteral("Semmi")},
                                        2, grpQualifier);
+    grpDelimiter->setObjectName(QStringLiteral("grpDelimiter"));
+    grpQualifier->setObjectName(QStringLiteral("grpQualifier"));
     cbFieldNames = new QCheckBox(QStringLiteral("Eredeti mezőneveket használja (nem a megjelenített neveket)"), this);
     cbFieldNames->setObjectName(QStringLiteral("cbFieldNames"));
     cbNoHeader = new QCheckBox(QStringLiteral("Fejléc nem kell (az első sorban)"), this);
