@@ -152,25 +152,29 @@ void RegisterUploadAction(QWidget *parent, const std::function<void()> &itemsNum
 
 void CashRegisterWindow::startTimedDownload() { timer->start(); }
 
-void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDocuments,
-                            const std::function<void()> &documentsChanged)
+// Opens the register library and runs f on a link window wired to the main window's document page.
+static void withLinkWindow(QWidget *parent, const std::function<void()> &showDocuments,
+                           const std::function<void()> &documentsChanged, const std::function<void(CashRegisterWindow &)> &f)
 {
     auto lib = OpenRegisterLibrary();
     if (!lib) return;
     CashRegisterWindow w(*lib, parent);
     w.showDocuments = showDocuments;
     w.documentsChanged = documentsChanged;
-    w.download();
+    f(w);
+}
+
+void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDocuments,
+                            const std::function<void()> &documentsChanged)
+{
+    withLinkWindow(parent, showDocuments, documentsChanged, [](CashRegisterWindow &w) { w.download(); });
 }
 
 void RegisterAutomaticAction(QWidget *parent, const std::function<void()> &showDocuments,
                              const std::function<void()> &documentsChanged)
 {
-    auto lib = OpenRegisterLibrary();
-    if (!lib) return;
-    CashRegisterWindow w(*lib, parent);
-    w.showDocuments = showDocuments;
-    w.documentsChanged = documentsChanged;
-    w.startTimedDownload();
-    w.exec();
+    withLinkWindow(parent, showDocuments, documentsChanged, [](CashRegisterWindow &w) {
+        w.startTimedDownload();
+        w.exec();
+    });
 }

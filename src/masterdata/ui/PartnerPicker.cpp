@@ -67,23 +67,12 @@ PartnerPicker::PartnerPicker(bool customers, QWidget *parent) : MiraDialog(QStri
                         [this] { acceptCurrent(); });
     aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
 
-    rbKereso = new QRadioButton(QStringLiteral("Keresés"), this);
-
-    rbKereso->setObjectName(QStringLiteral("rbKereso"));
-    rbSzuro = new QRadioButton(QStringLiteral("Szűrés"), this);
-    rbSzuro->setObjectName(QStringLiteral("rbSzuro"));
-    for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
-    list->searchRow()->insertWidget(1, rbKereso);
-    list->searchRow()->insertWidget(2, rbSzuro);
-    list->searchBox()->setMinimumWidth(220);
-
-    QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
-
-    hintPanel->setObjectName(QStringLiteral("hintPanel"));
-
-    counterPanel->setObjectName(QStringLiteral("counterPanel"));
-
-    layOutListWindow(this, {acts.bar}, list, status);
+    const PickerControls pc = addPickerControls(this, list, QStringLiteral("Keresés"), QStringLiteral("Szűrés"));
+    rbKereso = pc.search;
+    rbSzuro = pc.filter;
+    counterPanel = pc.counter;
+    hintPanel = pc.hint;
+    layOutListWindow(this, {acts.bar}, list, pc.status);
 
     bindListKeys(list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .accept = aElfogad, .close = aBezar,
                         .enterInBoxAccepts = true});

@@ -187,22 +187,15 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     delegate = new WorkColumnDelegate(WorkColumnDelegate::Number, 20, this);
     SetupWorkColumn(list, kCountedColumn, delegate);
 
-    auto action = [this](const char *name, const QString &caption, const QKeySequence &key) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        addAction(a);
-        return a;
-    };
-    aAlaphelyzet = action("aAlaphelyzet", QStringLiteral("Alaphelyzet"), {});
-    aModosit = action("aModosit", QStringLiteral("Módosít"), QKeySequence(Qt::Key_F5));
+    aAlaphelyzet = windowAction(this, "aAlaphelyzet", QStringLiteral("Alaphelyzet"), {});
+    aModosit = windowAction(this, "aModosit", QStringLiteral("Módosít"), QKeySequence(Qt::Key_F5));
     aModosit->setToolTip(QStringLiteral("Módosítások végrehajtása"));
     aModosit->setStatusTip(QStringLiteral("Módosítások végrehajtása"));
-    aNyomtat = action("aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    aNyomtatKep = action("aNyomtatKep", QStringLiteral("Nyom.kép"), QKeySequence(Qt::CTRL | Qt::Key_K));
-    aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    aBezar = action("aBezar", QStringLiteral("Bezár"), {});
+    aNyomtat = windowAction(this, "aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    aNyomtatKep = windowAction(this, "aNyomtatKep", QStringLiteral("Nyom.kép"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    aExcelbe = windowAction(this, "aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    aHtml = windowAction(this, "aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), {});
     for (QAction *a : {aNyomtat, aNyomtatKep})
         connect(a, &QAction::triggered, this, [this, a] {
             reports::PrintGrid(this, list, a == aNyomtat, true, QString(), QString(), 8, windowTitle());
