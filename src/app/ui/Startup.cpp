@@ -94,6 +94,10 @@ int RunProgram(int argc, char **argv)
     const int chosen = ChooseDatabase(names, dbFolders, folders.work);
 
     MainWindow w;
+    // The session-value saver reads the window's sort: it goes before the window does, on every way out.
+    struct SaverScope {
+        ~SaverScope() { store::setSessionSaver({}); }
+    } saverScope;
     if (chosen >= 0) {
         // 3. The rest of the INI file.
         ReadIniSettings(ini, b, folders.work, currentPrinter(), QDate::currentDate());
@@ -142,7 +146,6 @@ int RunProgram(int argc, char **argv)
     // Exit: the INI keys, the window placement, the archive offer, the database.
     if (chosen >= 0) {
         store::saveSessionValues();
-        store::setSessionSaver({});
         SaveWindowPlacement(&w, ini);
         admin::OfferArchiveAtExit();
     } else {
