@@ -81,6 +81,28 @@ inline void showListWindow(QWidget *window, ListView *list, bool &shownBefore)
     list->grid()->setFocus();
 }
 
+// A list whose first typing goes to the search box (the work lists: code, Enter, value, Enter): at
+// its first show the menus take the program's drawing, the columns their shares, the box the focus.
+inline void showSearchFirstListWindow(QWidget *window, ListView *list, bool &shownBefore)
+{
+    if (shownBefore) return;
+    shownBefore = true;
+    SetOwnerDrawMenus(window);
+    list->applyColumnWidths();
+    list->focusSearch();
+}
+
+// The grid's pop-up menu, for a window whose tool bar and menu do not hold the same actions.
+inline QMenu *gridMenu(QWidget *window, QTableView *grid, const QList<QAction *> &actions)
+{
+    auto *menu = new QMenu(window);
+    menu->addActions(actions);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint &pos) { menu->exec(grid->viewport()->mapToGlobal(pos)); });
+    return menu;
+}
+
 // The large bold heading above a list window's tool bar.
 inline QLabel *listHeading(const QString &text, QWidget *parent)
 {

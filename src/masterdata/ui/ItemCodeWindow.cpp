@@ -53,13 +53,8 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     delegate = new WorkColumnDelegate(WorkColumnDelegate::Text, 15, this);
     SetupWorkColumn(list, kNewCodeColumn, delegate);
 
-    aModosit = new QAction(QStringLiteral("Módosítások végrehajtása"), this);
-    aModosit->setObjectName(QStringLiteral("aModosit"));
-    aModosit->setShortcut(QKeySequence(Qt::Key_F5));
-    addAction(aModosit);
-    aBezar = new QAction(QStringLiteral("Bezár"), this);
-    aBezar->setObjectName(QStringLiteral("aBezar"));
-    addAction(aBezar);
+    aModosit = windowAction(this, "aModosit", QStringLiteral("Módosítások végrehajtása"), QKeySequence(Qt::Key_F5));
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), {});
     connect(aModosit, &QAction::triggered, this, &ItemCodeCorrectionWindow::apply);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
     connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
@@ -67,12 +62,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addActions({aModosit, aBezar});
-    popup = new QMenu(this);
-    popup->addActions({aModosit, aBezar});
-    QTableView *grid = list->grid();
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+    popup = gridMenu(this, list->grid(), {aModosit, aBezar});
 
     auto *heading = listHeading(QStringLiteral("Cikkszámok javítása"), this);
 
@@ -86,12 +76,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
 void ItemCodeCorrectionWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-        list->focusSearch();
-    }
+    showSearchFirstListWindow(this, list, m_shown);
 }
 
 void ItemCodeCorrectionWindow::apply()

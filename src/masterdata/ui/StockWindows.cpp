@@ -226,12 +226,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addActions({aAlaphelyzet, aModosit, aNyomtat, aNyomtatKep, aExcelbe, aHtml, aBezar});
 
-    popup = new QMenu(this);
-    popup->addActions({aModosit, aNyomtat, aNyomtatKep, aExcelbe, aHtml, aBezar});
-    QTableView *grid = list->grid();
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+    popup = gridMenu(this, list->grid(), {aModosit, aNyomtat, aNyomtatKep, aExcelbe, aHtml, aBezar});
 
     auto *heading = listHeading(QStringLiteral("Készletek módosítása"), this);
 
@@ -250,12 +245,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
 void StockModificationWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-        list->focusSearch();
-    }
+    showSearchFirstListWindow(this, list, m_shown);
 }
 
 void StockModificationWindow::reset()
