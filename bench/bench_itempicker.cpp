@@ -25,6 +25,9 @@ using bench::sqlRows;
 
 namespace {
 
+// The picker's list, reached by its object name as the window tests reach it.
+ListView *pickerList(const ItemPicker &w) { return w.findChild<ListView *>(QStringLiteral("list")); }
+
 struct Shop {
     QSqlDatabase d;
     int items = 0;
@@ -70,7 +73,7 @@ void BM_PickerOpen(benchmark::State &state)
         state,
         [&] {
             ItemPicker w(ItemPickKind::PickStockItem, bench::ShopItemCode(shop().items / 2));
-            readScreen(w.list);
+            readScreen(pickerList(w));
         },
         [&] {
             sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + kStockRows);
@@ -87,7 +90,7 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
     shop();
     Beall().cvFindMode = true;
     ItemPicker w(ItemPickKind::PickStockItem, QString());
-    QLineEdit *box = w.list->searchBox();
+    QLineEdit *box = pickerList(w)->searchBox();
     QRandomGenerator rng(11);
     QString code, typed;
     pair(
@@ -101,7 +104,7 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
             const QChar c = code[typed.size()];
             typed += c;
             press(box, c.toUpper().unicode(), QString(c));
-            readScreen(w.list);
+            readScreen(pickerList(w));
         },
         [&] {
             sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam COLLATE NOCASE >= ? AND cikkszam COLLATE NOCASE < ? "
@@ -109,7 +112,7 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
                         .arg(kColumns, kStockRows),
                     {typed, typed + QString::fromUcs4(U"\U0010FFFF")});
         },
-        [] {}, [&] { w.list->model()->resolvePositions(); });
+        [] {}, [&] { pickerList(w)->model()->resolvePositions(); });
 }
 
 // A whole code from the reader: its characters, then Enter, which picks the item. The reader's
@@ -125,7 +128,7 @@ void BM_PickerScanCode(benchmark::State &state)
         if (SqlText(QStringLiteral("SELECT fiktiv FROM cikkszam WHERE cikkszam = ?"), QString(), {code}) == QLatin1String("N")) codes << code;
     }
     ItemPicker w(ItemPickKind::PickStockItem, QString());
-    QLineEdit *box = w.list->searchBox();
+    QLineEdit *box = pickerList(w)->searchBox();
     int i = 0, picked = 0;
     QString code;
     pair(
@@ -143,7 +146,7 @@ void BM_PickerScanCode(benchmark::State &state)
         [&] {
             sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam = ?").arg(kColumns, kStockRows), {code});
         },
-        [] {}, [&] { w.list->model()->resolvePositions(); });
+        [] {}, [&] { pickerList(w)->model()->resolvePositions(); });
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 
@@ -154,7 +157,7 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
     shop();
     Beall().cvFindMode = false;
     ItemPicker w(ItemPickKind::PickStockItem, QString());
-    QLineEdit *box = w.list->searchBox();
+    QLineEdit *box = pickerList(w)->searchBox();
     const QStringList words{QStringLiteral("termék b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
     int i = 0;
     QString typed;
@@ -172,7 +175,7 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
             typed += c;
             press(box, c.toUpper().unicode(), QString(c));
             w.flushFilter();
-            readScreen(w.list);
+            readScreen(pickerList(w));
         },
         [&] {
             const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed);

@@ -58,7 +58,7 @@ void BM_SqlWindowRunShowsFirstRows(benchmark::State &state)
 {
     shop();
     SqlWindow w;
-    w.editor->setPlainText(kAllCards);
+    w.findChild<SqlEditor *>(QStringLiteral("SynEdit"))->setPlainText(kAllCards);
     pair(
         state,
         [&] {

@@ -77,7 +77,7 @@ void BM_StockCardOpen(benchmark::State &state)
         state,
         [&] {
             StockCardWindow w(kCardItem);
-            SqlListModel *m = w.list->model();
+            SqlListModel *m = w.findChild<ListView *>(QStringLiteral("list"))->model();
             for (int r = 0; r < std::min(30, m->rowCount()); ++r)
                 for (int c = 0; c < m->columnCount(); ++c) benchmark::DoNotOptimize(m->index(r, c).data());
         },

@@ -3,6 +3,7 @@
 #include "admin/Archive.h"
 #include "base/Interaction.h"
 #include "store/Database.h"
+#include "store/SettingsChange.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +77,16 @@ void WriteIniSettings(IniFile &ini, const TBeall &b, const PageSortState &sort)
     ini.writeBool(QStringLiteral("UV"), QStringLiteral("FindMode"), b.uvFindMode);
     ini.writeInteger(QStringLiteral("Screen"), QStringLiteral("FontSize"), b.fontSize);
     ini.writeString(QStringLiteral("Mail"), QStringLiteral("KEmil"), b.kEmil);
+    // Known only once a PDF was saved or the folder was set: a fresh INI gains no empty key, and a
+    // stored folder that has gone stays as it was written.
+    if (!b.printerPdfPath.isEmpty()) ini.writeString(QStringLiteral("Printers"), QStringLiteral("PdfPath"), b.printerPdfPath);
+}
+
+void InstallSessionSaver(IniFile &ini, std::function<PageSortState()> sortState)
+{
+    store::setSessionSaver([&ini, sortState = std::move(sortState)](const TBeall &b) {
+        WriteIniSettings(ini, b, sortState ? sortState() : PageSortState());
+    });
 }
 
 bool NoticeNetworkFolder(IniFile &ini, const QString &databaseFolder)

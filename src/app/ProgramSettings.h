@@ -4,6 +4,7 @@
 #include "store/Settings.h"
 
 #include <QDate>
+#include <functional>
 
 // Reads every start-up key (defaults, folder checks) into b. currentPrinter: the system's
 // selected printer name, or empty. Folders that do not exist are reset to their defaults.
@@ -17,6 +18,10 @@ struct PageSortState {
     QString s0n = QStringLiteral("cikkszám"), s1n = QStringLiteral("vevő"), s2n = QStringLiteral("szállító");
 };
 void WriteIniSettings(IniFile &ini, const TBeall &b, const PageSortState &sort);
+
+// Makes WriteIniSettings on ini the saver of store::changeSessionValues, so a value changed
+// there is in ini at once; sortState gives the pages' sort at the time. Saved to disk at exit.
+void InstallSessionSaver(IniFile &ini, std::function<PageSortState()> sortState);
 
 // After the database is open: on a network file system, once per workstation (remembered in
 // [Program] HalozatiMappaFigyelmeztetve), the notice that several workstations are better served

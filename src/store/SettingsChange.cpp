@@ -73,4 +73,23 @@ void changeSettings(const QSqlDatabase &d, const TBeall &values, TBeall &live)
 
 void reloadSettings(const QSqlDatabase &d, TBeall &live) { LoadSettings(d, live); }
 
+static SessionSaver &sessionSaver()
+{
+    static SessionSaver saver;
+    return saver;
+}
+
+void setSessionSaver(SessionSaver saver) { sessionSaver() = std::move(saver); }
+
+void changeSessionValues(const std::function<void(TBeall &)> &change)
+{
+    change(Beall());
+    saveSessionValues();
+}
+
+void saveSessionValues()
+{
+    if (const SessionSaver &save = sessionSaver()) save(Beall());
+}
+
 } // namespace store

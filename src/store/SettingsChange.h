@@ -4,6 +4,7 @@
 #include "store/Settings.h"
 
 #include <QList>
+#include <functional>
 #include <variant>
 
 namespace store {
@@ -23,5 +24,16 @@ void changeSettings(const QSqlDatabase &d, const TBeall &values, TBeall &live);
 
 // Reads the record again into live (after the dialog closes, whichever button closed it).
 void reloadSettings(const QSqlDatabase &d, TBeall &live);
+
+// The record's values that live in the program INI and change as the user works (category
+// filter, the pickers' search modes, the export, PDF and import folders) change only through
+// changeSessionValues: it applies `change` to the live record and hands the record to the saver,
+// which the program registers at start to write the INI keys (the file itself is saved at exit).
+// Without a saver (tests, the command line) only the record changes.
+using SessionSaver = std::function<void(const TBeall &)>;
+void setSessionSaver(SessionSaver saver);    // an empty one unregisters
+void changeSessionValues(const std::function<void(TBeall &)> &change);
+// Hands the live record to the saver once more (at exit); nothing without a saver.
+void saveSessionValues();
 
 } // namespace store

@@ -5,9 +5,12 @@
 #include "widgets/MenuStyle.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -78,6 +81,28 @@ inline void showListWindow(QWidget *window, ListView *list, bool &shownBefore)
     list->grid()->setFocus();
 }
 
+// A list whose first typing goes to the search box (the work lists: code, Enter, value, Enter): at
+// its first show the menus take the program's drawing, the columns their shares, the box the focus.
+inline void showSearchFirstListWindow(QWidget *window, ListView *list, bool &shownBefore)
+{
+    if (shownBefore) return;
+    shownBefore = true;
+    SetOwnerDrawMenus(window);
+    list->applyColumnWidths();
+    list->focusSearch();
+}
+
+// The grid's pop-up menu, for a window whose tool bar and menu do not hold the same actions.
+inline QMenu *gridMenu(QWidget *window, QTableView *grid, const QList<QAction *> &actions)
+{
+    auto *menu = new QMenu(window);
+    menu->addActions(actions);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint &pos) { menu->exec(grid->viewport()->mapToGlobal(pos)); });
+    return menu;
+}
+
 // The large bold heading above a list window's tool bar.
 inline QLabel *listHeading(const QString &text, QWidget *parent)
 {
@@ -103,4 +128,44 @@ inline QVBoxLayout *layOutListWindow(QWidget *window, std::initializer_list<QObj
     lay->addWidget(list, 1);
     if (status) lay->addWidget(status);
     return lay;
+}
+
+// What a picker adds to its list: the two search-mode buttons (rbKereso, rbSzuro) beside the
+// search box, which never take the focus from it, and a status bar with the counter
+// (counterPanel) and the mode's hint (hintPanel).
+struct PickerControls {
+    QRadioButton *search, *filter;
+    QLabel *counter, *hint;
+    QStatusBar *status;
+};
+
+inline PickerControls addPickerControls(QWidget *window, ListView *list, const QString &searchCaption,
+                                        const QString &filterCaption)
+{
+    PickerControls c{};
+    c.search = new QRadioButton(searchCaption, window);
+    c.search->setObjectName(QStringLiteral("rbKereso"));
+    c.filter = new QRadioButton(filterCaption, window);
+    c.filter->setObjectName(QStringLiteral("rbSzuro"));
+    for (QRadioButton *b : {c.search, c.filter}) b->setFocusPolicy(Qt::NoFocus);
+    list->searchRow()->insertWidget(1, c.search);
+    list->searchRow()->insertWidget(2, c.filter);
+    list->searchBox()->setMinimumWidth(220);
+    c.status = list->createStatusBar(window, &c.counter, &c.hint);
+    c.hint->setObjectName(QStringLiteral("hintPanel"));
+    c.counter->setObjectName(QStringLiteral("counterPanel"));
+    return c;
+}
+
+// A named action of the window. A window shortcut is the window's own; a widget shortcut only
+// shows beside the caption, the list's key requests deliver the key.
+inline QAction *windowAction(QWidget *window, const char *name, const QString &caption, const QKeySequence &key,
+                             Qt::ShortcutContext context = Qt::WindowShortcut)
+{
+    auto *a = new QAction(caption, window);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    a->setShortcutContext(context);
+    if (context == Qt::WindowShortcut) window->addAction(a);
+    return a;
 }

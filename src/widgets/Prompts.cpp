@@ -30,6 +30,8 @@ QHBoxLayout *buttonRow(QPushButton *&ok, QPushButton *&cancel)
     row->addStretch(1);
     ok = new QPushButton(QStringLiteral("OK"));
     cancel = new QPushButton(QStringLiteral("Mégsem"));
+    ok->setObjectName(QStringLiteral("btnOk"));
+    cancel->setObjectName(QStringLiteral("btnMegsem"));
     ok->setDefault(true);
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -62,6 +64,7 @@ NumberPrompt::NumberPrompt(const QString &caption, const QString &prompt, const 
     lay->addWidget(new QLabel(prompt));
     if (!freeLine.isEmpty()) {
         freeLabel = new QLabel(freeLine);
+        freeLabel->setObjectName(QStringLiteral("lblSzabad"));
         lay->addWidget(freeLabel);
     }
     edit = new QLineEdit(shown);
@@ -79,13 +82,13 @@ NumberPrompt::NumberPrompt(const QString &caption, const QString &prompt, const 
 void NumberPrompt::tryAccept()
 {
     const double v = ParseNumber(edit->text());
-    const QString refusal = store::NumberRefusal(v, limit, wholeOnly);
+    const QString refusal = store::NumberRefusal(v, m_limit, m_wholeOnly);
     if (!refusal.isEmpty()) {
         ui().error(refusal);
         edit->setFocus();
         return;
     }
-    value = v;
+    m_value = v;
     accept();
 }
 
@@ -123,20 +126,20 @@ bool NumberPrompt::eventFilter(QObject *o, QEvent *e)
 bool AskNumber(const QString &caption, const QString &prompt, double &value, double limit, bool wholeOnly)
 {
     NumberPrompt p(caption, prompt, FormatFloat(Beall().formatft, value));
-    if (limit >= 0) p.limit = limit;
-    p.wholeOnly = wholeOnly;
+    if (limit >= 0) p.setLimit(limit);
+    p.setWholeOnly(wholeOnly);
     if (runPrompt(p) != QDialog::Accepted) return false;
-    value = p.value;
+    value = p.value();
     return true;
 }
 
 bool AskQuantity(const QString &caption, const QString &prompt, double &value, double freeStock, bool wholeOnly)
 {
     NumberPrompt p(caption, prompt, FormatFloat(Beall().formatdb, value), store::FreeStockLine(Beall(), freeStock));
-    p.limit = store::QuantityLimit(Beall(), freeStock);
-    p.wholeOnly = wholeOnly;
+    p.setLimit(store::QuantityLimit(Beall(), freeStock));
+    p.setWholeOnly(wholeOnly);
     if (runPrompt(p) != QDialog::Accepted) return false;
-    value = p.value;
+    value = p.value();
     return true;
 }
 
@@ -187,11 +190,13 @@ bool TextPrompt::eventFilter(QObject *o, QEvent *e)
     return MiraDialog::eventFilter(o, e);
 }
 
+QString TextPrompt::text() const { return edit->text(); }
+
 bool AskText(const QString &caption, const QString &prompt, QString &text, QChar passwordChar, bool keepCase)
 {
     TextPrompt p(caption, prompt, text, passwordChar, keepCase);
     if (runPrompt(p) != QDialog::Accepted) return false;
-    text = p.edit->text();
+    text = p.text();
     return true;
 }
 
@@ -238,10 +243,12 @@ void LinePrompt::showEvent(QShowEvent *e)
     edit->selectAll();
 }
 
+QString LinePrompt::text() const { return edit->text(); }
+
 bool AskLine(const QString &caption, const QString &prompt, const QString &editMask, QString &text)
 {
     LinePrompt p(caption, prompt, editMask, text);
     if (runPrompt(p) != QDialog::Accepted) return false;
-    text = p.edit->text();
+    text = p.text();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The four small prompts every window asks through ui(): number, quantity, text and line.
-// The dialog classes are public so that tests can type into them.
+// The dialog classes are public so that tests can type into them (their controls by object name:
+// edSzam, edSzoveg or edSor, lblSzabad, btnOk, btnMegsem).
 #include "widgets/Dialog.h"
 
 #include <optional>
@@ -17,20 +18,24 @@ public:
     NumberPrompt(const QString &caption, const QString &prompt, const QString &shown,
                  const QString &freeLine = QString(), QWidget *parent = nullptr);
 
-    std::optional<double> limit;
-    bool wholeOnly = false;
-    double value = 0;          // the parsed value once accepted
-
-    QLineEdit *edit = nullptr;
-    QLabel *freeLabel = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
+    void setLimit(std::optional<double> limit) { m_limit = limit; }
+    void setWholeOnly(bool on) { m_wholeOnly = on; }
+    double value() const { return m_value; }    // the parsed value once accepted
 
     void tryAccept();
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QLineEdit *edit = nullptr;
+    QLabel *freeLabel = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    std::optional<double> m_limit;
+    bool m_wholeOnly = false;
+    double m_value = 0;
 };
 
 // The text prompt: folds what is typed as item codes are folded unless the case is kept; a
@@ -40,13 +45,16 @@ class TextPrompt : public MiraDialog {
 public:
     TextPrompt(const QString &caption, const QString &prompt, const QString &text, QChar passwordChar, bool keepCase,
                QWidget *parent = nullptr);
-    QLineEdit *edit = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
+    QString text() const;       // what the box holds
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QLineEdit *edit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 };
 
 // The line prompt, shaped as the platform's standard input box: 180 dialog units wide, margins of
@@ -56,12 +64,15 @@ class LinePrompt : public QDialog {
 public:
     LinePrompt(const QString &caption, const QString &prompt, const QString &editMask, const QString &text,
                QWidget *parent = nullptr);
-    QLineEdit *edit = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *cancelButton = nullptr;
+    QString text() const;       // what the box holds
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    QLineEdit *edit = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 };
 
 // limit < 0: none. True on OK with the value written back.

@@ -2,9 +2,11 @@
 // Helpers of the window tests: answering the next modal dialog, sending a key, and a fixture that
 // gives each test a clean session record and program INI file.
 #include "TestSupport.h"
+#include "app/ProgramSettings.h"
 #include "base/IniFile.h"
 #include "base/Session.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -75,7 +77,8 @@ T *child(const QObject &window, const char *name)
 }
 
 // Windows read and write the global session record and program INI file: each test starts on a
-// program INI file of its own and leaves the record as it found it.
+// program INI file of its own, which session values reach as in the program, and leaves the
+// record as it found it.
 class WindowTest : public DbTest {
 protected:
     void SetUp() override
@@ -84,9 +87,11 @@ protected:
         m_settings.emplace();
         programIni() = IniFile();
         programIni().load(m_ini.filePath(QStringLiteral("QTX_Mirabox.ini")));
+        InstallSessionSaver(programIni(), {});
     }
     void TearDown() override
     {
+        store::setSessionSaver({});
         m_settings.reset();
         programIni() = IniFile();
         DbTest::TearDown();

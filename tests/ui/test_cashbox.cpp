@@ -30,12 +30,12 @@ protected:
     }
     static QString cell(const CashBoxWindow &w, int row, int column)
     {
-        return w.list->model()->index(row, column).data().toString();
+        return testsupport::child<ListView>(w, "list")->model()->index(row, column).data().toString();
     }
     static QStringList rowTexts(const CashBoxWindow &w, int row)
     {
         QStringList out;
-        for (int c = 0; c < w.list->model()->columnCount(); ++c) out << cell(w, row, c);
+        for (int c = 0; c < testsupport::child<ListView>(w, "list")->model()->columnCount(); ++c) out << cell(w, row, c);
         return out;
     }
     ScriptedInteraction user;
@@ -53,7 +53,7 @@ TEST_F(CashBoxWindowTest, ListsTheLedgerWithItsFormatsAndColours)
     ExecSql("INSERT INTO cassa (datum, cassatip, osszeg, penzvan, id) VALUES ('2024-05-03', 'X', 5, 1233572.4, 0)");
 
     CashBoxWindow w;
-    const SqlListModel *m = w.list->model();
+    const SqlListModel *m = testsupport::child<ListView>(w, "list")->model();
     ASSERT_EQ(m->rowCount(), 3);
     QStringList headings;
     for (int c = 0; c < m->columnCount(); ++c) headings << m->headerData(c, Qt::Horizontal).toString();
@@ -104,30 +104,30 @@ TEST_F(CashBoxWindowTest, DayFilterAsksTheDayAndTogglesOff)
     };
 
     answer = QDate(2024, 5, 2);
-    w.aSzur->trigger();
+    testsupport::child<QAction>(w, "aSzur")->trigger();
     EXPECT_EQ(offered, QList<QDate>{QDate::currentDate()});
-    EXPECT_TRUE(w.aSzur->isChecked());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aSzur")->isChecked());
     EXPECT_EQ(w.filterDay(), answer);
-    ASSERT_EQ(w.list->model()->rowCount(), 2);
+    ASSERT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 2);
     EXPECT_EQ(cell(w, 0, 3), "200");
     EXPECT_EQ(cell(w, 1, 3), "-50");
 
-    w.aSzur->trigger();     // off: everything again, no question
-    EXPECT_FALSE(w.aSzur->isChecked());
-    EXPECT_EQ(w.list->model()->rowCount(), 3);
+    testsupport::child<QAction>(w, "aSzur")->trigger();     // off: everything again, no question
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aSzur")->isChecked());
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 3);
     EXPECT_EQ(offered.size(), 1);
 
     answer = QDate(2024, 4, 30);    // a day without entries
-    w.aSzur->trigger();
-    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    testsupport::child<QAction>(w, "aSzur")->trigger();
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 0);
     EXPECT_EQ(testsupport::child<QLabel>(w, "counterPanel")->text(), "0: 0");
-    w.aSzur->trigger();
+    testsupport::child<QAction>(w, "aSzur")->trigger();
 
     answer = QDate();       // cancelled: the action unchecks, the list stays whole
-    w.aSzur->trigger();
-    EXPECT_FALSE(w.aSzur->isChecked());
+    testsupport::child<QAction>(w, "aSzur")->trigger();
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aSzur")->isChecked());
     EXPECT_TRUE(w.filterDay().isNull());
-    EXPECT_EQ(w.list->model()->rowCount(), 3);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 3);
 }
 
 TEST_F(CashBoxWindowTest, ManualEntryIsForTheAdministratorOnly)
@@ -138,7 +138,7 @@ TEST_F(CashBoxWindowTest, ManualEntryIsForTheAdministratorOnly)
     w.pickType = [&] { ++picks; return type; };
 
     Beall().rendszergazda = false;
-    w.aUj->trigger();
+    testsupport::child<QAction>(w, "aUj")->trigger();
     EXPECT_EQ(user.texts(), QStringList{"Nincs jogosultság a művelethez"});
     EXPECT_EQ(picks, 0);
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM cassa", -1), 0);
@@ -149,24 +149,24 @@ TEST_F(CashBoxWindowTest, ManualEntryIsForTheAdministratorOnly)
     type = "F";
     user.answers << 500.0;
     QKeyEvent ins(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
-    QApplication::sendEvent(w.list->grid(), &ins);
+    QApplication::sendEvent(testsupport::child<ListView>(w, "list")->grid(), &ins);
     EXPECT_EQ(user.texts("askNumber"), QStringList{"Add meg az összeget!"});
     type = "K";             // an expense type turns the amount negative
     user.answers << 200.0;
-    w.aUj->trigger();
-    ASSERT_EQ(w.list->model()->rowCount(), 2);
+    testsupport::child<QAction>(w, "aUj")->trigger();
+    ASSERT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 2);
     EXPECT_EQ(rowTexts(w, 1).mid(1, 4), (QStringList{"Kifizetés", "500", "-200", "300"}));
-    EXPECT_EQ(w.list->currentRow(), 1);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 1);
     EXPECT_EQ(cell(w, 1, 0), QDate::currentDate().toString("yyyy.MM.dd"));
     EXPECT_EQ(SqlInt("SELECT id FROM cassa WHERE cassa = (SELECT MAX(cassa) FROM cassa)", -1), 0);
 
     // cancelling the type or the amount adds nothing
     type.clear();
-    w.aUj->trigger();
+    testsupport::child<QAction>(w, "aUj")->trigger();
     type = "F";
     user.answers << QVariant();
-    w.aUj->trigger();
-    EXPECT_EQ(w.list->model()->rowCount(), 2);
+    testsupport::child<QAction>(w, "aUj")->trigger();
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 2);
     EXPECT_DOUBLE_EQ(movements::CashBalance(store::db()), 300);
     EXPECT_EQ(user.texts("error"), QStringList{});
 }

@@ -140,7 +140,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     CashRegisterWindow link(lib);
     EXPECT_EQ(link.objectName(), "frm_MicraEco");
     EXPECT_EQ(link.windowTitle(), "Micra Eco pénztárgép kapcsolat");
-    EXPECT_EQ(link.timer->interval(), 300000);
+    EXPECT_EQ(testsupport::child<QTimer>(link, "downloadTimer")->interval(), 300000);
     EXPECT_EQ(testsupport::child<QPushButton>(link, "btnMost")->text(), "Forgalmi adatok letöltése most");
     EXPECT_EQ(testsupport::child<QPushButton>(link, "btnBezar")->text(), "Bezár");
     QStringList labels;
@@ -152,23 +152,23 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     // The timer's download, on a short interval here.
     ASSERT_EQ(sell({"sell", "1", "1"}), 0);
     ASSERT_EQ(sell({"close"}), 0);
-    link.timer->setInterval(20);
-    link.timer->start();
+    testsupport::child<QTimer>(link, "downloadTimer")->setInterval(20);
+    testsupport::child<QTimer>(link, "downloadTimer")->start();
     QElapsedTimer clock;
     clock.start();
     while (registerDocuments() == 0 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(registerDocuments(), 1);
     EXPECT_GE(shown, 1);
-    EXPECT_TRUE(link.timer->isActive()) << "back on after a good download";
+    EXPECT_TRUE(testsupport::child<QTimer>(link, "downloadTimer")->isActive()) << "back on after a good download";
 
-    link.timer->setInterval(300000);
+    testsupport::child<QTimer>(link, "downloadTimer")->setInterval(300000);
     qputenv("REGISTERSIM_STATUS", "7");
     testsupport::child<QPushButton>(link, "btnMost")->click();
     EXPECT_EQ(user.texts("error"), QStringList{"Hiba a betöltéskor: 7"});
-    EXPECT_FALSE(link.timer->isActive()) << "a failure leaves the timer off";
+    EXPECT_FALSE(testsupport::child<QTimer>(link, "downloadTimer")->isActive()) << "a failure leaves the timer off";
     qunsetenv("REGISTERSIM_STATUS");
     testsupport::child<QPushButton>(link, "btnMost")->click();
-    EXPECT_FALSE(link.timer->isActive());
+    EXPECT_FALSE(testsupport::child<QTimer>(link, "downloadTimer")->isActive());
 
     // Shown modally by the action with its timer on; closing stops it.
     open();
@@ -176,7 +176,7 @@ TEST_F(CashRegisterWindows, LinkWindowDownloadsOnItsTimerAndAFailureStopsIt)
     testsupport::onModal([&running](QDialog *d) {
         auto *l = qobject_cast<CashRegisterWindow *>(d);
         ASSERT_TRUE(l);
-        running = l->timer->isActive();
+        running = testsupport::child<QTimer>(*l, "downloadTimer")->isActive();
         testsupport::child<QPushButton>(*l, "btnBezar")->click();
     });
     w->runAction(QStringLiteral("aPGepForgAut"));

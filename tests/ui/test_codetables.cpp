@@ -48,9 +48,9 @@ TEST_F(CodeUiTest, WithoutWriteRightEveryEntryAndListActionShowsItsMessage)
         user.shown.clear();
         OpenCodeTable(nullptr, c.t); // refused before any window opens
         CodeTableWindow w(c.t, {}, false);
-        w.aUj->trigger();
-        w.aSzerkeszt->trigger();
-        w.aTorol->trigger();
+        testsupport::child<QAction>(w, "aUj")->trigger();
+        testsupport::child<QAction>(w, "aSzerkeszt")->trigger();
+        testsupport::child<QAction>(w, "aTorol")->trigger();
         EXPECT_EQ(user.texts(), (QStringList{c.open, c.list, c.list, c.list}));
     }
 }
@@ -60,13 +60,13 @@ TEST_F(CodeUiTest, PickersOpenOnTheCodeAndReturnTheAcceptedRowOrEmpty)
     ExecSql("INSERT INTO kategoria (kategoria, kategoria_nev) VALUES ('ELEKTRO', 'Elektromos'), ('ELADAS', 'Eladás')");
     onModal([](QDialog *d) {
         auto *w = static_cast<CodeTableWindow *>(d);
-        EXPECT_TRUE(w->aElfogad->isVisible());
+        EXPECT_TRUE(testsupport::child<QAction>(*w, "aElfogad")->isVisible());
         EXPECT_EQ(w->currentCode(), "ELADAS"); // first code beginning with el, any case
-        press(w->list->grid(), Qt::Key_Return);
+        press(testsupport::child<ListView>(*w, "list")->grid(), Qt::Key_Return);
     });
     EXPECT_EQ(PickCategory(nullptr, "el"), "ELADAS");
 
-    onModal([](QDialog *d) { press(static_cast<CodeTableWindow *>(d)->list->grid(), Qt::Key_Escape); });
+    onModal([](QDialog *d) { press(testsupport::child<ListView>(*static_cast<CodeTableWindow *>(d), "list")->grid(), Qt::Key_Escape); });
     EXPECT_EQ(PickOrigin(nullptr, "HU"), "");
 
     // Cash-box types open on the equal code only, and give its sign.
@@ -74,8 +74,8 @@ TEST_F(CodeUiTest, PickersOpenOnTheCodeAndReturnTheAcceptedRowOrEmpty)
     onModal([](QDialog *d) {
         auto *w = static_cast<CodeTableWindow *>(d);
         EXPECT_EQ(w->currentCode(), "V");
-        EXPECT_EQ(w->list->grid(), QApplication::focusWidget()); // this list leaves the focus on the grid
-        press(w->list->grid(), Qt::Key_Return);
+        EXPECT_EQ(testsupport::child<ListView>(*w, "list")->grid(), QApplication::focusWidget()); // this list leaves the focus on the grid
+        press(testsupport::child<ListView>(*w, "list")->grid(), Qt::Key_Return);
     });
     EXPECT_EQ(PickCashBoxTypeAndSign(nullptr, "V", true, sign), "V");
     EXPECT_EQ(sign, -1);
@@ -86,8 +86,8 @@ TEST_F(CodeUiTest, PickersOpenOnTheCodeAndReturnTheAcceptedRowOrEmpty)
     // Maintenance mode cannot accept.
     onModal([](QDialog *d) {
         auto *w = static_cast<CodeTableWindow *>(d);
-        EXPECT_FALSE(w->aElfogad->isVisible());
-        press(w->list->grid(), Qt::Key_Return);
+        EXPECT_FALSE(testsupport::child<QAction>(*w, "aElfogad")->isVisible());
+        press(testsupport::child<ListView>(*w, "list")->grid(), Qt::Key_Return);
         EXPECT_TRUE(w->isVisible());
         w->reject();
     });
@@ -101,7 +101,7 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
         testsupport::child<QLineEdit>(*e, "edKod")->setText("müa");
-        e->edNev->setText("Magyar áru");
+        testsupport::child<QLineEdit>(*e, "edNev")->setText("Magyar áru");
         testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     w.newRow();
@@ -111,15 +111,15 @@ TEST_F(CodeUiTest, EditDialogFoldsTheCodeAndKeepsRefusedInputForCorrection)
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
         testsupport::child<QLineEdit>(*e, "edKod")->setText("hosszukod12345");
-        e->edNev->setText(QString(40, u'n'));
+        testsupport::child<QLineEdit>(*e, "edNev")->setText(QString(40, u'n'));
         testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     w.newRow();
     EXPECT_EQ(SqlInt("SELECT length(szarmazas_nev) FROM szarmazas WHERE szarmazas='HOSSZUKOD1'", 0), 30);
     EXPECT_TRUE(user.texts("error").isEmpty());
     ExecSql("DELETE FROM szarmazas WHERE szarmazas='HOSSZUKOD1'");
-    w.list->refresh();
-    w.list->locateKey("MUA");
+    testsupport::child<ListView>(w, "list")->refresh();
+    testsupport::child<ListView>(w, "list")->locateKey("MUA");
     EXPECT_EQ(w.currentCode(), "MUA");
 
     onModal([this](QDialog *d) {
@@ -149,7 +149,7 @@ TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
     CodeTableWindow units(masterdata::CodeTable::Unit, {}, false);
     onModal([](QDialog *d) {
         auto *e = static_cast<CodeEditDialog *>(d);
-        EXPECT_EQ(e->edNev, nullptr);
+        EXPECT_EQ(e->findChild<QLineEdit *>("edNev"), nullptr);
         testsupport::child<QLineEdit>(*e, "edKod")->setText("cm");
         testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
@@ -162,8 +162,8 @@ TEST_F(CodeUiTest, UnitsKeepTheTypedCodeAndCashBoxTypesTheirCapitalAndSign)
         testsupport::child<QLineEdit>(*e, "edKod")->setFocus();
         testsupport::child<QLineEdit>(*e, "edKod")->insert("x");
         EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edKod")->text(), "X");
-        e->edNev->setText("Kerekítés");
-        e->rbKiadas->setChecked(true);
+        testsupport::child<QLineEdit>(*e, "edNev")->setText("Kerekítés");
+        testsupport::child<QRadioButton>(*e, "rbKiadas")->setChecked(true);
         testsupport::child<QPushButton>(*e, "btnOk")->click();
     });
     types.newRow();
@@ -174,12 +174,12 @@ TEST_F(CodeUiTest, OriginTitleClickSearchesNamesWhileUnitTitleClickKeepsTheOrder
 {
     CodeTableWindow origins(masterdata::CodeTable::Origin, {}, false);
     ExecSql("INSERT INTO szarmazas (szarmazas, szarmazas_nev) VALUES ('AT', 'Ausztria'), ('ZA', 'Dél-Afrika')");
-    origins.list->refresh();
-    ASSERT_TRUE(origins.list->sortByColumn(1));
-    origins.list->searchBox()->setText("dé");
+    testsupport::child<ListView>(origins, "list")->refresh();
+    ASSERT_TRUE(testsupport::child<ListView>(origins, "list")->sortByColumn(1));
+    testsupport::child<ListView>(origins, "list")->searchBox()->setText("dé");
     EXPECT_EQ(origins.currentCode(), "ZA");
 
     CodeTableWindow units(masterdata::CodeTable::Unit, {}, false);
-    EXPECT_FALSE(units.list->sortByColumn(0));
-    EXPECT_EQ(units.list->model()->sortField(), "mert");
+    EXPECT_FALSE(testsupport::child<ListView>(units, "list")->sortByColumn(0));
+    EXPECT_EQ(testsupport::child<ListView>(units, "list")->model()->sortField(), "mert");
 }

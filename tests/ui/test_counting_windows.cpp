@@ -71,7 +71,7 @@ TEST_F(CountingWindows, StockModificationIsTypedAsCodeEnterCountEnterAndApplied)
     StockModificationWindow w;
     w.show();
     QApplication::processEvents();
-    const SqlListModel *m = w.list->model();
+    const SqlListModel *m = testsupport::child<ListView>(w, "list")->model();
     ASSERT_EQ(m->rowCount(), 3);
     QStringList headings;
     for (int c = 0; c < m->columnCount(); ++c) headings << m->headerData(c, Qt::Horizontal).toString();
@@ -79,17 +79,17 @@ TEST_F(CountingWindows, StockModificationIsTypedAsCodeEnterCountEnterAndApplied)
     EXPECT_EQ(m->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
     EXPECT_FALSE(m->index(0, 5).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
-    EXPECT_TRUE(w.aExcelbe->isEnabled() && w.aHtml->isEnabled());
-    EXPECT_TRUE(w.aNyomtat->isEnabled() && w.aNyomtatKep->isEnabled()) << "grid print through the report engine";
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aExcelbe")->isEnabled() && testsupport::child<QAction>(w, "aHtml")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aNyomtat")->isEnabled() && testsupport::child<QAction>(w, "aNyomtatKep")->isEnabled()) << "grid print through the report engine";
 
-    typeText(w.list->searchBox(), QStringLiteral("b"));
-    EXPECT_EQ(w.list->currentRow(), 1);
-    press(w.list->searchBox(), Qt::Key_Return);
-    EXPECT_EQ(w.list->grid()->currentIndex().column(), 5);
-    typeIntoCell(w.list->grid(), QStringLiteral("7,5"));
+    typeText(testsupport::child<ListView>(w, "list")->searchBox(), QStringLiteral("b"));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 1);
+    press(testsupport::child<ListView>(w, "list")->searchBox(), Qt::Key_Return);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->grid()->currentIndex().column(), 5);
+    typeIntoCell(testsupport::child<ListView>(w, "list")->grid(), QStringLiteral("7,5"));
     EXPECT_DOUBLE_EQ(field(QStringLiteral("B1"), "ujdb"), 7.5);
-    EXPECT_EQ(w.list->currentRow(), 2) << "Enter moves to the next item";
-    EXPECT_TRUE(w.list->searchBox()->hasFocus());
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 2) << "Enter moves to the next item";
+    EXPECT_TRUE(testsupport::child<ListView>(w, "list")->searchBox()->hasFocus());
     EXPECT_EQ(m->index(1, 5).data().toString(), QStringLiteral("7,5"));
 
     user.answers << false;   // "Folytassam?" No: nothing happens
@@ -161,21 +161,21 @@ TEST_F(CountingWindows, CodeCorrectionWindowSearchesFoldedCodesAndRecodes)
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ujcikkszam <> ''"), -1), 0);
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ujdb = 4"), -1), 3);
 
-    typeText(w.list->searchBox(), QStringLiteral("dő"));
-    EXPECT_EQ(w.list->searchBox()->text(), QStringLiteral("DO"));
-    EXPECT_EQ(w.list->currentRow(), 1);
-    press(w.list->searchBox(), Qt::Key_Return);
-    typeIntoCell(w.list->grid(), QStringLiteral("ZDOB"));
-    EXPECT_EQ(w.list->currentRow(), 2);
+    typeText(testsupport::child<ListView>(w, "list")->searchBox(), QStringLiteral("dő"));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->searchBox()->text(), QStringLiteral("DO"));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 1);
+    press(testsupport::child<ListView>(w, "list")->searchBox(), Qt::Key_Return);
+    typeIntoCell(testsupport::child<ListView>(w, "list")->grid(), QStringLiteral("ZDOB"));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 2);
 
     user.answers << true;
     w.apply();
     EXPECT_EQ(user.texts(QStringLiteral("info")), QStringList{QStringLiteral("Cikkszám(ok) módosítása kész.")});
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam = 'ZDOB'"), -1), 1);
-    EXPECT_EQ(w.list->currentRow(), 0);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 0);
 
     // A new code that belongs to another item: the error, nothing recoded.
-    w.list->model()->setData(w.list->model()->index(0, 3), QStringLiteral("DOBOZ"));
+    testsupport::child<ListView>(w, "list")->model()->setData(testsupport::child<ListView>(w, "list")->model()->index(0, 3), QStringLiteral("DOBOZ"));
     user.answers << true;
     w.apply();
     EXPECT_EQ(user.texts(QStringLiteral("error")),

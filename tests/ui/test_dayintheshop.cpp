@@ -147,7 +147,7 @@ protected:
                 user.answers << supplier;
                 testsupport::child<QPushButton>(*e, "btnSzallito")->click();
             }
-            e->okButtons.first()->click();
+            testsupport::child<QPushButton>(*e, "btnOk0")->click();
         })) << typed.toStdString();
     }
 
@@ -220,7 +220,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     ASSERT_TRUE(withModal<DocumentEditor>(sellKey, [&](DocumentEditor *e) {
         EXPECT_EQ(testsupport::child<QLabel>(*e, "lblSzam")->text(), QStringLiteral("S0000001"));
         EXPECT_EQ(testsupport::child<QLineEdit>(*e, "edUgyfel")->text(), QStringLiteral("Kiss Anna"));
-        e->lines->grid()->setFocus();
+        testsupport::child<ListView>(*e, "lines")->grid()->setFocus();
         user.answers << QStringLiteral("SZERELES") << 1.0 << 500.0 << QVariant();
         key(e, Qt::Key_Insert);
         EXPECT_EQ(testsupport::child<QLabel>(*e, "stSorok")->text(), QStringLiteral("2: 2"));
@@ -252,7 +252,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
     user.answers << customer;
     ASSERT_TRUE(withModal<DocumentEditor>([&] { key(w.get(), Qt::Key_F5, Qt::ControlModifier); }, [&](DocumentEditor *e) {
         EXPECT_EQ(testsupport::child<QLabel>(*e, "lblCim")->text(), QStringLiteral("Visszáru"));
-        e->lines->grid()->setFocus();
+        testsupport::child<ListView>(*e, "lines")->grid()->setFocus();
         user.answers << QStringLiteral("CSAVAR") << 1.0 << 120.0 << QVariant();
         key(e, Qt::Key_Insert);
         key(e, Qt::Key_F9);
@@ -285,7 +285,7 @@ TEST_F(DayInTheShop, ReceiveSellFastSellTakeBackAndReverseFromTheKeyboard)
         EXPECT_EQ(testsupport::child<QLabel>(*e, "lblSzam")->text(), QStringLiteral("S0000001"));
         EXPECT_TRUE(testsupport::child<QCheckBox>(*e, "chkStorno")->isChecked());
         EXPECT_TRUE(testsupport::child<QCheckBox>(*e, "chkKonyvelve")->isChecked());
-        EXPECT_FALSE(e->aUj->isEnabled());
+        EXPECT_FALSE(testsupport::child<QAction>(*e, "aUj")->isEnabled());
         key(e, Qt::Key_Escape);
     }));
     EXPECT_TRUE(user.texts(QStringLiteral("error")).isEmpty());

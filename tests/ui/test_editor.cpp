@@ -130,17 +130,17 @@ TEST_F(EditorWindow, CashierScansThreeItemsReordersDeletesAndPosts)
         EXPECT_EQ(testsupport::child<QLabel>(*w, "lblTetel")->text(), QStringLiteral("3"));
 
         // the last line one up, then the first one away
-        w->lines->grid()->setFocus();
+        testsupport::child<ListView>(*w, "lines")->grid()->setFocus();
         key(Qt::Key_Up, Qt::AltModifier);
         EXPECT_EQ(w->currentSor(), 2);
-        EXPECT_EQ(w->lines->currentRecord().value(QStringLiteral("cikkszam")), QStringLiteral("ANYA M8"));
+        EXPECT_EQ(testsupport::child<ListView>(*w, "lines")->currentRecord().value(QStringLiteral("cikkszam")), QStringLiteral("ANYA M8"));
         w->setCurrentSor(1);
         user.answers << true;
         key(Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(user.texts().last(), QStringLiteral("Valóban töröljem a sort?"));
         EXPECT_EQ(testsupport::child<QLabel>(*w, "stSorok")->text(), QStringLiteral("2: 1"));
         EXPECT_EQ(testsupport::child<QLabel>(*w, "lblOsszar")->text(), FormatFloat(Beall().formatft, 450 + 5 * 590));
-        EXPECT_EQ(w->lines->model()->data(w->lines->model()->index(1, 5)).toString(), QStringLiteral("2 950"));
+        EXPECT_EQ(testsupport::child<ListView>(*w, "lines")->model()->data(testsupport::child<ListView>(*w, "lines")->model()->index(1, 5)).toString(), QStringLiteral("2 950"));
 
         key(Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
         EXPECT_FALSE(w->isVisible());
@@ -221,15 +221,15 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     EXPECT_FALSE(testsupport::child<QPushButton>(w, "btnUgyfel")->isEnabled()) << "scrapping has no partner";
     EXPECT_FALSE(testsupport::child<QDateEdit>(w, "edDatum")->isReadOnly()) << "datmodosit is on";
     EXPECT_TRUE(testsupport::child<QCheckBox>(w, "chkKassza")->testAttribute(Qt::WA_TransparentForMouseEvents)) << "kellkassza locks it";
-    EXPECT_TRUE(w.aUj->isVisible() && w.aKonyvel->isVisible());
-    EXPECT_FALSE(w.aNyomtat->isVisible());
-    EXPECT_FALSE(w.aVKod->isEnabled()) << "labels come later";
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aUj")->isVisible() && testsupport::child<QAction>(w, "aKonyvel")->isVisible());
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aNyomtat")->isVisible());
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aVKod")->isEnabled()) << "labels come later";
     EXPECT_FALSE(testsupport::child<QWidget>(w, "pnlReszletek")->isVisible());
     key(Qt::Key_F6);
     EXPECT_TRUE(testsupport::child<QWidget>(w, "pnlReszletek")->isVisible());
 
     // "Új sor" by Insert: one line from the picker, then the picker is cancelled
-    w.lines->grid()->setFocus();
+    testsupport::child<ListView>(w, "lines")->grid()->setFocus();
     user.answers << QStringLiteral("FESTEK") << 2.0 << QVariant();
     key(Qt::Key_Insert);
     EXPECT_EQ(testsupport::child<QLabel>(w, "stSorok")->text(), QStringLiteral("1: 1"));
@@ -241,16 +241,16 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList());
     EXPECT_EQ(testsupport::child<QLabel>(w, "lblSzam")->text(), QStringLiteral("E0000001"));
     EXPECT_TRUE(testsupport::child<QCheckBox>(w, "chkKonyvelve")->isChecked());
-    for (QAction *a : {w.aKonyvel, w.aKonyvelKilep, w.aUj, w.aSzerkeszt, w.aTorol, w.aMegjegyzes, w.aFel, w.aLe})
+    for (QAction *a : {testsupport::child<QAction>(w, "aKonyvel"), testsupport::child<QAction>(w, "aKonyvelKilep"), testsupport::child<QAction>(w, "aUj"), testsupport::child<QAction>(w, "aSzerkeszt"), testsupport::child<QAction>(w, "aTorol"), testsupport::child<QAction>(w, "aMegjegyzes"), testsupport::child<QAction>(w, "aFel"), testsupport::child<QAction>(w, "aLe")})
         EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->text().toStdString();
-    EXPECT_TRUE(w.aNyomtat->isVisible() && w.aNyomtatKep->isVisible() && w.aCetli->isVisible());
-    EXPECT_FALSE(w.aNyomtat->isEnabled()) << "no printout registered yet";
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aNyomtat")->isVisible() && testsupport::child<QAction>(w, "aNyomtatKep")->isVisible() && testsupport::child<QAction>(w, "aCetli")->isVisible());
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aNyomtat")->isEnabled()) << "no printout registered yet";
     EXPECT_FALSE(testsupport::child<QWidget>(w, "pnlCikkszam")->isVisible());
     EXPECT_FALSE(testsupport::child<QPlainTextEdit>(w, "edMegjegyzes")->isVisible());
     EXPECT_TRUE(testsupport::child<QLineEdit>(w, "edBizonylat")->isReadOnly());
     EXPECT_TRUE(testsupport::child<QDateEdit>(w, "edDatum")->isReadOnly());
     EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'FESTEK'"), 0), 6);
-    w.lines->grid()->setFocus();
+    testsupport::child<ListView>(w, "lines")->grid()->setFocus();
     key(Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 
@@ -262,9 +262,9 @@ TEST_F(EditorWindow, PostingTurnsTheWindowReadOnly)
     DocumentEditor again(QString(), w.document().mozgas(), -1);
     again.show();
     activate(&again);
-    EXPECT_FALSE(again.aUj->isVisible());
-    ASSERT_TRUE(again.aNyomtat->isEnabled());
-    again.lines->grid()->setFocus();
+    EXPECT_FALSE(testsupport::child<QAction>(again, "aUj")->isVisible());
+    ASSERT_TRUE(testsupport::child<QAction>(again, "aNyomtat")->isEnabled());
+    testsupport::child<ListView>(again, "lines")->grid()->setFocus();
     key(Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(printed, QStringList{QStringLiteral("%1 E 0 0").arg(w.document().mozgas())});
     again.reject();

@@ -140,14 +140,14 @@ TEST_F(ExportWindows, DelimitedWindowWritesTheTickedColumnsOrAnExcelWorkbook)
     ASSERT_EQ(testsupport::child<QListWidget>(d, "lstFields")->count(), source->columns().size());
     EXPECT_EQ(testsupport::child<QListWidget>(d, "lstFields")->item(0)->text(), "cikkszám");
     EXPECT_EQ(testsupport::child<QListWidget>(d, "lstFields")->item(2)->text(), "kategoria");
-    EXPECT_EQ(d.grpDelimiter->checkedId(), 0);
-    EXPECT_EQ(d.grpQualifier->checkedId(), 2);
+    EXPECT_EQ(testsupport::child<QButtonGroup>(d, "grpDelimiter")->checkedId(), 0);
+    EXPECT_EQ(testsupport::child<QButtonGroup>(d, "grpQualifier")->checkedId(), 2);
 
     testsupport::child<QPushButton>(d, "btnNone")->click();
     testsupport::child<QListWidget>(d, "lstFields")->item(0)->setCheckState(Qt::Checked);
     testsupport::child<QListWidget>(d, "lstFields")->item(9)->setCheckState(Qt::Checked);   // db
-    d.grpDelimiter->button(3)->click();                 // "Cső (|)"
-    d.grpQualifier->button(0)->click();                 // the double quote
+    testsupport::child<QButtonGroup>(d, "grpDelimiter")->button(3)->click();                 // "Cső (|)"
+    testsupport::child<QButtonGroup>(d, "grpQualifier")->button(0)->click();                 // the double quote
     ASSERT_TRUE(d.runExport());
     EXPECT_EQ(fileLines(path("lista.csv")), (QStringList{R"("cikkszám"|"készlet"|)", R"("A1"|"1"|)", R"("B2"|"2,5"|)", R"("C3"|"0"|)"}));
     EXPECT_EQ(user.texts("info"), QStringList{path("lista.csv") + " file kész."});
@@ -249,8 +249,8 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
     movements::AddManualCashEntry(store::db(), "F", 1000, QDate(2024, 5, 1));
     movements::AddManualCashEntry(store::db(), "K", 300, QDate(2024, 5, 2));
     CashBoxWindow w;
-    EXPECT_TRUE(w.aExcelbe->isEnabled());
-    EXPECT_TRUE(w.aHtml->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aExcelbe")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aHtml")->isEnabled());
     w.askDay = [](QDate &day) {
         day = QDate(2024, 5, 2);
         return true;
@@ -264,7 +264,7 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
         testsupport::child<QPushButton>(*e, "btnStart")->click();
         testsupport::child<QPushButton>(*e, "btnClose")->click();
     });
-    w.aExcelbe->trigger();
+    testsupport::child<QAction>(w, "aExcelbe")->trigger();
     EXPECT_EQ(fileLines(path("kassza.csv")),
               (QStringList{"cassa;id;datum;cassatip_nev;nyito;osszeg;zaro;mozgas;mozgaz;prntip;",
                            "2;0;2024.05.02;Kifizetés;1000;-300;700;;;;"}));
@@ -277,7 +277,7 @@ TEST_F(ExportWindows, CashBoxExportsItsQueryAsFilteredAndItsGrid)
         testsupport::child<QCheckBox>(*h, "cbOpen")->setChecked(false);
         testsupport::child<QPushButton>(*h, "btnOk")->click();
     });
-    w.aHtml->trigger();
+    testsupport::child<QAction>(w, "aHtml")->trigger();
     const QByteArray html = readFile(path("kassza.htm"));
     EXPECT_TRUE(html.contains("<title>Kassza</title>"));
     EXPECT_TRUE(html.contains("<p align=\"right\">-300</font>"));

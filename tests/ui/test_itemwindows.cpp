@@ -75,18 +75,18 @@ TEST_F(ItemUiTest, ScannedCodeWithEnterPicksAndAPrefixMovesToTheGrid)
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(w.isSearchMode());
     EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Kereső mód, a sorrend szerint keres, pl vonalkódolvasó használatakor");
-    EXPECT_EQ(w.list->model()->rowCount(), 6);
-    QLineEdit *box = w.list->searchBox();
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 6);
+    QLineEdit *box = testsupport::child<ListView>(w, "list")->searchBox();
 
     // A prefix of the current row's code: Enter moves to the grid, nothing is picked.
     scan(box, "abc");
     EXPECT_EQ(box->text(), "ABC");
     EXPECT_EQ(w.currentCode(), "ABC1");
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(focused(&w), w.list->grid());
+    EXPECT_EQ(focused(&w), testsupport::child<ListView>(w, "list")->grid());
 
     // Typing in the grid restarts the search; a whole code and Enter pick it in one go.
-    press(w.list->grid(), Qt::Key_A, "a");
+    press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_A, "a");
     EXPECT_EQ(focused(&w), box);
     scan(box, "bc10");
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -122,23 +122,23 @@ TEST_F(ItemUiTest, SearchModeFoldsCodesAndSearchesTheClickedColumn)
     ItemPicker w(ItemPickKind::PickItem, "abc2");
     w.show();
     EXPECT_EQ(w.currentCode(), "ABC2");  // starts on the start code
-    QLineEdit *box = w.list->searchBox();
+    QLineEdit *box = testsupport::child<ListView>(w, "list")->searchBox();
     box->setText(QString::fromUtf8("áb"));
     EXPECT_EQ(box->text(), "AB");
 
     // Name order: the text is no longer folded and searches names; the label tells the order.
-    ASSERT_TRUE(w.list->sortByColumn(1));
+    ASSERT_TRUE(testsupport::child<ListView>(w, "list")->sortByColumn(1));
     EXPECT_EQ(testsupport::child<QLabel>(w, "orderLabel")->text(), "  Sorrend: megnevezés");
     box->setText("ci");
     EXPECT_EQ(box->text(), "ci");
     EXPECT_EQ(w.currentCode(), "ABC2");
 
     // A numeric column is searched by whole value; what cannot be read searches 0.
-    ASSERT_TRUE(w.list->sortByColumn(5));
+    ASSERT_TRUE(testsupport::child<ListView>(w, "list")->sortByColumn(5));
     box->setText("12");
-    EXPECT_EQ(w.list->currentRecord().value("db").toDouble(), 12);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRecord().value("db").toDouble(), 12);
     box->setText("x1,5");
-    EXPECT_EQ(w.list->currentRecord().value("db").toDouble(), 0);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRecord().value("db").toDouble(), 0);
 }
 
 // The default size lets the name column show a whole name of 40 letters where the screen allows.
@@ -151,7 +151,7 @@ TEST_F(ItemUiTest, PickerDefaultSizeShowsWholeNamesWithinTheScreen)
     w.show();
     w.resize(ItemPicker::defaultSize(w.fontMetrics(), QRect(0, 0, 1920, 1080)));
     QApplication::processEvents();
-    QTableView *g = w.list->grid();
+    QTableView *g = testsupport::child<ListView>(w, "list")->grid();
     EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(name) + 6) << w.width();
     const QSize small = ItemPicker::defaultSize(w.fontMetrics(), QRect(0, 0, 800, 600));
     EXPECT_LE(small.width(), 720);
@@ -164,15 +164,15 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
     ItemPicker w(ItemPickKind::PickStockItem, QString());
     w.show();
     EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Szűrés mód: a cikkszámban, és megnevezésben keres tetszőleges szövegrészletet");
-    EXPECT_EQ(w.list->model()->rowCount(), 5);
-    EXPECT_FALSE(w.aUjCikk->isVisible());
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 5);
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aUjCikk")->isVisible());
 
-    w.list->searchBox()->setText("sz");
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("sz");
     w.flushFilter();
-    EXPECT_EQ(w.list->model()->rowCount(), 0);
-    w.list->searchBox()->setText("abc");
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 0);
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("abc");
     QApplication::processEvents(); // the filter follows typing without a flush too
-    EXPECT_EQ(w.list->model()->rowCount(), 4);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 4);
 
     onModal([](QDialog *d) {
         auto *s = qobject_cast<ItemFilterDialog *>(d);
@@ -181,20 +181,20 @@ TEST_F(ItemUiTest, StockMembersNeverOfferAServiceAndTheStockFilterHidesZeroStock
         testsupport::child<QCheckBox>(*s, "chNemNulla")->setChecked(true);
         s->accept();
     });
-    w.aSzures->trigger();
-    EXPECT_TRUE(w.aSzures->isChecked());
-    EXPECT_EQ(w.list->model()->rowCount(), 3); // ABC10 has no stock
-    w.list->searchBox()->setText("");
+    testsupport::child<QAction>(w, "aSzures")->trigger();
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aSzures")->isChecked());
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 3); // ABC10 has no stock
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("");
     w.flushFilter();
-    EXPECT_EQ(w.list->model()->rowCount(), 4);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 4);
     // Ticked: a second toggle switches it off without asking.
-    w.aSzures->trigger();
-    EXPECT_FALSE(w.aSzures->isChecked());
-    EXPECT_EQ(w.list->model()->rowCount(), 5);
+    testsupport::child<QAction>(w, "aSzures")->trigger();
+    EXPECT_FALSE(testsupport::child<QAction>(w, "aSzures")->isChecked());
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 5);
 
     // Switching to search mode keeps out services too.
     testsupport::child<QRadioButton>(w, "rbKereso")->click();
-    w.list->searchBox()->setText("SZ1");
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("SZ1");
     EXPECT_NE(w.currentCode(), "SZ1");
     w.reject();
     EXPECT_TRUE(Beall().cvFindMode);
@@ -217,7 +217,7 @@ TEST_F(ItemUiTest, PickersReturnTheCodeOnlyOnAcceptButAlwaysFillTheRecord)
     onModal([](QDialog *d) {
         auto *w = qobject_cast<ItemPicker *>(d);
         ASSERT_TRUE(w);
-        scan(w->list->searchBox(), "abc3");
+        scan(testsupport::child<ListView>(*w, "list")->searchBox(), "abc3");
     });
     EXPECT_EQ(PickStockItem(nullptr, QString(), item), "ABC3");
     EXPECT_EQ(item.cikkszam_nev, "áfonya");
@@ -230,7 +230,7 @@ TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
     Beall().cvFindMode = true;
     ItemPicker w(ItemPickKind::PickStockItemOrNew, QString());
     w.show();
-    EXPECT_TRUE(w.aUjCikk->isVisible());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aUjCikk")->isVisible());
     onModal([](QDialog *d) {
         auto *e = qobject_cast<ItemEditor *>(d);
         ASSERT_TRUE(e);
@@ -240,11 +240,11 @@ TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
         testsupport::child<QComboBox>(*e, "cbKategoria")->setEditText("ALT");
         testsupport::child<QComboBox>(*e, "cbMert")->setEditText("db");
         testsupport::child<QLineEdit>(*e, "edDb")->setText("3,5");
-        e->okButtons.first()->click();
+        testsupport::child<QPushButton>(*e, "btnOk0")->click();
     });
-    press(w.list->grid(), Qt::Key_Insert);
+    press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_Insert);
     EXPECT_EQ(w.currentCode(), "TUKOR");
-    EXPECT_EQ(w.list->model()->rowCount(), 6);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 6);
     EXPECT_DOUBLE_EQ(SqlFloat("SELECT db FROM cikkszam WHERE cikkszam = 'TUKOR'", -1), 3.5);
 }
 
@@ -283,7 +283,7 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
         testsupport::child<QPushButton>(e, "btnTermekszam")->click();
         EXPECT_EQ(testsupport::child<QLineEdit>(e, "edTermekszam")->text(), "ABC1");
         testsupport::child<QLineEdit>(e, "edNyilvAr")->setText("120,5");
-        e.okButtons[1]->click();  // the picture tab's OK stores as well
+        testsupport::child<QPushButton>(e, "btnOk1")->click();  // the picture tab's OK stores as well
         EXPECT_EQ(e.result(), QDialog::Accepted);
     }
     ItemRecord stored;
@@ -307,12 +307,12 @@ TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
     testsupport::child<QLineEdit>(n, "edCikkszam")->setText("ABC0");
     testsupport::child<QLineEdit>(n, "edNev")->setText("x");
     testsupport::child<QTabWidget>(n, "tabs")->setCurrentIndex(2);
-    n.okButtons[2]->click();
+    testsupport::child<QPushButton>(n, "btnOk2")->click();
     EXPECT_EQ(user.texts("error").last(), "Ez a cikkszám már használatban van: 'Törölt'");
     EXPECT_EQ(testsupport::child<QTabWidget>(n, "tabs")->currentIndex(), 0);
     EXPECT_EQ(n.focusWidget(), testsupport::child<QLineEdit>(n, "edCikkszam"));
     EXPECT_TRUE(n.isVisible());
-    n.cancelButtons[0]->click();
+    testsupport::child<QPushButton>(n, "btnMegsem0")->click();
     EXPECT_EQ(n.result(), QDialog::Rejected);
 }
 
@@ -332,8 +332,9 @@ TEST_F(ItemUiTest, EditorKeepsAStoredUnfoldedCodeAndEnterOnOkStores)
     EXPECT_EQ(testsupport::child<QLineEdit>(e, "edTermekszam")->text(), QString::fromUtf8("ab-ü 1"));
     user.answers << QVariant();
     testsupport::child<QPushButton>(e, "btnSzallito")->click();
-    ASSERT_EQ(e.focusWidget(), e.okButtons.first());
-    testsupport::userKey(e.okButtons.first(), Qt::Key_Return, Qt::NoModifier, "\r");
+    QPushButton *ok = testsupport::child<QPushButton>(e, "btnOk0");
+    ASSERT_EQ(e.focusWidget(), ok);
+    testsupport::userKey(ok, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(e.result(), QDialog::Accepted) << user.texts("error").join(" | ").toStdString();
     EXPECT_EQ(SqlText("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?", "", {QString::fromUtf8("ab-ü 1")}), QString::fromUtf8("Importált"));
 }
@@ -348,21 +349,21 @@ TEST_F(ItemUiTest, EditorPictureChosenShownAndDeleted)
     ASSERT_TRUE(masterdata::ReadItem(store::db(), "ABC1", item));
     ItemEditor e(item, ItemState::Edit);
     e.show();
-    EXPECT_TRUE(e.kep->isHidden());
+    EXPECT_TRUE(testsupport::child<ItemPictureView>(e, "kep")->isHidden());
     user.answers << source;
     testsupport::child<QPushButton>(e, "btnKepValaszt")->click();
     EXPECT_TRUE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
     testsupport::child<QTabWidget>(e, "tabs")->setCurrentIndex(1);
-    EXPECT_TRUE(e.kep->isVisible());
-    EXPECT_TRUE(e.kep->hasPicture());
-    EXPECT_EQ(e.kep->pictureRect(), masterdata::PictureRect(e.kep->size(), {400, 200}));
+    EXPECT_TRUE(testsupport::child<ItemPictureView>(e, "kep")->isVisible());
+    EXPECT_TRUE(testsupport::child<ItemPictureView>(e, "kep")->hasPicture());
+    EXPECT_EQ(testsupport::child<ItemPictureView>(e, "kep")->pictureRect(), masterdata::PictureRect(testsupport::child<ItemPictureView>(e, "kep")->size(), {400, 200}));
     user.answers << false;
     testsupport::child<QPushButton>(e, "btnKepTorol")->click();
     EXPECT_TRUE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
     user.answers << true;
     testsupport::child<QPushButton>(e, "btnKepTorol")->click();
     EXPECT_FALSE(QFileInfo::exists(folder() + "/Kepek/ABC1.jpg"));
-    EXPECT_TRUE(e.kep->isHidden());
+    EXPECT_TRUE(testsupport::child<ItemPictureView>(e, "kep")->isHidden());
     EXPECT_EQ(user.texts("question"), QStringList({"Valóban töröljem a képet?", "Valóban töröljem a képet?"}));
 
     // Without a code there is nothing to attach a picture to.
@@ -404,13 +405,13 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
     testsupport::child<QLineEdit>(d, "edSzoveg")->setText("abc");
     testsupport::child<QPushButton>(d, "btnKeres")->click();
     EXPECT_EQ(testsupport::child<QTabWidget>(d, "tabs")->currentIndex(), 1);
-    EXPECT_EQ(d.list->model()->rowCount(), 4); // never the deleted ABC0
+    EXPECT_EQ(testsupport::child<ListView>(d, "list")->model()->rowCount(), 4); // never the deleted ABC0
     EXPECT_EQ(d.foundKey().toString(), "ABC1");
-    ASSERT_TRUE(d.list->sortByColumn(1));
-    EXPECT_EQ(d.list->model()->sortField(), "cikkszam_nev");
-    d.list->setCurrentRow(3);
+    ASSERT_TRUE(testsupport::child<ListView>(d, "list")->sortByColumn(1));
+    EXPECT_EQ(testsupport::child<ListView>(d, "list")->model()->sortField(), "cikkszam_nev");
+    testsupport::child<ListView>(d, "list")->setCurrentRow(3);
     EXPECT_EQ(d.foundKey().toString(), "ABC2"); // Citrom last
-    d.list->setCurrentRow(0);
+    testsupport::child<ListView>(d, "list")->setCurrentRow(0);
     EXPECT_EQ(d.foundKey().toString(), "ABC3"); // áfonya among the a's, before Alma
     testsupport::child<QPushButton>(d, "btnMegvan")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -418,8 +419,8 @@ TEST_F(ItemUiTest, DetailedSearchShowsTheResultOrTheError)
     // Partners: the columns change, the key is the id.
     ExecSql("INSERT INTO ugyfel (ugyfel, ugyfel_nev, kapcsolat, vevo, torolve) VALUES (3, 'Kovács Bt', 'Ödön', 'I', 'N')");
     DetailedSearchDialog p(SearchTarget::Customers);
-    EXPECT_EQ(p.list->model()->headerData(0, Qt::Horizontal).toString(), "ügyfél");
-    EXPECT_EQ(p.list->model()->headerData(1, Qt::Horizontal).toString(), "kapcsolattartó");
+    EXPECT_EQ(testsupport::child<ListView>(p, "list")->model()->headerData(0, Qt::Horizontal).toString(), "ügyfél");
+    EXPECT_EQ(testsupport::child<ListView>(p, "list")->model()->headerData(1, Qt::Horizontal).toString(), "kapcsolattartó");
     testsupport::child<QRadioButton>(p, "rbEleje")->setChecked(true);
     testsupport::child<QLineEdit>(p, "edSzoveg")->setText(QString::fromUtf8("ÖDÖN"));
     ASSERT_TRUE(p.search());

@@ -63,7 +63,7 @@ protected:
     }
     static bool edit(LabelWindow &w, int row, const QString &field, const QVariant &value)
     {
-        SqlListModel *m = w.list->model();
+        SqlListModel *m = testsupport::child<ListView>(w, "list")->model();
         return m->setData(m->index(row, m->columnOfField(field)), value);
     }
     ScriptedInteraction user;
@@ -83,12 +83,12 @@ TEST_F(LabelWindows, ItemWindowOpensOnTheItemAndPrintsTheCountedItems)
     programIni().writeString(QStringLiteral("Dymo"), QStringLiteral("Printer"), QStringLiteral("Címke"));
 
     LabelWindow w(LabelWindow::Items, QStringLiteral("C3"));
-    EXPECT_EQ(w.list->currentKey().toString(), QStringLiteral("C3"));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentKey().toString(), QStringLiteral("C3"));
     EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 2"));
     EXPECT_EQ(testsupport::child<QLabel>(w, "stFile")->text(), m_label);
     EXPECT_FALSE(testsupport::child<QWidget>(w, "pnlBeallit")->isVisibleTo(&w));
-    EXPECT_EQ(w.list->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE6, 0xF2, 0xFF));
-    EXPECT_FALSE(w.list->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE6, 0xF2, 0xFF));
+    EXPECT_FALSE(testsupport::child<ListView>(w, "list")->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
 
     // An edit in the grid is stored and counted at once.
     ASSERT_TRUE(edit(w, 0, QStringLiteral("vkod"), 3));
@@ -103,12 +103,12 @@ TEST_F(LabelWindows, ItemWindowOpensOnTheItemAndPrintsTheCountedItems)
     EXPECT_TRUE(batch().startsWith("tagjet /printer \"C\xEDmke\" /tray 0 /copies 3 /objdata \"cikkszam=A1\""));
     ASSERT_EQ(starts.size(), 2);
     EXPECT_EQ(starts[1].mid(4, 4), QStringList({"/copies", "2", "/objdata", "cikkszam=B2"}));
-    EXPECT_EQ(w.list->currentKey().toString(), QStringLiteral("C3")) << "back on the row that was current";
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentKey().toString(), QStringLiteral("C3")) << "back on the row that was current";
 
     w.reset();
     EXPECT_EQ(itemLabelSum(store::db()), 0);
     EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 0"));
-    EXPECT_EQ(w.list->currentKey().toString(), QStringLiteral("C3"));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentKey().toString(), QStringLiteral("C3"));
 }
 
 TEST_F(LabelWindows, PrintingIsRefusedWithTheSettingsToFix)
@@ -143,8 +143,8 @@ TEST_F(LabelWindows, ClosingKeepsTheSettingsEvenWithoutPrinting)
     {
         LabelWindow w(LabelWindow::Items, QString());
         testsupport::child<QComboBox>(w, "cbPrinter")->setCurrentText(QStringLiteral("Zebra"));
-        w.chkMezo[2]->setChecked(true);
-        w.chkMezo[0]->setChecked(false);
+        testsupport::child<QCheckBox>(w, "chk_kategoria")->setChecked(true);
+        testsupport::child<QCheckBox>(w, "chk_cikkszam")->setChecked(false);
         w.reject();
     }
     EXPECT_EQ(programIni().readString(QStringLiteral("Dymo"), QStringLiteral("Printer")), QStringLiteral("Zebra"));
@@ -155,7 +155,7 @@ TEST_F(LabelWindows, ClosingKeepsTheSettingsEvenWithoutPrinting)
     QFile::remove(m_label);
     LabelWindow again(LabelWindow::Items, QString());
     EXPECT_TRUE(testsupport::child<QLineEdit>(again, "edFile")->text().isEmpty()) << "a label file that is gone shows as empty";
-    EXPECT_FALSE(again.chkMezo[0]->isChecked());
+    EXPECT_FALSE(testsupport::child<QCheckBox>(again, "chk_cikkszam")->isChecked());
 }
 
 TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
@@ -166,14 +166,14 @@ TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
     programIni().writeString(QStringLiteral("Dymo"), QStringLiteral("Printer"), QStringLiteral("P"));
     LabelWindow w(LabelWindow::DocumentLines, 7);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Vonalkód nyomtatás (Dymo címkenyomtató)"));
-    ASSERT_EQ(w.list->model()->rowCount(), 2);
-    EXPECT_EQ(w.list->model()->index(0, 2).data().toString(), QStringLiteral("Első"));
+    ASSERT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 2);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->index(0, 2).data().toString(), QStringLiteral("Első"));
     EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 4"));
-    w.list->setCurrentRow(1);
+    testsupport::child<ListView>(w, "list")->setCurrentRow(1);
 
     // Lines are neither added nor deleted here.
-    testsupport::press(w.list->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
-    testsupport::press(w.list->grid(), Qt::Key_Insert);
+    testsupport::press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
+    testsupport::press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_Insert);
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mozgas_sorok WHERE mozgas=7"), 0), 2);
 
     ASSERT_TRUE(edit(w, 0, QStringLiteral("vkod"), 0));
@@ -181,8 +181,8 @@ TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
     w.print();
     ASSERT_EQ(starts.size(), 1) << "a line edited to 0 leaves the batch";
     EXPECT_TRUE(starts[0].contains(QStringLiteral("cikkszam=A1")));
-    EXPECT_EQ(w.list->model()->rowCount(), 2) << "and stays in the grid";
-    EXPECT_EQ(w.list->currentRow(), 0) << "back on the first line of the current item";
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 2) << "and stays in the grid";
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 0) << "back on the first line of the current item";
 
     w.reset();
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM mozgas_sorok WHERE mozgas=7 AND sor=1"), -1), 3);
@@ -198,13 +198,13 @@ TEST_F(LabelWindows, WarrantyWindowAppendsClearsAndRefusesWhatDoesNotFit)
     };
     WarrantyWindow w(5);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Garancia (gyártási számok)"));
-    w.list->setCurrentRow(0);
+    testsupport::child<ListView>(w, "list")->setCurrentRow(0);
     user.answers << QStringLiteral(" ab12 ") << QStringLiteral("CD3") << QVariant() << QString();
-    testsupport::press(w.list->grid(), Qt::Key_Insert);
+    testsupport::press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_Insert);
     w.addSerial();
     w.addSerial();  // cancelled
     EXPECT_EQ(serials(1), QStringLiteral("AB12; CD3; "));
-    EXPECT_EQ(w.list->model()->index(0, 3).data().toString(), QStringLiteral("AB12; CD3; "));
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->index(0, 3).data().toString(), QStringLiteral("AB12; CD3; "));
     w.addSerial();
     EXPECT_EQ(serials(1), QStringLiteral("AB12; CD3; ; "));
 
@@ -214,9 +214,9 @@ TEST_F(LabelWindows, WarrantyWindowAppendsClearsAndRefusesWhatDoesNotFit)
     ASSERT_EQ(user.texts(QStringLiteral("error")).size(), 1);
     EXPECT_TRUE(user.texts(QStringLiteral("error"))[0].contains(QStringLiteral("255")));
 
-    testsupport::press(w.list->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
+    testsupport::press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
     EXPECT_EQ(serials(1), QStringLiteral("<null>"));
-    w.list->setCurrentRow(1);
+    testsupport::child<ListView>(w, "list")->setCurrentRow(1);
     w.clearSerials();
     EXPECT_EQ(serials(2), QStringLiteral("<null>"));
 }

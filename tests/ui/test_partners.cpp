@@ -69,17 +69,17 @@ TEST_F(PartnerUiTest, SearchModeJumpsByTheSortColumnAndTitleClickKeepsThePartner
     w.show();
     EXPECT_TRUE(testsupport::child<QRadioButton>(w, "rbKereso")->isChecked());
     EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Kereső mód, a sorrend szerint keres");
-    EXPECT_EQ(w.list->model()->rowCount(), 6);
-    EXPECT_EQ(w.list->currentRow(), 0); // never pre-selects a partner
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 6);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), 0); // never pre-selects a partner
 
-    w.list->searchBox()->setText("kov");
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("kov");
     EXPECT_EQ(w.currentId(), kovacs);
-    ASSERT_TRUE(w.list->sortByColumn(4)); // town
+    ASSERT_TRUE(testsupport::child<ListView>(w, "list")->sortByColumn(4)); // town
     EXPECT_EQ(w.currentId(), kovacs);
-    EXPECT_EQ(w.list->model()->sortField(), "cim_varos");
-    w.list->searchBox()->setText("bu");
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->sortField(), "cim_varos");
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("bu");
     EXPECT_EQ(w.currentId(), nagy);
-    EXPECT_EQ(w.list->model()->rowCount(), 6); // searching never narrows the list
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 6); // searching never narrows the list
 }
 
 TEST_F(PartnerUiTest, FilterModeListsPartnersContainingTheTextLiterally)
@@ -90,20 +90,20 @@ TEST_F(PartnerUiTest, FilterModeListsPartnersContainingTheTextLiterally)
     EXPECT_TRUE(testsupport::child<QRadioButton>(w, "rbSzuro")->isChecked());
     EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Szűrés mód: a névben, kapcsolatban, telefonban keres tetszőleges szövegrészletet");
 
-    w.list->searchBox()->setText("kov");
-    EXPECT_EQ(w.list->model()->rowCount(), 2); // name or contact, customers only, live only
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("kov");
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 2); // name or contact, customers only, live only
     EXPECT_EQ(testsupport::child<QLabel>(w, "counterPanel")->text(), "2: 1");
-    w.list->searchBox()->setText("50%");
-    EXPECT_EQ(w.list->model()->rowCount(), 1);
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("50%");
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 1);
     EXPECT_EQ(w.currentName(), "50% Akció");
-    w.list->searchBox()->setText("'");
-    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    testsupport::child<ListView>(w, "list")->searchBox()->setText("'");
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 0);
     EXPECT_TRUE(user.texts("error").isEmpty());
 
     // Switching mode clears the box and lists the whole kind again; the mode is kept at close.
     testsupport::child<QRadioButton>(w, "rbKereso")->click();
-    EXPECT_EQ(w.list->searchBox()->text(), "");
-    EXPECT_EQ(w.list->model()->rowCount(), 6);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->searchBox()->text(), "");
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 6);
     EXPECT_EQ(testsupport::child<QLabel>(w, "hintPanel")->text(), "Kereső mód, a sorrend szerint keres");
     w.reject();
     EXPECT_TRUE(Beall().uvFindMode);
@@ -115,23 +115,23 @@ TEST_F(PartnerUiTest, PickCustomerReturnsTheAcceptedPartnerOrMinusOne)
     QString name = "unchanged";
     onModal([](QDialog *d) {
         auto *w = static_cast<PartnerPicker *>(d);
-        w->list->searchBox()->setText("kov");
-        press(w->list->grid(), Qt::Key_Escape);
+        testsupport::child<ListView>(*w, "list")->searchBox()->setText("kov");
+        press(testsupport::child<ListView>(*w, "list")->grid(), Qt::Key_Escape);
     });
     EXPECT_EQ(PickCustomer(nullptr, true, &name), -1);
     EXPECT_EQ(name, "unchanged");
 
     onModal([](QDialog *d) {
         auto *w = static_cast<PartnerPicker *>(d);
-        w->list->searchBox()->setText("péter");
-        press(w->list->searchBox(), Qt::Key_Return);
+        testsupport::child<ListView>(*w, "list")->searchBox()->setText("péter");
+        press(testsupport::child<ListView>(*w, "list")->searchBox(), Qt::Key_Return);
     });
     EXPECT_EQ(PickCustomer(nullptr, true, &name), kovacs);
     EXPECT_EQ(name, "Kovács Péter");
 
     // Through the interaction seam once registered.
     RegisterPartnerPicker();
-    onModal([](QDialog *d) { press(static_cast<PartnerPicker *>(d)->list->grid(), Qt::Key_Return); });
+    onModal([](QDialog *d) { press(testsupport::child<ListView>(*static_cast<PartnerPicker *>(d), "list")->grid(), Qt::Key_Return); });
     QtInteraction qt;
     EXPECT_EQ(qt.pickCustomer(false), SqlInt("SELECT ugyfel FROM ugyfel WHERE ugyfel_nev='Kovács Beszállító'", -2));
 }
@@ -141,11 +141,11 @@ TEST_F(PartnerUiTest, PickerDeletesWithoutAskingAndAddsOfItsKind)
     Beall().uvFindMode = true;
     PartnerPicker w(false);
     w.show();
-    ASSERT_EQ(w.list->model()->rowCount(), 1);
+    ASSERT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 1);
     const int id = w.currentId();
-    press(w.list->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
+    press(testsupport::child<ListView>(w, "list")->grid(), Qt::Key_Delete, {}, Qt::ControlModifier);
     EXPECT_TRUE(user.shown.isEmpty());
-    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 0);
     EXPECT_EQ(SqlText("SELECT torolve FROM ugyfel WHERE ugyfel=?", {}, {id}), "I");
 
     onModal([](QDialog *d) {

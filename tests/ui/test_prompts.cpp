@@ -1,6 +1,7 @@
 // The four prompts as the user meets them: what they show, what can be typed, what OK refuses.
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include "base/Session.h"
 #include "store/Settings.h"
@@ -76,18 +77,18 @@ TEST_F(Prompts, QuantityPromptShowsTheFreeStockAndRefusesMore)
     double qty = 1;
     whenPrompt<NumberPrompt>([&](NumberPrompt *p) {
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Mennyiség"));
-        EXPECT_EQ(p->freeLabel->text(), QStringLiteral("Szabad: 3"));
-        EXPECT_EQ(p->edit->text(), QStringLiteral("1"));
-        EXPECT_EQ(p->edit->selectedText(), QStringLiteral("1"));
-        EXPECT_EQ(p->edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        typeText(p->edit, QStringLiteral("4"));
-        enter(p->edit);
+        EXPECT_EQ(testsupport::child<QLabel>(*p, "lblSzabad")->text(), QStringLiteral("Szabad: 3"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzam")->text(), QStringLiteral("1"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzam")->selectedText(), QStringLiteral("1"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzam")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        typeText(testsupport::child<QLineEdit>(*p, "edSzam"), QStringLiteral("4"));
+        enter(testsupport::child<QLineEdit>(*p, "edSzam"));
         EXPECT_TRUE(p->isVisible());
         EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("Túl nagy szám, legfeljebb 3,0 lehet.")});
-        p->edit->clear();
-        typeText(p->edit, QStringLiteral("2a.x,5 "));   // only digits, comma and minus get in
-        EXPECT_EQ(p->edit->text(), QStringLiteral("2,5"));
-        enter(p->edit);
+        testsupport::child<QLineEdit>(*p, "edSzam")->clear();
+        typeText(testsupport::child<QLineEdit>(*p, "edSzam"), QStringLiteral("2a.x,5 "));   // only digits, comma and minus get in
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzam")->text(), QStringLiteral("2,5"));
+        enter(testsupport::child<QLineEdit>(*p, "edSzam"));
     });
     EXPECT_TRUE(AskQuantity(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget"), qty, 3));
     EXPECT_DOUBLE_EQ(qty, 2.5);
@@ -96,11 +97,11 @@ TEST_F(Prompts, QuantityPromptShowsTheFreeStockAndRefusesMore)
     Beall().lehetnegativ = true;
     user.shown.clear();
     whenPrompt<NumberPrompt>([&](NumberPrompt *p) {
-        p->edit->setText(QStringLiteral("1000000"));
-        p->okButton->click();
+        testsupport::child<QLineEdit>(*p, "edSzam")->setText(QStringLiteral("1000000"));
+        testsupport::child<QPushButton>(*p, "btnOk")->click();
         EXPECT_EQ(user.texts(), QStringList{QStringLiteral("Túl nagy szám, legfeljebb 999 999,0 lehet.")});
-        p->edit->setText(QStringLiteral("999999"));
-        p->okButton->click();
+        testsupport::child<QLineEdit>(*p, "edSzam")->setText(QStringLiteral("999999"));
+        testsupport::child<QPushButton>(*p, "btnOk")->click();
     });
     EXPECT_TRUE(AskQuantity(QStringLiteral("Mennyiség"), QStringLiteral("Add meg a mennyiséget"), qty, 3));
     EXPECT_DOUBLE_EQ(qty, 999999);
@@ -113,18 +114,18 @@ TEST_F(Prompts, NumberPromptReadsGroupedAndDottedNumbersAndCancels)
         SCOPED_TRACE(c.typed);
         double v = 1234.5;
         whenPrompt<NumberPrompt>([&](NumberPrompt *p) {
-            EXPECT_EQ(p->freeLabel, nullptr);
-            EXPECT_EQ(p->edit->text(), QStringLiteral("1 234,5"));   // the in-value in formatft
-            p->edit->setText(QString::fromUtf8(c.typed));
-            enter(p->edit);
+            EXPECT_EQ(p->findChild<QLabel *>("lblSzabad"), nullptr);
+            EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzam")->text(), QStringLiteral("1 234,5"));   // the in-value in formatft
+            testsupport::child<QLineEdit>(*p, "edSzam")->setText(QString::fromUtf8(c.typed));
+            enter(testsupport::child<QLineEdit>(*p, "edSzam"));
         });
         EXPECT_TRUE(AskNumber(QStringLiteral("Ár"), QStringLiteral("Ár"), v));
         EXPECT_DOUBLE_EQ(v, c.value);
     }
     double v = 5;
     whenPrompt<NumberPrompt>([&](NumberPrompt *p) {
-        p->edit->setText(QStringLiteral("9"));
-        p->cancelButton->click();
+        testsupport::child<QLineEdit>(*p, "edSzam")->setText(QStringLiteral("9"));
+        testsupport::child<QPushButton>(*p, "btnMegsem")->click();
     });
     EXPECT_FALSE(AskNumber(QStringLiteral("Ár"), QStringLiteral("Ár"), v));
     EXPECT_DOUBLE_EQ(v, 5);
@@ -135,21 +136,21 @@ TEST_F(Prompts, TextPromptFoldsUnlessTheCaseIsKept)
 {
     QString text = QStringLiteral("ab");
     whenPrompt<TextPrompt>([&](TextPrompt *p) {
-        EXPECT_EQ(p->edit->text(), QStringLiteral("AB"));
-        p->edit->end(false);
-        typeText(p->edit, QStringLiteral("ő-é"));
-        EXPECT_EQ(p->edit->text(), QStringLiteral("ABO-E"));
-        EXPECT_EQ(p->edit->cursorPosition(), 5);
-        enter(p->edit);
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzoveg")->text(), QStringLiteral("AB"));
+        testsupport::child<QLineEdit>(*p, "edSzoveg")->end(false);
+        typeText(testsupport::child<QLineEdit>(*p, "edSzoveg"), QStringLiteral("ő-é"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzoveg")->text(), QStringLiteral("ABO-E"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzoveg")->cursorPosition(), 5);
+        enter(testsupport::child<QLineEdit>(*p, "edSzoveg"));
     });
     EXPECT_TRUE(AskText(QStringLiteral("Keresés"), QStringLiteral("Add meg a bizonylatszámot!"), text));
     EXPECT_EQ(text, QStringLiteral("ABO-E"));
 
     text.clear();
     whenPrompt<TextPrompt>([&](TextPrompt *p) {
-        EXPECT_EQ(p->edit->echoMode(), QLineEdit::Password);
-        typeText(p->edit, QStringLiteral("Titok"));
-        p->okButton->click();
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSzoveg")->echoMode(), QLineEdit::Password);
+        typeText(testsupport::child<QLineEdit>(*p, "edSzoveg"), QStringLiteral("Titok"));
+        testsupport::child<QPushButton>(*p, "btnOk")->click();
     });
     EXPECT_TRUE(AskText(QStringLiteral("Jelszó"), QStringLiteral("Jelszó"), text, u'*', true));
     EXPECT_EQ(text, QStringLiteral("Titok"));
@@ -159,20 +160,20 @@ TEST_F(Prompts, LinePromptTakesAMaskAndKeepsTheTextOnCancel)
 {
     QString text = QStringLiteral("régi megjegyzés");
     whenPrompt<LinePrompt>([&](LinePrompt *p) {
-        EXPECT_EQ(p->edit->selectedText(), QStringLiteral("régi megjegyzés"));
-        EXPECT_EQ(p->edit->maxLength(), 255);
-        p->edit->setText(QStringLiteral("új"));
-        p->cancelButton->click();
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSor")->selectedText(), QStringLiteral("régi megjegyzés"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSor")->maxLength(), 255);
+        testsupport::child<QLineEdit>(*p, "edSor")->setText(QStringLiteral("új"));
+        testsupport::child<QPushButton>(*p, "btnMegsem")->click();
     });
     EXPECT_FALSE(AskLine(QStringLiteral("Megjegyzés"), QStringLiteral("Add meg a megjegyzést"), QString(), text));
     EXPECT_EQ(text, QStringLiteral("régi megjegyzés"));
 
     text = QStringLiteral("2024");
     whenPrompt<LinePrompt>([&](LinePrompt *p) {
-        p->edit->setCursorPosition(5);
-        typeText(p->edit, QStringLiteral("x0315"));
-        EXPECT_EQ(p->edit->text(), QStringLiteral("2024/03/15"));
-        p->okButton->click();
+        testsupport::child<QLineEdit>(*p, "edSor")->setCursorPosition(5);
+        typeText(testsupport::child<QLineEdit>(*p, "edSor"), QStringLiteral("x0315"));
+        EXPECT_EQ(testsupport::child<QLineEdit>(*p, "edSor")->text(), QStringLiteral("2024/03/15"));
+        testsupport::child<QPushButton>(*p, "btnOk")->click();
     });
     EXPECT_TRUE(AskLine(QStringLiteral("Dátum"), QStringLiteral("Add meg a napot"), QStringLiteral("0000/00/00"), text));
     EXPECT_EQ(text, QStringLiteral("2024/03/15"));

@@ -138,7 +138,7 @@ TEST_F(ReportWindows, PreviewShowsPageOneAtOnceAndCountsTheRestWhileOpen)
     ReportRun run(longList(3000), db(), Beall());
     ReportPreview w(run, QString());
     EXPECT_EQ(w.currentPage(), 0);
-    EXPECT_FALSE(w.view->pixmap().isNull());
+    EXPECT_FALSE(testsupport::child<QLabel>(w, "pageView")->pixmap().isNull());
     EXPECT_LE(run.pagesKnown(), 2);       // only what page 1 needed
     EXPECT_TRUE(w.pageText().endsWith(u'+'));
     w.show();
@@ -146,9 +146,9 @@ TEST_F(ReportWindows, PreviewShowsPageOneAtOnceAndCountsTheRestWhileOpen)
     ASSERT_FALSE(w.counting());
     EXPECT_GT(run.pagesKnown(), 50);
     EXPECT_EQ(w.pageText(), QStringLiteral("1 / %1").arg(run.pagesKnown()));
-    w.aLast->trigger();
+    testsupport::child<QAction>(w, "aLast")->trigger();
     EXPECT_EQ(w.currentPage(), run.pagesKnown() - 1);
-    w.aPrev->trigger();
+    testsupport::child<QAction>(w, "aPrev")->trigger();
     EXPECT_EQ(w.currentPage(), run.pagesKnown() - 2);
 }
 
@@ -158,13 +158,13 @@ TEST_F(ReportWindows, PreviewPdfButtonWritesTheFileAndRemembersTheFolder)
     ReportRun run(CashReport(QDate(2024, 3, 15), true), db(), Beall());
     ReportPreview w(run, QString());
     user.answers.enqueue(out.filePath(QStringLiteral("kassza")));
-    w.aPdf->trigger();
+    testsupport::child<QAction>(w, "aPdf")->trigger();
     EXPECT_TRUE(testsupport::pdfText(out.filePath(QStringLiteral("kassza.pdf"))).contains(QStringLiteral("Cassa")));
     EXPECT_EQ(Beall().printerPdfPath, out.path());
     EXPECT_EQ(programIni().readString(QStringLiteral("Printers"), QStringLiteral("PdfPath")), out.path());
 
     user.answers.enqueue(out.filePath(QStringLiteral("nincs/kassza.pdf")));
-    w.aPdf->trigger();
+    testsupport::child<QAction>(w, "aPdf")->trigger();
     ASSERT_FALSE(user.texts(QStringLiteral("error")).isEmpty());
     EXPECT_TRUE(user.texts(QStringLiteral("error")).last().startsWith(QStringLiteral("Hiba: ")));
 }
@@ -273,16 +273,16 @@ TEST_F(ReportWindows, DocumentEditorPrintButtonsPreviewThePostedDocument)
     RegisterMainWindowActions();
     const int id = document(QStringLiteral("B"), QStringLiteral("I"));
     DocumentEditor w(QStringLiteral("B"), id, -1);
-    EXPECT_TRUE(w.aNyomtat->isEnabled());
-    EXPECT_TRUE(w.aNyomtatKep->isEnabled());
-    EXPECT_TRUE(w.aCetli->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aNyomtat")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aNyomtatKep")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(w, "aCetli")->isEnabled());
     bool previewed = false;
     onModal([&previewed](QDialog *d) {
         auto *p = qobject_cast<ReportPreview *>(d);
         previewed = p && p->pageText().startsWith(QStringLiteral("1 / 1"));
         d->reject();
     });
-    w.aNyomtatKep->trigger();
+    testsupport::child<QAction>(w, "aNyomtatKep")->trigger();
     EXPECT_TRUE(previewed);
     EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT pld FROM mozgas WHERE mozgas=?"), -1, {id}), 0);
 }

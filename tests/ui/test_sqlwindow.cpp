@@ -42,8 +42,8 @@ protected:
     }
     void runText(const QString &text)
     {
-        w->editor->setPlainText(text);
-        w->aFuttat->trigger();
+        testsupport::child<SqlEditor>(*w, "SynEdit")->setPlainText(text);
+        testsupport::child<QAction>(*w, "aFuttat")->trigger();
     }
     // -1 once the table is gone.
     int units()
@@ -83,7 +83,7 @@ TEST_F(SqlWindowTest, FailuresShowTheEngineMessageAndLeaveNoResult)
     runText(QStringLiteral("select * from nincsilyen"));
     EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("SQL hiba:\nno such table: nincsilyen")});
     EXPECT_EQ(w->result(), nullptr);
-    EXPECT_FALSE(w->aExport->isEnabled());
+    EXPECT_FALSE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
 }
 
 TEST_F(SqlWindowTest, ScriptRunsInOrderAndStopsAtTheFirstError)
@@ -125,12 +125,12 @@ TEST_F(SqlWindowTest, OnlyTheSelectionRuns)
 {
     ScriptedInteraction user;
     const int before = units();
-    w->editor->setPlainText(QStringLiteral("DELETE FROM mert;\nSELECT 'kijelolt' AS mi;"));
-    QTextCursor c = w->editor->textCursor();
+    testsupport::child<SqlEditor>(*w, "SynEdit")->setPlainText(QStringLiteral("DELETE FROM mert;\nSELECT 'kijelolt' AS mi;"));
+    QTextCursor c = testsupport::child<SqlEditor>(*w, "SynEdit")->textCursor();
     c.movePosition(QTextCursor::Down);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    w->editor->setTextCursor(c);
-    w->aFuttat->trigger();
+    testsupport::child<SqlEditor>(*w, "SynEdit")->setTextCursor(c);
+    testsupport::child<QAction>(*w, "aFuttat")->trigger();
     EXPECT_EQ(units(), before);
     ASSERT_NE(w->result(), nullptr);
     EXPECT_EQ(w->result()->data(w->result()->index(0, 0)).toString(), QStringLiteral("kijelolt"));
@@ -140,14 +140,14 @@ TEST_F(SqlWindowTest, TableFileShowsReadOnlyAndKeepsExportOff)
 {
     ScriptedInteraction user;
     runText(QStringLiteral("SELECT 1"));
-    EXPECT_TRUE(w->aExport->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
 
     // The program's own database file, looked at as another file would be.
     runText(QStringLiteral("TABLE:mirabox.db:prntip"));
     ASSERT_NE(w->result(), nullptr) << user.texts().join(u'\n').toStdString();
     EXPECT_TRUE(w->result()->isTableFile());
     EXPECT_GT(w->result()->rowCount(), 0);
-    EXPECT_FALSE(w->aExport->isEnabled());
+    EXPECT_FALSE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
 
     runText(QStringLiteral("TABLE:nincs.db"));
     EXPECT_EQ(w->result(), nullptr);
@@ -160,7 +160,7 @@ TEST_F(SqlWindowTest, ExportWritesTheWholeQueryResult)
     // More rows than the grid has read, and a closing ';' with a comment after it.
     runText(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 300)\n"
                            "SELECT 'sor' || x AS nev FROM n; -- vége"));
-    ASSERT_TRUE(w->aExport->isEnabled());
+    ASSERT_TRUE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
     const QString target = QDir(folder()).filePath(QStringLiteral("eredmeny.csv"));
     bool written = false;
     testsupport::onModal([&](QDialog *d) {
@@ -171,7 +171,7 @@ TEST_F(SqlWindowTest, ExportWritesTheWholeQueryResult)
         written = e->runExport();
         d->reject();
     });
-    w->aExport->trigger();
+    testsupport::child<QAction>(*w, "aExport")->trigger();
     EXPECT_TRUE(written) << user.texts().join(u'\n').toStdString();
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -184,19 +184,19 @@ TEST_F(SqlWindowTest, SaveAndOpenUseTheSqlFolderAndRememberTheName)
 {
     ScriptedInteraction user;
     const QString sqlDir = QDir(folder()).filePath(QStringLiteral("SQL"));
-    w->editor->setPlainText(QStringLiteral("SELECT * FROM cikkszam;"));
+    testsupport::child<SqlEditor>(*w, "SynEdit")->setPlainText(QStringLiteral("SELECT * FROM cikkszam;"));
     user.answers << QDir(sqlDir).filePath(QStringLiteral("keszlet"));
-    w->aMent->trigger();
+    testsupport::child<QAction>(*w, "aMent")->trigger();
     EXPECT_EQ(w->fileName(), QDir(sqlDir).filePath(QStringLiteral("keszlet.sql")));
     EXPECT_TRUE(QFile::exists(w->fileName()));
 
-    w->aUj->trigger();
-    EXPECT_TRUE(w->editor->toPlainText().isEmpty());
+    testsupport::child<QAction>(*w, "aUj")->trigger();
+    EXPECT_TRUE(testsupport::child<SqlEditor>(*w, "SynEdit")->toPlainText().isEmpty());
     EXPECT_EQ(w->fileName(), QDir(sqlDir).filePath(QStringLiteral("keszlet.sql")));
 
     user.answers << w->fileName();
-    w->aMegnyit->trigger();
-    EXPECT_EQ(w->editor->toPlainText(), QStringLiteral("SELECT * FROM cikkszam;"));
+    testsupport::child<QAction>(*w, "aMegnyit")->trigger();
+    EXPECT_EQ(testsupport::child<SqlEditor>(*w, "SynEdit")->toPlainText(), QStringLiteral("SELECT * FROM cikkszam;"));
     EXPECT_EQ(user.texts(), (QStringList{QStringLiteral("SQL mentése"), QStringLiteral("SQL megnyitás")}));
 }
 

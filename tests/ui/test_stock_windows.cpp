@@ -57,7 +57,7 @@ TEST_F(StockWindowTest, StockCardListsTheRowsInOrderWithTheirColours)
     ExecSql(db(), QStringLiteral("INSERT INTO cikkkarton (cikkszam, mozgas, prntip, nyito, db, zaro, datum, torol) "
                                  "VALUES ('HENGER18', 1, 'S', 0, -1, 0, '2024-01-01', 'I')"));
     StockCardWindow w(QStringLiteral("HENGER18"));
-    ListView *l = w.list;
+    ListView *l = testsupport::child<ListView>(w, "list");
     const int rows = SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkkarton WHERE cikkszam='HENGER18'"), 0);
     ASSERT_EQ(l->model()->rowCount(), rows);
     EXPECT_TRUE(child<QLabel>(w, "pnlCim")->text().startsWith(QStringLiteral("Cikk karton  HENGER18")));
@@ -90,17 +90,17 @@ TEST_F(StockWindowTest, JumpClosesOnADocumentAndShowsACorrectionInPlace)
     w.showCorrection = [&](int mozgas) { shown = mozgas; };
     w.show();
 
-    w.list->setCurrentRow(rowOfType(w.list, "L"));
+    testsupport::child<ListView>(w, "list")->setCurrentRow(rowOfType(testsupport::child<ListView>(w, "list"), "L"));
     EXPECT_EQ(child<QLabel>(w, "remarkPanel")->text(), QStringLiteral("Megjegyzés: leltár"));
-    w.aUgras->trigger();
+    testsupport::child<QAction>(w, "aUgras")->trigger();
     EXPECT_EQ(shown, 7);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.chosen().mozgas, -1);
 
-    const int s = rowOfType(w.list, "S");
-    w.list->setCurrentRow(s);
-    const int doc = w.list->model()->record(s).value(QStringLiteral("mozgas")).toInt();
-    w.aUgras->trigger();
+    const int s = rowOfType(testsupport::child<ListView>(w, "list"), "S");
+    testsupport::child<ListView>(w, "list")->setCurrentRow(s);
+    const int doc = testsupport::child<ListView>(w, "list")->model()->record(s).value(QStringLiteral("mozgas")).toInt();
+    testsupport::child<QAction>(w, "aUgras")->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
     EXPECT_EQ(w.chosen().mozgas, doc);
@@ -111,8 +111,8 @@ TEST_F(StockWindowTest, JumpClosesOnADocumentAndShowsACorrectionInPlace)
                                  "VALUES ('HENGER18', 3, 'G', 10, -1, 9, '2024-01-01', 'N')"));
     StockCardWindow g(QStringLiteral("HENGER18"));
     g.show();
-    g.list->setCurrentRow(rowOfType(g.list, "G"));
-    g.aUgras->trigger();
+    testsupport::child<ListView>(g, "list")->setCurrentRow(rowOfType(testsupport::child<ListView>(g, "list"), "G"));
+    testsupport::child<QAction>(g, "aUgras")->trigger();
     EXPECT_EQ(g.chosen().mozgas, 3);
     EXPECT_TRUE(g.chosen().registerRow);
 }
@@ -128,15 +128,15 @@ TEST_F(StockWindowTest, ItemSwitchAndCorrectionsActOnTheShownItem)
         return 99;
     };
     user.answers << QStringLiteral("IZZO60");
-    w.aCikkszam->trigger();
+    testsupport::child<QAction>(w, "aCikkszam")->trigger();
     EXPECT_EQ(w.item(), QStringLiteral("IZZO60"));
     EXPECT_TRUE(child<QLabel>(w, "pnlCim")->text().contains(QStringLiteral("IZZO60")));
-    w.aKorrKiadas->trigger();
+    testsupport::child<QAction>(w, "aKorrKiadas")->trigger();
     EXPECT_EQ(booked, QStringLiteral("IZZO60-1"));
-    EXPECT_EQ(w.list->currentRow(), w.list->model()->rowCount() - 1);   // on the new row
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentRow(), testsupport::child<ListView>(w, "list")->model()->rowCount() - 1);   // on the new row
 
     user.answers << QVariant();    // the picker cancelled: the browser stays on its item
-    w.aCikkszam->trigger();
+    testsupport::child<QAction>(w, "aCikkszam")->trigger();
     EXPECT_EQ(w.item(), QStringLiteral("IZZO60"));
 
     // Without an item the browser asks for one first; cancelling opens nothing.
@@ -156,22 +156,22 @@ TEST_F(StockWindowTest, SnapshotBrowserShowsADayAndDeletesItInPlace)
 
     SnapshotBrowser w(QStringLiteral("2024.03.06"));
     const int live = SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE torolve='N'"), 0);
-    EXPECT_EQ(w.list->model()->rowCount(), live);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), live);
     EXPECT_EQ(child<QLabel>(w, "datePanel")->text(), QStringLiteral("Dátum: 2024.03.06"));
     w.show();
     user.answers << false;
-    w.aTorol->trigger();
-    EXPECT_EQ(w.list->model()->rowCount(), live);
+    testsupport::child<QAction>(w, "aTorol")->trigger();
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), live);
     user.answers << true;
-    w.aTorol->trigger();
+    testsupport::child<QAction>(w, "aTorol")->trigger();
     EXPECT_EQ(user.shown.last().text, QStringLiteral("Valóban töröljem a 2024.03.06 mentést?"));
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.list->model()->rowCount(), 0);
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), 0);
     EXPECT_EQ(masterdata::SnapshotDates(db()), QStringList{QStringLiteral("2024.03.05")});
 
     w.chooseDate = [] { return QStringLiteral("2024.03.05"); };
-    w.aDatum->trigger();
-    EXPECT_EQ(w.list->model()->rowCount(), live);
+    testsupport::child<QAction>(w, "aDatum")->trigger();
+    EXPECT_EQ(testsupport::child<ListView>(w, "list")->model()->rowCount(), live);
     EXPECT_EQ(child<QLabel>(w, "datePanel")->text(), QStringLiteral("Dátum: 2024.03.05"));
 
     masterdata::DeleteSnapshot(db(), QStringLiteral("2024.03.05"));
@@ -184,7 +184,7 @@ TEST_F(StockWindowTest, StockChangeWindowShowsTheChangeOfThePeriod)
 {
     const QDate today = QDate::currentDate();
     reports::StockChangeWindow w(today.addMonths(-2), today);
-    ListView *l = w.list;
+    ListView *l = testsupport::child<ListView>(w, "list");
     ASSERT_EQ(l->model()->rowCount(), SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE torolve='N'"), 0));
     const int henger = l->model()->locateExact(QStringLiteral("cikkszam"), QStringLiteral("HENGER18"));
     ASSERT_GE(henger, 0);
@@ -193,7 +193,7 @@ TEST_F(StockWindowTest, StockChangeWindowShowsTheChangeOfThePeriod)
     EXPECT_TRUE(w.mailText().contains(QStringLiteral("HENGER18")));
 
     w.askPeriod = [&](QDate &from, QDate &to) { from = to = today.addYears(1); return true; };
-    w.aDatum->trigger();
+    testsupport::child<QAction>(w, "aDatum")->trigger();
     EXPECT_TRUE(cell(l, henger, "odb").isEmpty());
     EXPECT_TRUE(child<QLabel>(w, "pnlIdoszak")->text().startsWith(today.addYears(1).toString(QStringLiteral("yyyy.MM.dd"))));
 }

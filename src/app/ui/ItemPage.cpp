@@ -5,6 +5,7 @@
 #include "base/Interaction.h"
 #include "masterdata/Items.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialog.h"
@@ -140,7 +141,7 @@ bool ItemPage::categoryFilter() const { return Beall().katSzur; }
 
 void ItemPage::setCategoryFilter(bool on)
 {
-    Beall().katSzur = on;
+    store::changeSessionValues([on](TBeall &b) { b.katSzur = on; });
     m_catPanel->setVisible(on);
     if (!m_list) return;
     if (on && m_catModel) {

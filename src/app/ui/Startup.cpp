@@ -19,6 +19,7 @@
 #include "movements/StockRounding.h"
 #include "store/Database.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 #include "widgets/Dialog.h"
 #include "widgets/QtInteraction.h"
@@ -93,9 +94,14 @@ int RunProgram(int argc, char **argv)
     const int chosen = ChooseDatabase(names, dbFolders, folders.work);
 
     MainWindow w;
+    // The session-value saver reads the window's sort: it goes before the window does, on every way out.
+    struct SaverScope {
+        ~SaverScope() { store::setSessionSaver({}); }
+    } saverScope;
     if (chosen >= 0) {
         // 3. The rest of the INI file.
         ReadIniSettings(ini, b, folders.work, currentPrinter(), QDate::currentDate());
+        InstallSessionSaver(ini, [&w] { return w.sortState(); });
         b.databaseFolder = dbFolders.value(chosen);
 
         // 4. Open the database; a new test database gets the demo shop.
@@ -139,7 +145,7 @@ int RunProgram(int argc, char **argv)
 
     // Exit: the INI keys, the window placement, the archive offer, the database.
     if (chosen >= 0) {
-        WriteIniSettings(ini, b, w.sortState());
+        store::saveSessionValues();
         SaveWindowPlacement(&w, ini);
         admin::OfferArchiveAtExit();
     } else {

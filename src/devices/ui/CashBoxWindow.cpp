@@ -70,6 +70,8 @@ CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_C
     setWindowTitle(QStringLiteral("Kassza"));
 
     list = new ListView(CashBoxListConfig(), this);
+
+    list->setObjectName(QStringLiteral("list"));
     // The ledger has no search: the box stays hidden and disabled, typing in the grid does nothing.
     list->setSearchMode(SearchMode::Off);
     list->searchBox()->setEnabled(false);
@@ -78,24 +80,16 @@ CashBoxWindow::CashBoxWindow(QWidget *parent) : MiraDialog(QStringLiteral("frm_C
     list->model()->setColourRule(CashBoxRowColours);
     list->setCurrentRow(0);
 
-    auto action = [this](const char *name, const QString &caption, const QKeySequence &key, Qt::ShortcutContext context) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
-        a->setShortcutContext(context);
-        if (context == Qt::WindowShortcut) addAction(a);
-        return a;
-    };
     // Insert and Esc reach the window through the list's keyboard scheme; the others are
     // shortcuts of the window.
-    aUj = action("aUj", QStringLiteral("Új sor"), QKeySequence(Qt::Key_Insert), Qt::WidgetShortcut);
-    aSzur = action("aSzur", QStringLiteral("Dátum szűrés"), QKeySequence(Qt::Key_F9), Qt::WindowShortcut);
+    aUj = windowAction(this, "aUj", QStringLiteral("Új sor"), QKeySequence(Qt::Key_Insert), Qt::WidgetShortcut);
+    aSzur = windowAction(this, "aSzur", QStringLiteral("Dátum szűrés"), QKeySequence(Qt::Key_F9), Qt::WindowShortcut);
     aSzur->setCheckable(true);
-    aNyomtat = action("aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P), Qt::WindowShortcut);
-    aNyomtatKep = action("aNyomtatKep", QStringLiteral("Nyomtatási kép"), QKeySequence(Qt::CTRL | Qt::Key_K), Qt::WindowShortcut);
-    aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WindowShortcut);
-    aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WindowShortcut);
-    aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
+    aNyomtat = windowAction(this, "aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P), Qt::WindowShortcut);
+    aNyomtatKep = windowAction(this, "aNyomtatKep", QStringLiteral("Nyomtatási kép"), QKeySequence(Qt::CTRL | Qt::Key_K), Qt::WindowShortcut);
+    aExcelbe = windowAction(this, "aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E), Qt::WindowShortcut);
+    aHtml = windowAction(this, "aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WindowShortcut);
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
     // Both print entries lead to the output choice, which offers preview and paper alike.
     for (QAction *a : {aNyomtat, aNyomtatKep})
         connect(a, &QAction::triggered, this, [this] { reports::PrintCashBox(this, m_day); });

@@ -37,14 +37,13 @@ public:
     void exportHtml();                          // "Html export": the grid, title "Kassza"
     QDate filterDay() const { return m_day; }   // null while the filter is off
 
-    ListView *list;
-    QAction *aUj, *aSzur, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
-    QMenu *popup;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    QAction *aUj, *aSzur, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
+    QMenu *popup;
     QLabel *counterPanel;
     QToolButton *btnNyomtat;
     QDate m_day;

@@ -93,6 +93,7 @@ CashRegisterWindow::CashRegisterWindow(devices::RegisterLibrary &lib, QWidget *p
     lay->setSizeConstraint(QLayout::SetFixedSize);
 
     timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("downloadTimer"));
     timer->setInterval(kDownloadInterval);
     connect(timer, &QTimer::timeout, this, [this] { download(); });
     connect(btnMost, &QPushButton::clicked, this, [this] { download(); });
@@ -149,25 +150,31 @@ void RegisterUploadAction(QWidget *parent, const std::function<void()> &itemsNum
     if (auto lib = OpenRegisterLibrary()) UploadPlu(parent, *lib, itemsNumbered);
 }
 
-void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDocuments,
-                            const std::function<void()> &documentsChanged)
+void CashRegisterWindow::startTimedDownload() { timer->start(); }
+
+// Opens the register library and runs f on a link window wired to the main window's document page.
+static void withLinkWindow(QWidget *parent, const std::function<void()> &showDocuments,
+                           const std::function<void()> &documentsChanged, const std::function<void(CashRegisterWindow &)> &f)
 {
     auto lib = OpenRegisterLibrary();
     if (!lib) return;
     CashRegisterWindow w(*lib, parent);
     w.showDocuments = showDocuments;
     w.documentsChanged = documentsChanged;
-    w.download();
+    f(w);
+}
+
+void RegisterDownloadAction(QWidget *parent, const std::function<void()> &showDocuments,
+                            const std::function<void()> &documentsChanged)
+{
+    withLinkWindow(parent, showDocuments, documentsChanged, [](CashRegisterWindow &w) { w.download(); });
 }
 
 void RegisterAutomaticAction(QWidget *parent, const std::function<void()> &showDocuments,
                              const std::function<void()> &documentsChanged)
 {
-    auto lib = OpenRegisterLibrary();
-    if (!lib) return;
-    CashRegisterWindow w(*lib, parent);
-    w.showDocuments = showDocuments;
-    w.documentsChanged = documentsChanged;
-    w.timer->start();
-    w.exec();
+    withLinkWindow(parent, showDocuments, documentsChanged, [](CashRegisterWindow &w) {
+        w.startTimedDownload();
+        w.exec();
+    });
 }

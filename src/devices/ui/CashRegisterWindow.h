@@ -36,13 +36,14 @@ public:
     // leaves the timer off; otherwise it is as before. True when the register answered 0 and
     // everything it handed over is booked.
     bool download();
-
-    QTimer *timer;
+    // The automatic mode: a download every few minutes while the window is open.
+    void startTimedDownload();
 
 protected:
     void done(int r) override;
 
 private:
+    QTimer *timer;
     QPushButton *btnMost, *btnBezar;
     devices::RegisterLibrary &m_lib;
 };

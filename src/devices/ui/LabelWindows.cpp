@@ -99,6 +99,8 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
     ownerName();
 
     list = new ListView(items ? itemConfig(Beall().iras) : lineConfig(m_mozgas), this);
+
+    list->setObjectName(QStringLiteral("list"));
     SqlListModel *model = list->model();
     if (items) {
         model->setColourRule([](const SqlListModel::Row &r) {
@@ -129,19 +131,11 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
     connect(list, &ListView::editRequested, this, editCurrent);
     connect(list, &ListView::acceptRequested, this, editCurrent);
 
-    auto action = [this](const char *name, const QString &caption, const QKeySequence &key) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        return a;
-    };
-    aReset = action("aReset", QStringLiteral("Alaphelyzet"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    aNyomtat = action("aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    aBeallit = action("aBeallit", items ? QStringLiteral("Beállítások") : QStringLiteral("Beállítás"),
+    aReset = windowAction(this, "aReset", QStringLiteral("Alaphelyzet"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    aNyomtat = windowAction(this, "aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    aBeallit = windowAction(this, "aBeallit", items ? QStringLiteral("Beállítások") : QStringLiteral("Beállítás"),
                       QKeySequence(Qt::ALT | Qt::Key_Return));
-    aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape));
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape));
     aBezar->setShortcutContext(Qt::WidgetShortcut);     // Esc reaches it through the list
     connect(aReset, &QAction::triggered, this, &LabelWindow::reset);
     connect(aNyomtat, &QAction::triggered, this, &LabelWindow::print);

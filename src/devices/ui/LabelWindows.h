@@ -33,15 +33,14 @@ public:
     int labelSum() const { return m_sum; }
     devices::LabelSettings settings() const;   // as the panel shows them
 
-    ListView *list;
-    QAction *aReset, *aNyomtat, *aBeallit, *aBezar;
-    std::array<QCheckBox *, devices::kLabelFieldCount> chkMezo;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
+    ListView *list;
+    QAction *aReset, *aNyomtat, *aBeallit, *aBezar;
+    std::array<QCheckBox *, devices::kLabelFieldCount> chkMezo;
     QWidget *pnlBeallit;
     QComboBox *cbPrinter;
     QLineEdit *edFile;

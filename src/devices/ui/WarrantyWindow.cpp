@@ -66,26 +66,20 @@ WarrantyWindow::WarrantyWindow(int mozgas, QWidget *parent)
     lblCim->setFont(f);
 
     list = new ListView(warrantyConfig(mozgas), this);
+
+    list->setObjectName(QStringLiteral("list"));
     list->setSearchMode(SearchMode::Off);
     list->searchBox()->setEnabled(false);
     list->searchBox()->hide();
     list->model()->setKeyColumn(-1);
 
-    auto action = [this](const char *name, const QString &caption, const QKeySequence &key, Qt::ShortcutContext context) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
-        a->setShortcutContext(context);
-        if (context == Qt::WindowShortcut) addAction(a);
-        return a;
-    };
     // Insert, Ctrl+Delete and Esc reach the window through the list's keyboard scheme.
-    aHozzaad = action("aHozzaad", QStringLiteral("Hozzáad"), QKeySequence(Qt::Key_Insert), Qt::WidgetShortcut);
-    aTorol = action("aTorol", QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), Qt::WidgetShortcut);
-    aNyomtatkep = action("aNyomtatkep", QStringLiteral("Nyom.kép"), QKeySequence(Qt::CTRL | Qt::Key_K), Qt::WindowShortcut);
+    aHozzaad = windowAction(this, "aHozzaad", QStringLiteral("Hozzáad"), QKeySequence(Qt::Key_Insert), Qt::WidgetShortcut);
+    aTorol = windowAction(this, "aTorol", QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete), Qt::WidgetShortcut);
+    aNyomtatkep = windowAction(this, "aNyomtatkep", QStringLiteral("Nyom.kép"), QKeySequence(Qt::CTRL | Qt::Key_K), Qt::WindowShortcut);
     aNyomtatkep->setToolTip(QStringLiteral("Nyomtatási kép"));
-    aNyomtat = action("aNyomtat", QStringLiteral("Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P), Qt::WindowShortcut);
-    aBezar = action("aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
+    aNyomtat = windowAction(this, "aNyomtat", QStringLiteral("Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P), Qt::WindowShortcut);
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), Qt::WidgetShortcut);
 
     connect(aHozzaad, &QAction::triggered, this, &WarrantyWindow::addSerial);
     connect(aTorol, &QAction::triggered, this, &WarrantyWindow::clearSerials);

@@ -20,13 +20,12 @@ public:
 
     void card(bool print);  // "Nyom.kép" (preview, with its PDF button) and "Nyomtatás"
 
-    ListView *list;
-    QAction *aHozzaad, *aTorol, *aNyomtatkep, *aNyomtat, *aBezar;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    QAction *aHozzaad, *aTorol, *aNyomtatkep, *aNyomtat, *aBezar;
     QLabel *lblCim, *stCounter;
     int m_mozgas;
     bool m_shown = false;

@@ -100,6 +100,7 @@ CodeEditDialog::CodeEditDialog(masterdata::CodeTable which, const CodeRow &row, 
     // Created in the order shown, which is the order Enter and Tab follow.
     const auto addName = [&] {
         edNev = new QLineEdit(row.name, this);
+        edNev->setObjectName(QStringLiteral("edNev"));
         form->addRow(s.nameLabel, edNev);
     };
     if (!t.nameField.isEmpty() && s.nameFirst) addName();
@@ -114,6 +115,8 @@ CodeEditDialog::CodeEditDialog(masterdata::CodeTable which, const CodeRow &row, 
         auto *bl = new QHBoxLayout(box);
         rbBevetel = new QRadioButton(QStringLiteral("Bevétel"), box);
         rbKiadas = new QRadioButton(QStringLiteral("Kiadás"), box);
+        rbBevetel->setObjectName(QStringLiteral("rbBevetel"));
+        rbKiadas->setObjectName(QStringLiteral("rbKiadas"));
         bl->addWidget(rbBevetel);
         bl->addWidget(rbKiadas);
         (row.szorzo < 0 ? rbKiadas : rbBevetel)->setChecked(true);
@@ -179,6 +182,8 @@ CodeTableWindow::CodeTableWindow(masterdata::CodeTable which, const QString &sta
     heading->setObjectName(QStringLiteral("heading"));
 
     list = new ListView(listConfig(m_s), this);
+
+    list->setObjectName(QStringLiteral("list"));
     ListWindowActions acts(this, list->grid());
     aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új sor"), QKeySequence(Qt::Key_Insert), [this] { newRow(); });
     aSzerkeszt = acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2), [this] { editRow(); });

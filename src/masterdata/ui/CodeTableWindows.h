@@ -61,13 +61,12 @@ public:
     void codeLeft();
     void okClicked();
 
-    QLineEdit *edNev = nullptr;
-    QRadioButton *rbBevetel = nullptr, *rbKiadas = nullptr;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QLineEdit *edNev = nullptr;
+    QRadioButton *rbBevetel = nullptr, *rbKiadas = nullptr;
     QLineEdit *edKod;
     QPushButton *btnOk, *btnMegsem;
     masterdata::CodeTable m_which;
@@ -90,14 +89,13 @@ public:
     void deleteRow();
     void acceptRow();
 
-    ListView *list;
-    QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
+    ListView *list;
+    QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
     QLabel *heading, *counterPanel;
     bool allowed(const char *action) const;
     void reloadAt(const QString &code);

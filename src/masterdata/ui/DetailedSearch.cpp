@@ -81,6 +81,7 @@ DetailedSearchDialog::DetailedSearchDialog(SearchTarget target, QWidget *parent)
 
     auto *result = new QWidget;
     list = new ListView(resultConfig(target), result);
+    list->setObjectName(QStringLiteral("list"));
     list->searchBox()->hide();
     list->setSearchMode(SearchMode::Off);
     btnMegvan = new QPushButton(QStringLiteral("Megvan"));

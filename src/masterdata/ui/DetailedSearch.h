@@ -21,12 +21,11 @@ public:
     bool search();
     QVariant foundKey() const;
 
-    ListView *list;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
     QTabWidget *tabs;
     QLineEdit *edSzoveg;
     QRadioButton *rbBarhol, *rbEleje, *rbEgyezo;

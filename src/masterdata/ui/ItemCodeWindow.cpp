@@ -44,6 +44,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     c.enterInBoxToGrid = true;
     c.normalizeSearch = NormalizeItemCode;
     list = new ListView(c, this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setKeyColumn(0);
     list->model()->setCellWriter([](const SqlListModel::Row &row, const QString &, const QVariant &value) {
         // A refusal throws; the list shows it once.
@@ -52,13 +53,8 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     delegate = new WorkColumnDelegate(WorkColumnDelegate::Text, 15, this);
     SetupWorkColumn(list, kNewCodeColumn, delegate);
 
-    aModosit = new QAction(QStringLiteral("Módosítások végrehajtása"), this);
-    aModosit->setObjectName(QStringLiteral("aModosit"));
-    aModosit->setShortcut(QKeySequence(Qt::Key_F5));
-    addAction(aModosit);
-    aBezar = new QAction(QStringLiteral("Bezár"), this);
-    aBezar->setObjectName(QStringLiteral("aBezar"));
-    addAction(aBezar);
+    aModosit = windowAction(this, "aModosit", QStringLiteral("Módosítások végrehajtása"), QKeySequence(Qt::Key_F5));
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), {});
     connect(aModosit, &QAction::triggered, this, &ItemCodeCorrectionWindow::apply);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
     connect(list, &ListView::closeRequested, aBezar, &QAction::trigger);
@@ -66,12 +62,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addActions({aModosit, aBezar});
-    popup = new QMenu(this);
-    popup->addActions({aModosit, aBezar});
-    QTableView *grid = list->grid();
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+    popup = gridMenu(this, list->grid(), {aModosit, aBezar});
 
     auto *heading = listHeading(QStringLiteral("Cikkszámok javítása"), this);
 
@@ -85,12 +76,7 @@ ItemCodeCorrectionWindow::ItemCodeCorrectionWindow(QWidget *parent)
 void ItemCodeCorrectionWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-        list->focusSearch();
-    }
+    showSearchFirstListWindow(this, list, m_shown);
 }
 
 void ItemCodeCorrectionWindow::apply()

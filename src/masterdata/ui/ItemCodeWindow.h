@@ -20,15 +20,14 @@ public:
 
     void apply();       // "Módosítások végrehajtása"
 
-    ListView *list;
-    WorkColumnDelegate *delegate;
-    QAction *aModosit, *aBezar;
-    QMenu *popup;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    WorkColumnDelegate *delegate;
+    QAction *aModosit, *aBezar;
+    QMenu *popup;
     QLabel *counterPanel;
     bool m_shown = false;
 };

@@ -196,6 +196,7 @@ ItemEditor::ItemEditor(const ItemRecord &item, ItemState state, QWidget *parent)
     static_cast<QFrame *>(kepPanel)->setFrameShape(QFrame::StyledPanel);
     kepPanel->setFixedSize(260, 200);
     kep = new ItemPictureView(kepPanel);
+    kep->setObjectName(QStringLiteral("kep"));
     kep->setGeometry(kepPanel->rect());
     btnKepValaszt = new QPushButton(QStringLiteral("Kép választás"));
     btnKepValaszt->setObjectName(QStringLiteral("btnKepValaszt"));
@@ -314,6 +315,9 @@ QWidget *ItemEditor::buttonRow(QWidget *tab)
     h->addWidget(ok);
     h->addWidget(cancel);
     for (QPushButton *b : {ok, cancel}) b->setAutoDefault(false);
+    // One row per tab, named by the tab's place: btnOk0, btnMegsem0, btnOk1, ...
+    ok->setObjectName(QStringLiteral("btnOk%1").arg(okButtons.size()));
+    cancel->setObjectName(QStringLiteral("btnMegsem%1").arg(cancelButtons.size()));
     connect(ok, &QPushButton::clicked, this, &ItemEditor::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     okButtons << ok;

@@ -32,16 +32,12 @@ public:
     void deletePicture();
     void showPicture();
 
-    // "Alapadatok"
-    // "Kép"
-    ItemPictureView *kep;
-    // "Pénztárgép"
-    QList<QPushButton *> okButtons, cancelButtons;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ItemPictureView *kep;
+    QList<QPushButton *> okButtons, cancelButtons;
     QTabWidget *tabs;
     QLineEdit *edCikkszam, *edNev, *edTermekszam, *edMinkeszlet, *edNyilvAr, *edKiskerAr, *edDb, *edUbeszar, *edDatUbesz;
     QComboBox *cbSzarmazas, *cbKategoria, *cbMert, *cbPolc;

@@ -4,6 +4,7 @@
 #include "widgets/MenuStyle.h"
 #include "masterdata/Download.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 
 #include <QAction>
@@ -105,6 +106,9 @@ ItemImportWindow::ItemImportWindow(QWidget *parent)
     aLetolt = new QAction(QStringLiteral("File letöltése Internetről"), this);
     aImport = new QAction(QStringLiteral("Import indítása"), this);
     aBezar = new QAction(QStringLiteral("Bezár"), this);
+    aLetolt->setObjectName(QStringLiteral("aLetolt"));
+    aImport->setObjectName(QStringLiteral("aImport"));
+    aBezar->setObjectName(QStringLiteral("aBezar"));
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addActions({aLetolt, aImport, aBezar});
@@ -192,11 +196,12 @@ void ItemImportWindow::done(int r)
         m_cancel = true;
         return;
     }
-    TBeall &s = Beall();
-    s.cfLocfile = edLocFile->text();
-    s.cfHttp = edHttp->text();
-    s.cfLocal = edLocal->text();
-    s.cfSeparator = rbPoint->isChecked() ? 1 : 0;
+    store::changeSessionValues([this](TBeall &s) {
+        s.cfLocfile = edLocFile->text();
+        s.cfHttp = edHttp->text();
+        s.cfLocal = edLocal->text();
+        s.cfSeparator = rbPoint->isChecked() ? 1 : 0;
+    });
     MiraDialog::done(r);
 }
 

@@ -32,12 +32,11 @@ public:
     // The log window; tests replace it to read the lines.
     std::function<void(const QStringList &)> showLog;
 
-    QAction *aLetolt, *aImport, *aBezar;
-
 protected:
     void done(int r) override;
 
 private:
+    QAction *aLetolt, *aImport, *aBezar;
     QLineEdit *edLocFile, *edHttp, *edLocal;
     QToolButton *btnBrowseLocal, *btnBrowseSave;
     QCheckBox *cbUtf8;

@@ -8,6 +8,7 @@
 #include "masterdata/ui/ItemWindows.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "widgets/ListView.h"
 #include "widgets/ListWindowFrame.h"
 #include "widgets/QtInteraction.h"
@@ -79,6 +80,7 @@ ItemPicker::ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *par
     };
     list = nullptr;
     list = new ListView(config, this);
+    list->setObjectName(QStringLiteral("list"));
 
     ListWindowActions acts(this, list->grid());
     aKeres = acts.add(QStringLiteral("aKeres"), QStringLiteral("Kereső"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { detailedSearch(); });
@@ -116,22 +118,12 @@ ItemPicker::ItemPicker(ItemPickKind kind, const QString &startCode, QWidget *par
     head->addStretch(1);
     head->addWidget(orderLabel);
 
-    rbKereso = new QRadioButton(QStringLiteral("Kereső mód"), this);
-    rbKereso->setObjectName(QStringLiteral("rbKereso"));
-    rbSzuro = new QRadioButton(QStringLiteral("Szűrés mód"), this);
-    rbSzuro->setObjectName(QStringLiteral("rbSzuro"));
-    for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
-    list->searchRow()->insertWidget(1, rbKereso);
-    list->searchRow()->insertWidget(2, rbSzuro);
-    list->searchBox()->setMinimumWidth(220);
-
-    QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
-
-    hintPanel->setObjectName(QStringLiteral("hintPanel"));
-
-    counterPanel->setObjectName(QStringLiteral("counterPanel"));
-
-    layOutListWindow(this, {acts.bar, head}, list, status);
+    const PickerControls pc = addPickerControls(this, list, QStringLiteral("Kereső mód"), QStringLiteral("Szűrés mód"));
+    rbKereso = pc.search;
+    rbSzuro = pc.filter;
+    counterPanel = pc.counter;
+    hintPanel = pc.hint;
+    layOutListWindow(this, {acts.bar, head}, list, pc.status);
 
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
@@ -285,7 +277,7 @@ void ItemPicker::showEvent(QShowEvent *e)
 void ItemPicker::done(int r)
 {
     m_filterTimer->stop();
-    Beall().cvFindMode = m_searchMode;
+    store::changeSessionValues([this](TBeall &b) { b.cvFindMode = m_searchMode; });
     MiraDialog::done(r);
 }
 

@@ -40,14 +40,13 @@ public:
     // Applies a filter-mode text still waiting (typing coalesces into one query).
     void flushFilter();
 
-    ListView *list;
-    QAction *aKeres, *aKereso, *aSzures, *aUjCikk, *aElfogad, *aMegsem;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
+    ListView *list;
+    QAction *aKeres, *aKereso, *aSzures, *aUjCikk, *aElfogad, *aMegsem;
     QRadioButton *rbKereso, *rbSzuro;
     QLabel *heading, *orderLabel, *counterPanel, *hintPanel;
     void applyFilter();

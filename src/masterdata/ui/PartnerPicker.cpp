@@ -6,6 +6,7 @@
 #include "masterdata/ui/PartnerEditor.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListView.h"
 #include "widgets/ListWindowFrame.h"
@@ -50,6 +51,8 @@ PartnerPicker::PartnerPicker(bool customers, QWidget *parent) : MiraDialog(QStri
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     list = new ListView(pickerConfig(customers), this);
+
+    list->setObjectName(QStringLiteral("list"));
     ListWindowActions acts(this, list->grid());
     aUj = acts.add(QStringLiteral("aUj"), QStringLiteral("Új ügyfél"), QKeySequence(Qt::Key_Insert), [this] { newPartner(); });
     aSzerkeszt = acts.add(QStringLiteral("aSzerkeszt"), QStringLiteral("Ügyfél szerkesztése"), QKeySequence(Qt::Key_F2),
@@ -64,23 +67,12 @@ PartnerPicker::PartnerPicker(bool customers, QWidget *parent) : MiraDialog(QStri
                         [this] { acceptCurrent(); });
     aBezar = acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
 
-    rbKereso = new QRadioButton(QStringLiteral("Keresés"), this);
-
-    rbKereso->setObjectName(QStringLiteral("rbKereso"));
-    rbSzuro = new QRadioButton(QStringLiteral("Szűrés"), this);
-    rbSzuro->setObjectName(QStringLiteral("rbSzuro"));
-    for (QRadioButton *b : {rbKereso, rbSzuro}) b->setFocusPolicy(Qt::NoFocus);
-    list->searchRow()->insertWidget(1, rbKereso);
-    list->searchRow()->insertWidget(2, rbSzuro);
-    list->searchBox()->setMinimumWidth(220);
-
-    QStatusBar *status = list->createStatusBar(this, &counterPanel, &hintPanel);
-
-    hintPanel->setObjectName(QStringLiteral("hintPanel"));
-
-    counterPanel->setObjectName(QStringLiteral("counterPanel"));
-
-    layOutListWindow(this, {acts.bar}, list, status);
+    const PickerControls pc = addPickerControls(this, list, QStringLiteral("Keresés"), QStringLiteral("Szűrés"));
+    rbKereso = pc.search;
+    rbSzuro = pc.filter;
+    counterPanel = pc.counter;
+    hintPanel = pc.hint;
+    layOutListWindow(this, {acts.bar}, list, pc.status);
 
     bindListKeys(list, {.insert = aUj, .edit = aSzerkeszt, .remove = aTorol, .accept = aElfogad, .close = aBezar,
                         .enterInBoxAccepts = true});
@@ -184,7 +176,7 @@ void PartnerPicker::showEvent(QShowEvent *e)
 
 void PartnerPicker::done(int r)
 {
-    Beall().uvFindMode = m_searchMode;
+    store::changeSessionValues([this](TBeall &b) { b.uvFindMode = m_searchMode; });
     MiraDialog::done(r);
 }
 

@@ -25,14 +25,13 @@ public:
     void deletePartner();
     void acceptCurrent();
 
-    ListView *list;
-    QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
+    ListView *list;
+    QAction *aUj, *aSzerkeszt, *aTorol, *aKereso, *aElfogad, *aBezar;
     QRadioButton *rbKereso, *rbSzuro;
     QLabel *counterPanel, *hintPanel;
     void applyFilter(const QString &text);

@@ -86,6 +86,7 @@ SnapshotBrowser::SnapshotBrowser(const QString &datum, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Cikktörzs mentések"));
     list = new ListView(snapshotConfig(datum), this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setKeyColumn(0);
 
     ListWindowActions acts(this, list->grid());

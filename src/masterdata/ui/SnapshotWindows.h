@@ -38,9 +38,6 @@ public:
     void showDate(const QString &datum);        // throws DbError
     void deleteDate();                          // "Dátum törlése"
 
-    ListView *list;
-    QAction *aDatum, *aTorol, *aNyomtat, *aExcelbe, *aBezar;
-    QMenu *popup;
     std::function<QString()> chooseDate;        // replaceable in tests
     std::function<void(const QString &)> printDate;
 
@@ -48,6 +45,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    QAction *aDatum, *aTorol, *aNyomtat, *aExcelbe, *aBezar;
+    QMenu *popup;
     QLabel *datePanel;
     QString m_datum;
     bool m_shown = false;

@@ -76,6 +76,7 @@ StockCardWindow::StockCardWindow(const QString &cikkszam, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Cikkszám karton"));
     list = new ListView(stockCardConfig(cikkszam), this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setColourRule(StockCardRowColours);
 
     heading = new QLabel(this);

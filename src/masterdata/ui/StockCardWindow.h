@@ -39,10 +39,6 @@ public:
     // What the window was closed with: the jump's document (-1 without a jump) and the row's kind.
     StockCardResult chosen() const;
 
-    ListView *list;
-    QAction *aKorrBevet, *aKorrKiadas, *aCikkszam, *aNyomtat, *aExcelbe, *aHtml, *aUgras, *aBezar;
-    QMenu *popup;
-
     // The dialogs it opens, replaceable in tests.
     std::function<void(int mozgas)> showCorrection;
     std::function<int(const QString &cikkszam, int direction)> bookCorrection;
@@ -52,6 +48,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    QAction *aKorrBevet, *aKorrKiadas, *aCikkszam, *aNyomtat, *aExcelbe, *aHtml, *aUgras, *aBezar;
+    QMenu *popup;
     void updateStatus();
     QLabel *heading, *counterPanel, *remarkPanel;
     QString m_code;

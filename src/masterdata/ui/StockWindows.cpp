@@ -178,6 +178,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     c.titleClickSorts = false;      // the counting flow goes by code
     c.enterInBoxToGrid = true;
     list = new ListView(c, this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setKeyColumn(0);
     list->model()->setCellWriter([](const SqlListModel::Row &row, const QString &, const QVariant &value) {
         // A refusal throws; the list shows it once.
@@ -186,22 +187,15 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     delegate = new WorkColumnDelegate(WorkColumnDelegate::Number, 20, this);
     SetupWorkColumn(list, kCountedColumn, delegate);
 
-    auto action = [this](const char *name, const QString &caption, const QKeySequence &key) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        addAction(a);
-        return a;
-    };
-    aAlaphelyzet = action("aAlaphelyzet", QStringLiteral("Alaphelyzet"), {});
-    aModosit = action("aModosit", QStringLiteral("Módosít"), QKeySequence(Qt::Key_F5));
+    aAlaphelyzet = windowAction(this, "aAlaphelyzet", QStringLiteral("Alaphelyzet"), {});
+    aModosit = windowAction(this, "aModosit", QStringLiteral("Módosít"), QKeySequence(Qt::Key_F5));
     aModosit->setToolTip(QStringLiteral("Módosítások végrehajtása"));
     aModosit->setStatusTip(QStringLiteral("Módosítások végrehajtása"));
-    aNyomtat = action("aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    aNyomtatKep = action("aNyomtatKep", QStringLiteral("Nyom.kép"), QKeySequence(Qt::CTRL | Qt::Key_K));
-    aExcelbe = action("aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    aHtml = action("aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    aBezar = action("aBezar", QStringLiteral("Bezár"), {});
+    aNyomtat = windowAction(this, "aNyomtat", QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    aNyomtatKep = windowAction(this, "aNyomtatKep", QStringLiteral("Nyom.kép"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    aExcelbe = windowAction(this, "aExcelbe", QStringLiteral("Excelbe..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    aHtml = windowAction(this, "aHtml", QStringLiteral("Html export"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    aBezar = windowAction(this, "aBezar", QStringLiteral("Bezár"), {});
     for (QAction *a : {aNyomtat, aNyomtatKep})
         connect(a, &QAction::triggered, this, [this, a] {
             reports::PrintGrid(this, list, a == aNyomtat, true, QString(), QString(), 8, windowTitle());
@@ -232,12 +226,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addActions({aAlaphelyzet, aModosit, aNyomtat, aNyomtatKep, aExcelbe, aHtml, aBezar});
 
-    popup = new QMenu(this);
-    popup->addActions({aModosit, aNyomtat, aNyomtatKep, aExcelbe, aHtml, aBezar});
-    QTableView *grid = list->grid();
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &pos) { popup->exec(grid->viewport()->mapToGlobal(pos)); });
+    popup = gridMenu(this, list->grid(), {aModosit, aNyomtat, aNyomtatKep, aExcelbe, aHtml, aBezar});
 
     auto *heading = listHeading(QStringLiteral("Készletek módosítása"), this);
 
@@ -256,12 +245,7 @@ StockModificationWindow::StockModificationWindow(QWidget *parent)
 void StockModificationWindow::showEvent(QShowEvent *e)
 {
     MiraDialog::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        SetOwnerDrawMenus(this);
-        list->applyColumnWidths();
-        list->focusSearch();
-    }
+    showSearchFirstListWindow(this, list, m_shown);
 }
 
 void StockModificationWindow::reset()

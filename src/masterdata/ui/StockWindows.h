@@ -57,15 +57,14 @@ public:
     void reset();       // "Alaphelyzet"
     void modify();      // "Módosít"
 
-    ListView *list;
-    WorkColumnDelegate *delegate;
-    QAction *aAlaphelyzet, *aModosit, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
-    QMenu *popup;
-
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    WorkColumnDelegate *delegate;
+    QAction *aAlaphelyzet, *aModosit, *aNyomtat, *aNyomtatKep, *aExcelbe, *aHtml, *aBezar;
+    QMenu *popup;
     QLabel *counterPanel;
     QProgressBar *progress;
     bool m_shown = false;

@@ -124,29 +124,30 @@ DocumentEditor::~DocumentEditor() = default;
 
 void DocumentEditor::buildActions()
 {
-    auto make = [this](const QString &caption, const QString &hint, const QList<QKeySequence> &keys) {
+    auto make = [this](const char *name, const QString &caption, const QString &hint, const QList<QKeySequence> &keys) {
         auto *a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
         if (!hint.isEmpty()) a->setToolTip(hint);
         a->setShortcuts(keys);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         return a;
     };
-    aKonyvel = make(QStringLiteral("Könyvel"), QStringLiteral("Könyvel"), {QKeySequence(Qt::Key_F9)});
-    aKonyvelKilep = make(QStringLiteral("Ment,könyvel"), QString(),
+    aKonyvel = make("aKonyvel", QStringLiteral("Könyvel"), QStringLiteral("Könyvel"), {QKeySequence(Qt::Key_F9)});
+    aKonyvelKilep = make("aKonyvelKilep", QStringLiteral("Ment,könyvel"), QString(),
                          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    aUj = make(QStringLiteral("Új sor"), QStringLiteral("Új sor"), {QKeySequence(Qt::Key_Insert)});
-    aSzerkeszt = make(QStringLiteral("Módosít"), QStringLiteral("Módosít"), {QKeySequence(Qt::Key_F2)});
-    aTorol = make(QStringLiteral("Töröl"), QStringLiteral("Töröl"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
-    aMegjegyzes = make(QStringLiteral("Megjegyzés"), QStringLiteral("Megjegyzés"), {QKeySequence(Qt::CTRL | Qt::Key_M)});
-    aFel = make(QStringLiteral("Fel"), QStringLiteral("Fel"), {QKeySequence(Qt::ALT | Qt::Key_Up)});
-    aLe = make(QStringLiteral("Le"), QStringLiteral("Le"), {QKeySequence(Qt::ALT | Qt::Key_Down)});
-    aNyomtat = make(QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"), {QKeySequence(Qt::CTRL | Qt::Key_P)});
-    aNyomtatKep = make(QStringLiteral("Nyom.kép"), QStringLiteral("Nyomtatási kép"), {QKeySequence(Qt::CTRL | Qt::Key_K)});
-    aCetli = make(QStringLiteral("Cetli"), QStringLiteral("Cetli nyomtatás"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
-    aVKod = make(QStringLiteral("Vonalkód"), QStringLiteral("Vonalkód nyomtatás"), {});
-    aReszletek = make(QStringLiteral("..."), QStringLiteral("Részletek"), {QKeySequence(Qt::Key_F6)});
-    aBezar = make(QStringLiteral("Bezár"), QStringLiteral("Bezár"), {QKeySequence(Qt::Key_Escape)});
+    aUj = make("aUj", QStringLiteral("Új sor"), QStringLiteral("Új sor"), {QKeySequence(Qt::Key_Insert)});
+    aSzerkeszt = make("aSzerkeszt", QStringLiteral("Módosít"), QStringLiteral("Módosít"), {QKeySequence(Qt::Key_F2)});
+    aTorol = make("aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    aMegjegyzes = make("aMegjegyzes", QStringLiteral("Megjegyzés"), QStringLiteral("Megjegyzés"), {QKeySequence(Qt::CTRL | Qt::Key_M)});
+    aFel = make("aFel", QStringLiteral("Fel"), QStringLiteral("Fel"), {QKeySequence(Qt::ALT | Qt::Key_Up)});
+    aLe = make("aLe", QStringLiteral("Le"), QStringLiteral("Le"), {QKeySequence(Qt::ALT | Qt::Key_Down)});
+    aNyomtat = make("aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"), {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    aNyomtatKep = make("aNyomtatKep", QStringLiteral("Nyom.kép"), QStringLiteral("Nyomtatási kép"), {QKeySequence(Qt::CTRL | Qt::Key_K)});
+    aCetli = make("aCetli", QStringLiteral("Cetli"), QStringLiteral("Cetli nyomtatás"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+    aVKod = make("aVKod", QStringLiteral("Vonalkód"), QStringLiteral("Vonalkód nyomtatás"), {});
+    aReszletek = make("aReszletek", QStringLiteral("..."), QStringLiteral("Részletek"), {QKeySequence(Qt::Key_F6)});
+    aBezar = make("aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {QKeySequence(Qt::Key_Escape)});
 
     connect(aKonyvel, &QAction::triggered, this, &DocumentEditor::post);
     connect(aKonyvelKilep, &QAction::triggered, this, &DocumentEditor::saveAndPost);
@@ -303,6 +304,7 @@ void DocumentEditor::buildLayout()
 
     // Lines with the move bar beside them.
     lines = new ListView(lineListConfig(m_doc->mozgas()), this);
+    lines->setObjectName(QStringLiteral("lines"));
     lines->searchBox()->hide();
     lines->setSearchMode(SearchMode::Off);
     lines->model()->setKeyColumn(0);

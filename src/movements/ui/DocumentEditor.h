@@ -50,11 +50,6 @@ public:
     void setCurrentSor(int sor);
 
     // Actions (tag 1: unposted only, tag 2: posted only).
-    QAction *aKonyvel, *aKonyvelKilep, *aUj, *aSzerkeszt, *aTorol, *aMegjegyzes, *aFel, *aLe;
-    QAction *aNyomtat, *aNyomtatKep, *aCetli, *aVKod, *aReszletek, *aBezar;
-
-    QToolBar *toolbar;
-    ListView *lines;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -62,6 +57,10 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QAction *aKonyvel, *aKonyvelKilep, *aUj, *aSzerkeszt, *aTorol, *aMegjegyzes, *aFel, *aLe;
+    QAction *aNyomtat, *aNyomtatKep, *aCetli, *aVKod, *aReszletek, *aBezar;
+    QToolBar *toolbar;
+    ListView *lines;
     QLabel *imgKonyvelve, *lblSzam, *lblCim;
     QLineEdit *edUgyfel;
     QPushButton *btnUgyfel;

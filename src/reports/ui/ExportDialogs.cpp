@@ -6,6 +6,7 @@
 #include "reports/export/XlsxExport.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
 
@@ -248,7 +249,7 @@ bool HtmlExportDialog::write()
         return false;
     }
     warnIfNeeded(r);
-    Beall().htmlPath = QFileInfo(path).absolutePath();
+    store::changeSessionValues([&path](TBeall &b) { b.htmlPath = QFileInfo(path).absolutePath(); });
     edPath->setText(path);
     return true;
 }
@@ -342,6 +343,8 @@ DelimitedExportDialog::DelimitedExportDialog(RowSource &source, const QString &s
                                        {QStringLiteral("Idézőjel (\")"), QStringLiteral("Aposztróf (')"),
                                         QStringLiteral("Semmi")},
                                        2, grpQualifier);
+    grpDelimiter->setObjectName(QStringLiteral("grpDelimiter"));
+    grpQualifier->setObjectName(QStringLiteral("grpQualifier"));
     cbFieldNames = new QCheckBox(QStringLiteral("Eredeti mezőneveket használja (nem a megjelenített neveket)"), this);
     cbFieldNames->setObjectName(QStringLiteral("cbFieldNames"));
     cbNoHeader = new QCheckBox(QStringLiteral("Fejléc nem kell (az első sorban)"), this);

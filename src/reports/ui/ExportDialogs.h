@@ -85,8 +85,6 @@ public:
     // Told the rows of each finished export (a list moves to the last of them).
     std::function<void(int rows)> exported;
 
-    QButtonGroup *grpDelimiter, *grpQualifier;
-
     // Delimiter and qualifier of the choices, in the order the groups show them.
     static QChar delimiterOf(int choice);
     static QString qualifierOf(int choice);
@@ -95,6 +93,7 @@ protected:
     void reject() override;
 
 private:
+    QButtonGroup *grpDelimiter, *grpQualifier;
     QListWidget *lstFields;
     QPushButton *btnAll, *btnNone;
     QLineEdit *edFile;

@@ -1,11 +1,11 @@
 #include "reports/ui/ReportOutput.h"
 
 #include "base/Interaction.h"
-#include "base/Session.h"
 #include "reports/engine/PdfOutput.h"
 #include "reports/ui/OutputChoice.h"
 #include "reports/ui/ReportPreview.h"
 #include "store/Settings.h"
+#include "store/SettingsChange.h"
 #include "store/Sql.h"
 
 #include <QAction>
@@ -125,8 +125,7 @@ QString pdfName(const QString &title)
 
 bool SaveReportPdf(QWidget *, ReportRun &run)
 {
-    TBeall &b = Beall();
-    QString dir = b.printerPdfPath;
+    QString dir = Beall().printerPdfPath;
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString file = ui().saveFileName(QStringLiteral("PDF mentése"), QStringLiteral("PDF dokumentum (*.pdf)"),
                                      QDir(dir).filePath(pdfName(run.definition().title)));
@@ -142,8 +141,7 @@ bool SaveReportPdf(QWidget *, ReportRun &run)
         ui().error(QStringLiteral("Hiba: ") + e.message());
         return false;
     }
-    b.printerPdfPath = QFileInfo(file).absolutePath();
-    programIni().writeString(QStringLiteral("Printers"), QStringLiteral("PdfPath"), b.printerPdfPath);
+    store::changeSessionValues([&file](TBeall &b) { b.printerPdfPath = QFileInfo(file).absolutePath(); });
     return true;
 }
 

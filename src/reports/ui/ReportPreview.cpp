@@ -28,28 +28,30 @@ ReportPreview::ReportPreview(ReportRun &run, const QString &printerName, QWidget
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(820, 900);
     auto *bar = new QToolBar(this);
-    auto act = [&](const QString &text, const QKeySequence &key) {
+    auto act = [&](const char *name, const QString &text, const QKeySequence &key) {
         QAction *a = bar->addAction(text);
+        a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
         return a;
     };
-    aFirst = act(QStringLiteral("Első"), QKeySequence(Qt::CTRL | Qt::Key_Home));
-    aPrev = act(QStringLiteral("Előző"), QKeySequence(Qt::Key_PageUp));
+    aFirst = act("aFirst", QStringLiteral("Első"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    aPrev = act("aPrev", QStringLiteral("Előző"), QKeySequence(Qt::Key_PageUp));
     lblPage = new QLabel(this);
     lblPage->setMinimumWidth(90);
     lblPage->setAlignment(Qt::AlignCenter);
     bar->addWidget(lblPage);
-    aNext = act(QStringLiteral("Következő"), QKeySequence(Qt::Key_PageDown));
-    aLast = act(QStringLiteral("Utolsó"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    aNext = act("aNext", QStringLiteral("Következő"), QKeySequence(Qt::Key_PageDown));
+    aLast = act("aLast", QStringLiteral("Utolsó"), QKeySequence(Qt::CTRL | Qt::Key_End));
     bar->addSeparator();
     cbZoom = new QComboBox(this);
+    cbZoom->setObjectName(QStringLiteral("cbZoom"));
     cbZoom->addItems({QStringLiteral("Oldalszélesség"), QStringLiteral("Teljes oldal"), QStringLiteral("100%"),
                       QStringLiteral("150%")});
     bar->addWidget(cbZoom);
     bar->addSeparator();
-    aPrint = act(QStringLiteral("Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    aPdf = act(QStringLiteral("PDF"), QKeySequence());
-    aClose = act(QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape));
+    aPrint = act("aPrint", QStringLiteral("Nyomtatás"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    aPdf = act("aPdf", QStringLiteral("PDF"), QKeySequence());
+    aClose = act("aClose", QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -20,15 +20,14 @@ public:
     QString pageText() const;       // "1 / 12", "1 / 12+" while still counting
     bool counting() const;
 
-    QAction *aFirst = nullptr, *aPrev = nullptr, *aNext = nullptr, *aLast = nullptr, *aPrint = nullptr, *aPdf = nullptr,
-            *aClose = nullptr;
-    QComboBox *cbZoom = nullptr;
-    QLabel *lblPage = nullptr, *view = nullptr;
-
 protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    QAction *aFirst = nullptr, *aPrev = nullptr, *aNext = nullptr, *aLast = nullptr, *aPrint = nullptr, *aPdf = nullptr,
+            *aClose = nullptr;
+    QComboBox *cbZoom = nullptr;
+    QLabel *lblPage = nullptr, *view = nullptr;
     void countSome();
     void render();
     void fail(const QString &message);

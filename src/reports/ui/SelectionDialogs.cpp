@@ -81,6 +81,7 @@ void PeriodEdits::set(const QDate &from, const QDate &to)
 ChoiceGroup::ChoiceGroup(const QString &title, const QStringList &items, int checked, QWidget *parent)
     : QGroupBox(title, parent), buttons(new QButtonGroup(this))
 {
+    buttons->setObjectName(QStringLiteral("buttons"));
     auto *lay = new QVBoxLayout(this);
     for (int i = 0; i < items.size(); ++i) {
         auto *r = new QRadioButton(items[i], this);
@@ -120,10 +121,13 @@ SelectionDialog::SelectionDialog(const QString &name, const QString &title, cons
     lay->addLayout(buttons);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnRun, &QPushButton::clicked, this, [this, keepOpen] {
-        if (onRun) onRun();
+        if (m_onRun) m_onRun();
         if (!keepOpen) accept();
     });
 }
+
+void SelectionDialog::addToBody(QWidget *w) { body->addWidget(w); }
+void SelectionDialog::addToBody(QLayout *l) { body->addLayout(l); }
 
 // ---- the dialogs -------------------------------------------------------------------------------
 
@@ -161,8 +165,8 @@ bool AskPeriod(QWidget *parent, QDate &from, QDate &to)
         });
         il->addWidget(p);
     }
-    d.body->addWidget(period);
-    d.body->addWidget(interval);
+    d.addToBody(period);
+    d.addToBody(interval);
     LanguageHook(&d);
     if (d.exec() != QDialog::Accepted) return false;
     from = period->from();
@@ -185,7 +189,7 @@ bool AskMonthRange(QWidget *parent, QString &from, QString &to)
     QLineEdit *edFrom = make("edTol", from), *edTo = make("edIg", to);
     form->addRow(QStringLiteral("tól"), edFrom);
     form->addRow(QStringLiteral("ig"), edTo);
-    d.body->addLayout(form);
+    d.addToBody(form);
     LanguageHook(&d);
     if (QScreen *s = QGuiApplication::primaryScreen()) d.move(s->availableGeometry().center() - QPoint(120, 60));
     if (d.exec() != QDialog::Accepted) return false;
@@ -220,12 +224,12 @@ void OpenItemListDialog(QWidget *parent)
     };
     QObject::connect(kind, &ChoiceGroup::changed, &d, update);
     update(0);
-    d.body->addWidget(range);
-    d.body->addWidget(kind);
-    d.body->addWidget(zero);
-    d.body->addWidget(bySupplier);
-    d.body->addWidget(basis);
-    d.onRun = [&] {
+    d.addToBody(range);
+    d.addToBody(kind);
+    d.addToBody(zero);
+    d.addToBody(bySupplier);
+    d.addToBody(basis);
+    d.setOnRun([&] {
         ItemListRequest r;
         r.categoryFrom = range->first();
         r.categoryTo = range->last();
@@ -239,7 +243,7 @@ void OpenItemListDialog(QWidget *parent)
         }
         if (reportRequests().stockAnalysis && reportRequests().stockAnalysis(&d, r)) return;
         if (reportRequests().itemList) reportRequests().itemList(&d, r);
-    };
+    });
     LanguageHook(&d);
     d.exec();
 }
@@ -271,12 +275,12 @@ void OpenItemMovesDialog(QWidget *parent, bool stockCard, const QString &code)
     row->addWidget(new QLabel(QStringLiteral("cikkszám"), &d));
     row->addWidget(items, 1);
     row->addWidget(pick);
-    d.body->addWidget(period);
-    d.body->addLayout(row);
-    d.onRun = [&] {
+    d.addToBody(period);
+    d.addToBody(row);
+    d.setOnRun([&] {
         if (reportRequests().itemMoves)
             reportRequests().itemMoves(&d, {stockCard, items->currentText(), period->from(), period->to()});
-    };
+    });
     LanguageHook(&d);
     d.exec();
 }
@@ -296,13 +300,13 @@ void OpenMovementsDialog(QWidget *parent)
     auto *summed = new QCheckBox(QStringLiteral("Összegzett"), format);
     summed->setObjectName(QStringLiteral("chkOsszegzett"));
     (new QVBoxLayout(format))->addWidget(summed);
-    d.body->addWidget(type);
-    d.body->addWidget(period);
-    d.body->addWidget(format);
-    d.onRun = [&] {
+    d.addToBody(type);
+    d.addToBody(period);
+    d.addToBody(format);
+    d.setOnRun([&] {
         if (reportRequests().movements)
             reportRequests().movements(&d, {codes.value(type->index()), period->from(), period->to(), summed->isChecked()});
-    };
+    });
     LanguageHook(&d);
     d.exec();
 }

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -26,6 +27,8 @@ public:
     explicit CategoryRange(QWidget *parent = nullptr);
     QString first() const;
     QString last() const;
+
+private:
     QComboBox *cbFirst, *cbLast;
 };
 
@@ -37,6 +40,8 @@ public:
     QDate from() const;
     QDate to() const;
     void set(const QDate &from, const QDate &to);
+
+private:
     QDateEdit *dtFrom, *dtTo;
 };
 
@@ -47,9 +52,11 @@ public:
     ChoiceGroup(const QString &title, const QStringList &items, int checked = 0, QWidget *parent = nullptr);
     int index() const;
     void setIndex(int i);
-    QButtonGroup *buttons;
 signals:
     void changed(int index);
+
+private:
+    QButtonGroup *buttons;
 };
 
 // A modal dialog with a body and a run and a close button; keepOpen: the run button leaves it open.
@@ -58,9 +65,16 @@ class SelectionDialog : public MiraDialog {
 public:
     SelectionDialog(const QString &name, const QString &title, const QString &runCaption, const QString &closeCaption,
                     bool keepOpen, QWidget *parent = nullptr);
+    // The body above the buttons, filled from the top.
+    void addToBody(QWidget *w);
+    void addToBody(QLayout *l);
+    // What the run button does before the dialog closes (or stays, with keepOpen).
+    void setOnRun(std::function<void()> run) { m_onRun = std::move(run); }
+
+private:
     QVBoxLayout *body;
     QPushButton *btnRun, *btnClose;
-    std::function<void()> onRun;
+    std::function<void()> m_onRun;
 };
 
 namespace reports {

@@ -111,6 +111,7 @@ StockChangeWindow::StockChangeWindow(const QDate &from, const QDate &to, QWidget
     c.sortField = QStringLiteral("cikkszam");
     c.titleClickSorts = false;      // the printout follows the window's item code order
     list = new ListView(c, this);
+    list->setObjectName(QStringLiteral("list"));
     list->model()->setKeyColumn(0);
     list->grid()->setSelectionBehavior(QAbstractItemView::SelectRows);
 

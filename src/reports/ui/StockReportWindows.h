@@ -34,15 +34,15 @@ public:
     QDate to() const { return m_to; }
     QString mailText() const;                               // throws DbError
 
-    ListView *list;
-    QAction *aDatum, *aNyomtat, *aNyomtatKep, *aExcelbe, *aLevel, *aBezar;
-    QMenu *popup;
     std::function<bool(QDate &from, QDate &to)> askPeriod;     // replaceable in tests
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    ListView *list;
+    QAction *aDatum, *aNyomtat, *aNyomtatKep, *aExcelbe, *aLevel, *aBezar;
+    QMenu *popup;
     QLabel *periodPanel, *counterPanel;
     QDate m_from, m_to;
     bool m_shown = false;

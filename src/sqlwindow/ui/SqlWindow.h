@@ -34,17 +34,16 @@ public:
     QString fileName() const { return m_fileName; }
     sqlwindow::QueryResultModel *result() const { return m_result.get(); }
 
-    SqlEditor *editor;
-    QMenuBar *menuBar;
-    QToolBar *toolBar;
-    QMenu *popup;
-    QAction *aUj, *aMegnyit, *aMent, *aExport, *aFuttat, *aBezar;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
+    SqlEditor *editor;
+    QMenuBar *menuBar;
+    QToolBar *toolBar;
+    QMenu *popup;
+    QAction *aUj, *aMegnyit, *aMent, *aExport, *aFuttat, *aBezar;
     QTabWidget *pages;
     QWidget *tsSQL, *tsEredmeny;
     QTableView *grid;
