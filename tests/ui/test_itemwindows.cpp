@@ -107,7 +107,7 @@ TEST_F(ItemUiTest, EnterQueuedBehindAScannedCodePicksTheWholeCode)
     Beall().cvFindMode = true;
     ItemPicker w(ItemPickKind::PickItem, QString());
     w.show();
-    QLineEdit *box = w.list->searchBox();
+    QLineEdit *box = testsupport::child<ListView>(w, "list")->searchBox();
     for (QChar c : QStringLiteral("abc10\r"))
         QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode()),
                                                    Qt::NoModifier, QString(c)));
