@@ -157,3 +157,61 @@ TEST_F(ServerDatabase, AForeignOrNewerDatabaseIsRefusedAndLeftAlone)
     store::closeDatabase(QStringLiteral("vissza"));
     reopen();
 }
+
+// The bulk copy's text stream carries every value as the statements would: separators, escapes,
+// nulls, doubles to the last bit; a refused row or a stop loses every row of the copy.
+TEST_F(ServerDatabase, BulkCopyCarriesAwkwardValuesExactlyAndFailsWhole)
+{
+    const QList<QVariantList> rows{
+        {QStringLiteral("a\tb"), QStringLiteral("sor1\r\nsor2 \\N \\ vége"), 0.1, 1},
+        {QStringLiteral("Ő\\"), QVariant(), 1e-300, qint64(1) << 40},
+        {QStringLiteral("c"), QString(), 123456.78901234567, -7},
+        {QStringLiteral("\\N"), QStringLiteral("árvíztűrő tükörfúrógép"), -2.5e17, 0},
+    };
+    const auto feed = [](const QList<QVariantList> &from) {
+        return [from, i = 0](QVariantList &row) mutable {
+            if (i == from.size()) return false;
+            row = from.at(i++);
+            return true;
+        };
+    };
+    ExecSql(db(), QStringLiteral("CREATE TABLE proba (id SERIAL, szoveg TEXT, megj TEXT, szam DOUBLE PRECISION, egesz BIGINT)"));
+    {
+        store::Transaction tx(db());
+        EXPECT_EQ(store::copyRowsToServer(db(), QStringLiteral("proba"), {"szoveg", "megj", "szam", "egesz"}, feed(rows), {}, QString()),
+                  rows.size());
+        tx.commit();
+    }
+    QSqlQuery q = store::run(db(), QStringLiteral("SELECT szoveg, megj, szam, egesz FROM proba ORDER BY id"));
+    for (const QVariantList &want : rows) {
+        ASSERT_TRUE(q.next());
+        SCOPED_TRACE(want.at(0).toString().toStdString());
+        EXPECT_EQ(q.value(0).toString(), want.at(0).toString());
+        EXPECT_EQ(q.value(1).isNull(), want.at(1).isNull());
+        EXPECT_EQ(q.value(1).toString(), want.at(1).toString());
+        EXPECT_EQ(q.value(2).toDouble(), want.at(2).toDouble());
+        EXPECT_EQ(q.value(3).toLongLong(), want.at(3).toLongLong());
+    }
+    EXPECT_FALSE(q.next());
+
+    // Into a table of the layout: its checks hold for copied rows as for written ones.
+    const int before = SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1);
+    const QStringList fields{QStringLiteral("mozgas"), QStringLiteral("cikkszam"), QStringLiteral("megjegyzes")};
+    struct Failure { QList<QVariantList> rows; std::function<bool(qint64)> progress; const char *message; } failures[] = {
+        {{{1, QStringLiteral("jó"), QString()}, {2, QStringLiteral("tizenhat-karakter"), QString()}}, {}, "Hibás adat: cikkszam"},
+        {{{1, QStringLiteral("jó"), QString()}, {2, QStringLiteral("a") + QChar(0), QString()}}, {}, "vezérlő karakter"},
+        {{{1, QStringLiteral("jó"), QStringLiteral("x\ty")}}, {}, "megjegyzes: vezérlő karakter"},
+        {{{1, QStringLiteral("jó"), QString()}}, [](qint64) { return false; }, "megállítva"},
+    };
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.message);
+        store::Transaction tx(db());
+        try {
+            store::copyRowsToServer(db(), QStringLiteral("leltarkorr"), fields, feed(f.rows), f.progress, QStringLiteral("megállítva"));
+            ADD_FAILURE() << "copied";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.message))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1), before);
+}
