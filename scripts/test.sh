@@ -15,9 +15,6 @@ SERVER_SUITES+=':CodeTable*:Items.*:ItemSearch*:ItemCodeCorrection.*:ItemImport.
 SERVER_SUITES+=':StockCorrection.*:CountingProcesses.*:CashBox.*:Documents.*:Editor.*:Posting.*:PostingProcesses.*'
 SERVER_SUITES+=':QuickTrade.*:Users.*:RightsGate.*:DocumentReportTest.*:Exports.*:WarrantyStore.*:DemoShop.*:MainPages.*'
 SERVER_SUITES+=':LabelBatchTest.*:SettingsEditTest.*:DatabaseList.*'
-# Their proof needs whole runs committed between random kills, more than a statement's round trip to
-# the server allows on a busy machine; the posting kill tests and the concurrent receipt stay.
-SERVER_SUITES+='-CountingProcesses.AKilledStockModification*:CountingProcesses.AKilledCodeCorrection*'
 if ! command -v pg_virtualenv >/dev/null; then
   echo "PostgreSQL tests skipped: pg_virtualenv (postgresql-common) is not installed" >&2
   exit 0
