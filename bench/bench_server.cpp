@@ -163,10 +163,11 @@ void BM_ServerSearchKeystroke(benchmark::State &state)
     ListView *items = w.list(MainWindow::ItemsPage);
     w.setItemSearchMode(SearchMode::Prefix);
     items->sortByColumn(1); // by name, as a shop assistant searches
-    // The bare indexed query: the first item at or after the typed text in the name order.
+    // The bare indexed query: the first item at or after the typed text in the name order (nulls
+    // first, as the name index keeps them).
     const QString order = store::nameOrderCollation(store::db());
     const QString sql = kItemSelect + QStringLiteral(" AND cikkszam_nev%1 >= ? AND cikkszam_nev%1 < ? "
-                                                     "ORDER BY cikkszam_nev%1, cikkszam LIMIT 1").arg(order);
+                                                     "ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 1").arg(order);
     int i = 0;
     pair(
         state, [&] { items->searchBox()->setText(prefixes[i % prefixes.size()]); },

@@ -1,3 +1,4 @@
+#include "store/Dialect.h"
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
 #include "ScriptedInteraction.h"
@@ -214,4 +215,34 @@ TEST_F(ServerDatabase, BulkCopyCarriesAwkwardValuesExactlyAndFailsWhole)
         }
     }
     EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1), before);
+}
+
+// The item list's name search is answered from the name index in its own order on the server (a
+// sort per keystroke grows with the shop); a database whose list indexes came without the null
+// order gets them rebuilt when it is opened.
+TEST_F(ServerDatabase, ListIndexesGiveTheListsOrderAndOldOnesAreRebuiltOnOpen)
+{
+    const QString hu = store::nameOrderCollation(db());
+    const auto plan = [&] {
+        // Whatever the few rows of a test database would favour: only the shape of the plan counts.
+        ExecSql(db(), QStringLiteral("SET enable_seqscan = off"));
+        ExecSql(db(), QStringLiteral("SET enable_sort = off"));
+        QSqlQuery q = store::run(db(), QStringLiteral(
+            "EXPLAIN SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE torolve = 'N' AND cikkszam_nev%1 >= 'T' "
+            "AND cikkszam_nev%1 < 'U' ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 8").arg(hu));
+        QStringList lines;
+        while (q.next()) lines << q.value(0).toString();
+        ExecSql(db(), QStringLiteral("RESET ALL"));
+        return lines.join(u'\n');
+    };
+    QString p = plan();
+    EXPECT_TRUE(p.contains(QStringLiteral("idx_cikkszam_nev_hu")) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
+
+    ExecSql(db(), QStringLiteral("DROP INDEX idx_cikkszam_nev_hu"));
+    ExecSql(db(), QStringLiteral("CREATE INDEX idx_cikkszam_nev_hu ON cikkszam (torolve, cikkszam_nev%1, cikkszam, kategoria, fiktiv, db)").arg(hu));
+    p = plan();
+    EXPECT_TRUE(p.contains(QStringLiteral("Sort"))) << "the old index gives the order by itself: " << p.toStdString();
+    reopen();
+    p = plan();
+    EXPECT_TRUE(p.contains(QStringLiteral("idx_cikkszam_nev_hu")) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
 }
