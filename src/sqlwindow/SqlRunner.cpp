@@ -13,11 +13,13 @@ namespace sqlwindow {
 
 namespace {
 
+// The engine's message behind the program's Hungarian sentence for the common mistakes, in the same
+// words on both engines.
 QString engineText(const QSqlError &e)
 {
     // The driver's own refusals (several statements at once) come with "not an error" from SQLite.
     const QString db = e.databaseText().trimmed();
-    return db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db;
+    return store::explainEngineError(db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db);
 }
 
 } // namespace
@@ -26,6 +28,9 @@ QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, Q
     : QAbstractTableModel(parent), m_query(db)
 {
     m_query.setForwardOnly(store::keepsForwardOnlyResults(db));
+    // The server would run every statement of the text and show the last; the file refuses.
+    if (store::isPostgres(db) && splitStatements(sql).size() > 1)
+        throw DbError(store::explainEngineError(QStringLiteral("Unable to execute multiple statements at a time")));
     if (!m_query.exec(sql)) throw DbError(engineText(m_query.lastError()));
     if (!m_query.isSelect()) {
         m_atEnd = true;
@@ -166,6 +171,14 @@ ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements, c
         if (!q.exec(statement)) {
             out.error = engineText(q.lastError());
             return out;
+        }
+        // The count of the engine counts for a statement that changes rows only: the file repeats
+        // the last change's count after any other statement.
+        static const QStringList changing{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                          QStringLiteral("REPLACE")};
+        if (changing.contains(firstKeyword(statement)) && q.numRowsAffected() >= 0) {
+            out.changedRows += q.numRowsAffected();
+            out.changedAny = true;
         }
         q.finish();
         ++out.done;

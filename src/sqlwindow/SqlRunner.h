@@ -1,7 +1,8 @@
 #pragma once
 // Running the SQL window's text: a query into a lazy result, a table of another SQLite file
 // read-only, or a script statement by statement. Runs on the connection it is given (the
-// program's, with its busy timeout); failures carry the engine's own message.
+// program's, with its busy timeout); failures carry the program's sentence for the common
+// mistakes and the engine's own message.
 #include "sqlwindow/SqlScript.h"
 
 #include <QAbstractTableModel>
@@ -56,6 +57,8 @@ std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *
 
 struct ScriptOutcome {
     int done = 0;       // statements run
+    bool changedAny = false;    // an INSERT, UPDATE or DELETE ran
+    qint64 changedRows = 0;     // rows they inserted, changed or deleted
     QString error;      // the engine's message of the failed statement; empty when all ran
     bool ok() const { return error.isEmpty(); }
 };

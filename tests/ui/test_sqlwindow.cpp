@@ -81,7 +81,9 @@ TEST_F(SqlWindowTest, FailuresShowTheEngineMessageAndLeaveNoResult)
 {
     ScriptedInteraction user;
     runText(QStringLiteral("select * from nincsilyen"));
-    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("SQL hiba:\nno such table: nincsilyen")});
+    EXPECT_EQ(user.texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("SQL hiba:\nNincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét.\r\n"
+                                         "(no such table: nincsilyen)")});
     EXPECT_EQ(w->result(), nullptr);
     EXPECT_FALSE(w->aExport->isEnabled());
 }
@@ -92,16 +94,17 @@ TEST_F(SqlWindowTest, ScriptRunsInOrderAndStopsAtTheFirstError)
     const int before = units();
     runText(QStringLiteral("INSERT INTO mert (mert) VALUES ('a;1');\nINSERT INTO nincs VALUES (1);\nINSERT INTO mert (mert) VALUES ('c');"));
     EXPECT_EQ(units(), before + 1);
-    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL hiba:\nno such table: nincs")});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL hiba:\nNincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét.\r\n"
+                                                       "(no such table: nincs)")});
     EXPECT_FALSE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
     EXPECT_EQ(testsupport::child<QProgressBar>(*w, "ProgressBar")->value(), 1);
     EXPECT_EQ(testsupport::child<QProgressBar>(*w, "ProgressBar")->maximum(), 3);
 
-    // A last statement without ';' runs as well, and the run reports done.
+    // A last statement without ';' runs as well, and the run reports done with the rows it reached.
     user.shown.clear();
     runText(QStringLiteral("DELETE FROM mert WHERE mert = 'a;1'"));
     EXPECT_EQ(units(), before);
-    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL futtatás kész.")});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL futtatás kész.\n1 sor módosult.")});
     EXPECT_TRUE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
 }
 
@@ -118,7 +121,7 @@ TEST_F(SqlWindowTest, SchemaChangeAsksFirstAndNoRunsNothing)
 
     runText(script);
     EXPECT_EQ(units(), -1);
-    EXPECT_EQ(user.texts().last(), QStringLiteral("SQL futtatás kész."));
+    EXPECT_EQ(user.texts().last(), QStringLiteral("SQL futtatás kész.\n%1 sor módosult.").arg(before));
 }
 
 TEST_F(SqlWindowTest, OnlyTheSelectionRuns)
