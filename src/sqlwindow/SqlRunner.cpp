@@ -25,13 +25,34 @@ QString engineText(const QSqlError &e)
 } // namespace
 
 QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, QObject *parent)
-    : QAbstractTableModel(parent), m_query(db)
+    : QAbstractTableModel(parent)
 {
-    m_query.setForwardOnly(store::keepsForwardOnlyResults(db));
-    // The server would run every statement of the text and show the last; the file refuses.
-    if (store::isPostgres(db) && splitStatements(sql).size() > 1)
-        throw DbError(store::explainEngineError(QStringLiteral("Unable to execute multiple statements at a time")));
-    if (!m_query.exec(sql)) throw DbError(engineText(m_query.lastError()));
+    QSqlDatabase on = db;   // let go before the query's own connection may be dropped
+    if (!store::keepsForwardOnlyResults(db)) {
+        // The server would run every statement of the text and show the last; the file refuses.
+        if (splitStatements(sql).size() > 1)
+            throw DbError(store::explainEngineError(QStringLiteral("Unable to execute multiple statements at a time")));
+        // The server's driver streams a result only while nothing else runs on its connection: the
+        // query gets a connection of its own, so the grid reads in blocks whatever the program's
+        // windows do meanwhile, instead of the whole result before the first row shows.
+        static QAtomicInt counter;
+        m_queryConnection = QStringLiteral("sqlwindow_query_%1").arg(counter.fetchAndAddRelaxed(1));
+        on = QSqlDatabase::cloneDatabase(db, m_queryConnection);
+        if (!on.open()) {
+            const QString err = engineText(on.lastError());
+            on = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_queryConnection);
+            throw DbError(err);
+        }
+    }
+    m_query = QSqlQuery(on);
+    on = QSqlDatabase();
+    m_query.setForwardOnly(true);
+    if (!m_query.exec(sql)) {
+        const QString err = engineText(m_query.lastError());
+        dropQueryConnection();
+        throw DbError(err);
+    }
     if (!m_query.isSelect()) {
         m_atEnd = true;
         m_query.finish();
@@ -42,9 +63,18 @@ QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, Q
     readBlock(m_rows);
 }
 
-QueryResultModel::~QueryResultModel()
+void QueryResultModel::dropQueryConnection()
 {
     m_query = QSqlQuery();
+    if (m_queryConnection.isEmpty()) return;
+    QSqlDatabase::database(m_queryConnection, false).close();
+    QSqlDatabase::removeDatabase(m_queryConnection);
+    m_queryConnection.clear();
+}
+
+QueryResultModel::~QueryResultModel()
+{
+    dropQueryConnection();
     if (!m_ownConnection.isEmpty()) {
         QSqlDatabase::database(m_ownConnection, false).close();
         QSqlDatabase::removeDatabase(m_ownConnection);

@@ -1,8 +1,8 @@
 #pragma once
 // Running the SQL window's text: a query into a lazy result, a table of another SQLite file
 // read-only, or a script statement by statement. Runs on the connection it is given (the
-// program's, with its busy timeout); failures carry the program's sentence for the common
-// mistakes and the engine's own message.
+// program's, with its busy timeout; a query on a server on a copy of it); failures carry the
+// program's sentence for the common mistakes and the engine's own message.
 #include "sqlwindow/SqlScript.h"
 
 #include <QAbstractTableModel>
@@ -42,12 +42,14 @@ public:
 private:
     friend std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &, QObject *);
     void readBlock(QVector<QVector<QVariant>> &into);
+    void dropQueryConnection();
 
     QSqlQuery m_query;
     QStringList m_names;
     QVector<QVector<QVariant>> m_rows;
     bool m_atEnd = false;
-    QString m_ownConnection;
+    QString m_ownConnection;     // a table file's connection
+    QString m_queryConnection;   // the server query's own connection
 };
 
 // Opens the table of another SQLite database file read-only. Without a table name, the table

@@ -59,6 +59,21 @@ TEST_F(SqlRunnerTest, QueryResultReadsBlocksAsTheGridAsks)
     EXPECT_GT(empty.columnCount(), 5);
 }
 
+// On a server the rows stream from a connection of the query's own: the first block shows before
+// the rows that would fail are even computed, and the program's statements between two blocks do
+// not cut the result off.
+TEST_F(SqlRunnerTest, OnAServerTheResultStreamsBesideTheProgramsStatements)
+{
+    if (!testsupport::onServer()) GTEST_SKIP() << "the file reads lazily on the program's connection";
+    QueryResultModel m(db(), QStringLiteral("SELECT x, 1 / (700 - x) AS hanyados FROM generate_series(1, 1000) AS g(x)"));
+    EXPECT_EQ(m.rowCount(), QueryResultModel::kBlock);
+    ExecSql(QStringLiteral("INSERT INTO mert (mert) VALUES ('kozben')"));
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = 'kozben'"), 0), 1);
+    m.fetchMore();
+    ASSERT_EQ(m.rowCount(), 2 * QueryResultModel::kBlock);
+    EXPECT_EQ(m.data(m.index(2 * QueryResultModel::kBlock - 1, 0)).toInt(), 2 * QueryResultModel::kBlock);
+}
+
 // The same Hungarian sentence on both engines, the engine's own words after it; a second statement
 // behind a query is refused on both (the server would run it).
 TEST_F(SqlRunnerTest, QueryFailureSaysItInHungarianWithTheEngineMessage)
