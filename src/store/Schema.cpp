@@ -157,7 +157,7 @@ QStringList createGuardTriggerSql(const TableDef &t)
 bool listIndex(const IndexDef &ix)
 {
     for (const QString &c : ix.columns)
-        if (c.contains(QLatin1String(" COLLATE "))) return true;
+        if (c.contains(QLatin1String(" COLLATE ")) || c.endsWith(QLatin1String(" DESC"))) return true;
     return false;
 }
 

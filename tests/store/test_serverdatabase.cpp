@@ -217,32 +217,41 @@ TEST_F(ServerDatabase, BulkCopyCarriesAwkwardValuesExactlyAndFailsWhole)
     EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1), before);
 }
 
-// The item list's name search is answered from the name index in its own order on the server (a
-// sort per keystroke grows with the shop); a database whose list indexes came without the null
-// order gets them rebuilt when it is opened.
+// The lists' reads are answered from their indexes in the lists' own order on the server (a sort
+// per keystroke or per block grows with the shop): the item list's name search, the document list
+// newest first. A database whose list indexes came without the null order gets them rebuilt when
+// it is opened.
 TEST_F(ServerDatabase, ListIndexesGiveTheListsOrderAndOldOnesAreRebuiltOnOpen)
 {
     const QString hu = store::nameOrderCollation(db());
-    const auto plan = [&] {
+    const QString nameSearch = QStringLiteral(
+        "SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE torolve = 'N' AND cikkszam_nev%1 >= 'T' "
+        "AND cikkszam_nev%1 < 'U' ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 8").arg(hu);
+    const auto plan = [&](const QString &query) {
         // Whatever the few rows of a test database would favour: only the shape of the plan counts.
         ExecSql(db(), QStringLiteral("SET enable_seqscan = off"));
         ExecSql(db(), QStringLiteral("SET enable_sort = off"));
-        QSqlQuery q = store::run(db(), QStringLiteral(
-            "EXPLAIN SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE torolve = 'N' AND cikkszam_nev%1 >= 'T' "
-            "AND cikkszam_nev%1 < 'U' ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 8").arg(hu));
+        QSqlQuery q = store::run(db(), QStringLiteral("EXPLAIN ") + query);
         QStringList lines;
         while (q.next()) lines << q.value(0).toString();
         ExecSql(db(), QStringLiteral("RESET ALL"));
         return lines.join(u'\n');
     };
-    QString p = plan();
-    EXPECT_TRUE(p.contains(QStringLiteral("idx_cikkszam_nev_hu")) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
+    const std::pair<QString, const char *> reads[] = {
+        {nameSearch, "idx_cikkszam_nev_hu"},
+        {QStringLiteral("SELECT mozgas FROM mozgas ORDER BY mozgas DESC NULLS LAST LIMIT 200"), "idx_mozg_desc"},
+        {QStringLiteral("SELECT mozgas FROM mozgas WHERE mozgas > 5 ORDER BY mozgas NULLS FIRST LIMIT 200"), "idx_mozg_desc"},
+    };
+    for (const auto &[query, index] : reads) {
+        const QString p = plan(query);
+        EXPECT_TRUE(p.contains(QLatin1String(index)) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
+    }
 
     ExecSql(db(), QStringLiteral("DROP INDEX idx_cikkszam_nev_hu"));
     ExecSql(db(), QStringLiteral("CREATE INDEX idx_cikkszam_nev_hu ON cikkszam (torolve, cikkszam_nev%1, cikkszam, kategoria, fiktiv, db)").arg(hu));
-    p = plan();
+    QString p = plan(nameSearch);
     EXPECT_TRUE(p.contains(QStringLiteral("Sort"))) << "the old index gives the order by itself: " << p.toStdString();
     reopen();
-    p = plan();
+    p = plan(nameSearch);
     EXPECT_TRUE(p.contains(QStringLiteral("idx_cikkszam_nev_hu")) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
 }
