@@ -61,6 +61,10 @@ QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, Q
     const QSqlRecord rec = m_query.record();
     for (int i = 0; i < rec.count(); ++i) m_names << rec.fieldName(i);
     readBlock(m_rows);
+    if (!m_readError.isEmpty()) {
+        dropQueryConnection();
+        throw DbError(m_readError);
+    }
 }
 
 void QueryResultModel::dropQueryConnection()
@@ -86,6 +90,9 @@ void QueryResultModel::readBlock(QVector<QVector<QVariant>> &into)
     const int columns = m_names.size();
     for (int n = 0; n < kBlock; ++n) {
         if (!m_query.next()) {
+            // A result that streams can fail half way (the server computes rows as they are read):
+            // that is no end of the rows.
+            if (m_query.lastError().isValid()) m_readError = engineText(m_query.lastError());
             // At the end the statement is reset, so it holds no read snapshot of the database.
             m_atEnd = true;
             m_query.finish();
@@ -129,10 +136,12 @@ void QueryResultModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || m_atEnd) return;
     QVector<QVector<QVariant>> block;
     readBlock(block);
-    if (block.isEmpty()) return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + block.size() - 1));
-    m_rows += block;
-    endInsertRows();
+    if (!block.isEmpty()) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + block.size() - 1));
+        m_rows += block;
+        endInsertRows();
+    }
+    if (!m_readError.isEmpty()) emit readFailed(m_readError);
 }
 
 std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *parent)

@@ -39,6 +39,10 @@ public:
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
 
+signals:
+    // Reading a later block failed: the rows before it stay, no more come.
+    void readFailed(const QString &engineMessage);
+
 private:
     friend std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &, QObject *);
     void readBlock(QVector<QVector<QVariant>> &into);
@@ -50,6 +54,7 @@ private:
     bool m_atEnd = false;
     QString m_ownConnection;     // a table file's connection
     QString m_queryConnection;   // the server query's own connection
+    QString m_readError;
 };
 
 // Opens the table of another SQLite database file read-only. Without a table name, the table

@@ -60,8 +60,8 @@ TEST_F(SqlRunnerTest, QueryResultReadsBlocksAsTheGridAsks)
 }
 
 // On a server the rows stream from a connection of the query's own: the first block shows before
-// the rows that would fail are even computed, and the program's statements between two blocks do
-// not cut the result off.
+// the rows that would fail are even computed, the program's statements between two blocks do not
+// cut the result off, and the failing row is reported when the grid reaches it.
 TEST_F(SqlRunnerTest, OnAServerTheResultStreamsBesideTheProgramsStatements)
 {
     if (!testsupport::onServer()) GTEST_SKIP() << "the file reads lazily on the program's connection";
@@ -72,6 +72,15 @@ TEST_F(SqlRunnerTest, OnAServerTheResultStreamsBesideTheProgramsStatements)
     m.fetchMore();
     ASSERT_EQ(m.rowCount(), 2 * QueryResultModel::kBlock);
     EXPECT_EQ(m.data(m.index(2 * QueryResultModel::kBlock - 1, 0)).toInt(), 2 * QueryResultModel::kBlock);
+
+    // The row that fails ends the result with the failure said, not as if the rows had run out.
+    QStringList failures;
+    QObject::connect(&m, &QueryResultModel::readFailed, [&](const QString &text) { failures << text; });
+    m.fetchMore();
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_LT(m.rowCount(), 700);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("division by zero"))) << failures.first().toStdString();
 }
 
 // The same Hungarian sentence on both engines, the engine's own words after it; a second statement
