@@ -107,7 +107,7 @@ TEST_F(SqlWindowTest, ScriptRunsInOrderAndStopsAtTheFirstError)
     user.shown.clear();
     runText(QStringLiteral("DELETE FROM mert WHERE mert = 'a;1'"));
     EXPECT_EQ(units(), before);
-    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL futtatás kész.\n1 sor módosult.")});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL futtatás kész.")});
     EXPECT_TRUE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
 }
 
@@ -124,7 +124,7 @@ TEST_F(SqlWindowTest, SchemaChangeAsksFirstAndNoRunsNothing)
 
     runText(script);
     EXPECT_EQ(units(), -1);
-    EXPECT_EQ(user.texts().last(), QStringLiteral("SQL futtatás kész.\n%1 sor módosult.").arg(before));
+    EXPECT_EQ(user.texts().last(), QStringLiteral("SQL futtatás kész."));
 }
 
 TEST_F(SqlWindowTest, OnlyTheSelectionRuns)

@@ -259,9 +259,7 @@ void SqlWindow::runScript(const QString &text)
         ui().error(sqlwindow::sqlErrorText(out.error));
         return;
     }
-    // What an UPDATE or DELETE reached is the first thing to check after it.
-    ui().info(out.changedAny ? QStringLiteral("SQL futtatás kész.\n%1 sor módosult.").arg(out.changedRows)
-                             : QStringLiteral("SQL futtatás kész."));
+    ui().info(QStringLiteral("SQL futtatás kész."));
     progress->setVisible(false);
 }
 
