@@ -89,7 +89,7 @@ QString WorkCopy(const QString &shopFolder)
     return copy;
 }
 
-int RunBenchmarks(int argc, char **argv)
+int RunBenchmarks(int argc, char **argv, const std::function<void()> &setUp)
 {
     // Windows are measured offscreen unless a display is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -103,6 +103,7 @@ int RunBenchmarks(int argc, char **argv)
     setUserInteraction(&quiet);
     benchmark::AddCustomContext("shop_factor", QString::number(BenchFactor()).toStdString());
     benchmark::AddCustomContext("nproc", std::to_string(std::thread::hardware_concurrency()));
+    if (setUp) setUp();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <QString>
 
 namespace bench {
@@ -91,8 +92,9 @@ void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {}, 
 QString ShopItemCode(int i);
 
 // main() of a benchmark executable: an offscreen QApplication, the shop factor and core count in
-// the JSON context, then Google Benchmark.
-int RunBenchmarks(int argc, char **argv);
+// the JSON context, then Google Benchmark. setUp runs once the application exists, before the
+// context is written (benchmarks may be registered there).
+int RunBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {});
 
 } // namespace bench
 

@@ -21,6 +21,7 @@ FLAT = re.compile(r"keystroke|barcode|scancode|pageswitch|page_switch|nextdocume
 GOALS = [
     (re.compile(r"keystroke|barcode|scancode|pageswitch|page_switch", re.I), 3.0, 1.5),
     (re.compile(r"^BM_(Post|Reverse)\b"), 2.0, None),
+    (re.compile(r"^BM_Server(Post|Reverse)\b"), 2.0, None),
     (re.compile(r"^BM_Startup\b"), 1.5, None),
 ]
 

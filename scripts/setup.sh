@@ -12,7 +12,7 @@ PKGS=(
   xvfb xdotool x11-utils imagemagick
   python3-aiosmtpd poppler-utils fonts-dejavu-core
   cups printer-driver-cups-pdf zbar-tools xdg-utils unzip
-  postgresql postgresql-common libqt6sql6-psql
+  postgresql postgresql-common libqt6sql6-psql libpq-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
 )
 missing=()

@@ -14,10 +14,7 @@ SERVER_SUITES='SchemaTest.*:EngineErrors.*:Database.*:SqlHelpers.*:ServerEntry.*
 SERVER_SUITES+=':CodeTable*:Items.*:ItemSearch*:ItemCodeCorrection.*:ItemImport.*:PartnerTest.*:PartnerMobile.*'
 SERVER_SUITES+=':StockCorrection.*:CountingProcesses.*:CashBox.*:Documents.*:Editor.*:Posting.*:PostingProcesses.*'
 SERVER_SUITES+=':QuickTrade.*:Users.*:RightsGate.*:DocumentReportTest.*:Exports.*:WarrantyStore.*:DemoShop.*:MainPages.*'
-SERVER_SUITES+=':LabelBatchTest.*:SettingsEditTest.*:DatabaseList.*'
-# Their proof needs whole runs committed between random kills, more than a statement's round trip to
-# the server allows on a busy machine; the posting kill tests and the concurrent receipt stay.
-SERVER_SUITES+='-CountingProcesses.AKilledStockModification*:CountingProcesses.AKilledCodeCorrection*'
+SERVER_SUITES+=':LabelBatchTest.*:SettingsEditTest.*:DatabaseList.*:SqlRunnerTest.*'
 if ! command -v pg_virtualenv >/dev/null; then
   echo "PostgreSQL tests skipped: pg_virtualenv (postgresql-common) is not installed" >&2
   exit 0
@@ -31,4 +28,4 @@ fi
 pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
   env MIRABOX_TEST_PG='postgresql:///postgres' QT_QPA_PLATFORM=offscreen SERVER_SUITES="$SERVER_SUITES" \
   bash -c './tests/core_tests --gtest_filter="$SERVER_SUITES" --gtest_brief=1 &&
-           ./tests/ui_tests --gtest_filter="ListTest.*" --gtest_brief=1'
+           ./tests/ui_tests --gtest_filter="ListTest.*:SqlWindowTest.*" --gtest_brief=1'

@@ -19,7 +19,6 @@ namespace {
 
 const QString kSource = QStringLiteral("copy-source");
 const QString kTarget = QStringLiteral("copy-target");
-constexpr int kBatchRows = 200;
 
 struct Connections {
     ~Connections()
@@ -50,32 +49,26 @@ QList<QPair<QString, double>> stocks(const QSqlDatabase &d)
     return out;
 }
 
+const QString kCancelled = QStringLiteral("A másolás megszakítva; a szerveren nem maradt semmi.");
+
+// Read from the file as a stream and sent with the server's COPY: a statement per batch of rows
+// would pay the driver's round trips and the server's parsing for every batch.
 void copyTable(const QSqlDatabase &from, const QSqlDatabase &to, const store::TableDef &t, qint64 &done, qint64 total,
                const CopyProgress &progress)
 {
     QStringList fields;
     for (const store::FieldDef &f : t.fields) fields << f.name;
-    const QString list = fields.join(u',');
-    QString row = QStringLiteral("(?") + QStringLiteral(",?").repeated(fields.size() - 1) + u')';
-    QSqlQuery q = store::run(from, QStringLiteral("SELECT %1 FROM %2%3").arg(list, t.name,
+    QSqlQuery q = store::run(from, QStringLiteral("SELECT %1 FROM %2%3").arg(fields.join(u','), t.name,
                                    t.key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + t.key.join(u',')));
-    QVariantList binds;
-    int rows = 0;
-    const auto flush = [&] {
-        if (rows == 0) return;
-        QStringList marks;
-        for (int i = 0; i < rows; ++i) marks << row;
-        store::run(to, QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(t.name, list, marks.join(u',')), binds);
-        done += rows;
-        binds.clear();
-        rows = 0;
-        if (progress && !progress(done, total)) throw DbError(QStringLiteral("A másolás megszakítva; a szerveren nem maradt semmi."));
-    };
-    while (q.next()) {
-        for (int i = 0; i < fields.size(); ++i) binds << q.value(i);
-        if (++rows == kBatchRows) flush();
-    }
-    flush();
+    const qint64 before = done;
+    done += store::copyRowsToServer(
+        to, t.name, fields,
+        [&](QVariantList &row) {
+            if (!q.next()) return false;
+            for (int i = 0; i < fields.size(); ++i) row << q.value(i);
+            return true;
+        },
+        [&](qint64 rows) { return !progress || progress(before + rows, total); }, kCancelled);
 }
 
 } // namespace
@@ -98,7 +91,7 @@ QString CopyDatabaseToServer(const QString &folder, const QString &serverEntry, 
 
     qint64 total = 0, done = 0;
     for (const store::TableDef &t : store::schema()) total += SqlInt(from, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name), 0);
-    if (progress && !progress(0, total)) throw DbError(QStringLiteral("A másolás megszakítva; a szerveren nem maradt semmi."));
+    if (progress && !progress(0, total)) throw DbError(kCancelled);
     for (const store::TableDef &t : store::schema()) copyTable(from, to, t, done, total, progress);
     store::syncKeySequences(to);
 

@@ -4,6 +4,7 @@
 
 #include "base/Interaction.h"
 #include "masterdata/ItemRules.h"
+#include "masterdata/PreparedQuery.h"
 #include "movements/CashBox.h"
 #include "movements/Documents.h"
 #include "store/Numbering.h"
@@ -35,11 +36,17 @@ double WeightedBookPrice(const QSqlDatabase &d, const QString &cikkszam, double 
     return (value + quantity * price) / (quantity + klt);
 }
 
-bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
+namespace {
+
+const QString kCardRow = QStringLiteral(
+    "INSERT INTO cikkkarton (cikkszam, megjegyzes, mozgas, sor, mozgaz, prntip, ugyfel, nyito, db, zaro, ar, datum, torol) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// The values of kCardRow for the line; empty when its type moves no stock.
+QVariantList cardRowValues(const StockCardLine &l)
 {
-    Q_ASSERT_X(store::Transaction::isOpen(d), "WriteStockCardRow", "outside the stock change's transaction");
     int sign = docType(l.prntip).stockSign;
-    if (sign == 0) return false;
+    if (sign == 0) return {};
     int sor = l.sor;
     QString torol = QStringLiteral("N");
     if (l.reversing) {
@@ -51,9 +58,17 @@ bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
     const bool service = l.fiktiv == QLatin1String("I");
     const double nyito = service ? 0.0 : l.stockBefore;
     const double zaro = service ? 0.0 : l.stockBefore + change;
-    run(d, QStringLiteral("INSERT INTO cikkkarton (cikkszam, megjegyzes, mozgas, sor, mozgaz, prntip, ugyfel, "
-                          "nyito, db, zaro, ar, datum, torol) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {l.cikkszam, l.megjegyzes, l.mozgas, sor, l.mozgaz, l.prntip, l.ugyfel, nyito, change, zaro, l.ar, l.datum, torol});
+    return {l.cikkszam, l.megjegyzes, l.mozgas, sor, l.mozgaz, l.prntip, l.ugyfel, nyito, change, zaro, l.ar, l.datum, torol};
+}
+
+} // namespace
+
+bool WriteStockCardRow(const QSqlDatabase &d, const StockCardLine &l)
+{
+    Q_ASSERT_X(store::Transaction::isOpen(d), "WriteStockCardRow", "outside the stock change's transaction");
+    const QVariantList values = cardRowValues(l);
+    if (values.isEmpty()) return false;
+    run(d, kCardRow, values);
     return true;
 }
 
@@ -87,8 +102,17 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
     const int sign = docType(type).stockSign;
     const bool receipt = docType(type).type == DocType::Receipt;
     const bool setsBookPrice = receipt && (s.stockEval == 1 || s.utolsoar);
+    // Each statement is prepared once for all lines: on a server every preparation is a round trip.
+    masterdata::PreparedQuery item(d, QStringLiteral("SELECT db, fiktiv FROM cikkszam WHERE cikkszam = ?"));
+    masterdata::PreparedQuery cardRow(d, kCardRow);
+    const QString stockChange = receipt && !reversing && setsBookPrice
+        ? QStringLiteral("UPDATE cikkszam SET db = db + ?, nyilv_ar = ?, ubeszar = ?, dat_ubesz = ? WHERE cikkszam = ?")
+        : receipt && !reversing ? QStringLiteral("UPDATE cikkszam SET db = db + ?, ubeszar = ?, dat_ubesz = ? WHERE cikkszam = ?")
+        : receipt && setsBookPrice ? QStringLiteral("UPDATE cikkszam SET db = db + ?, nyilv_ar = ? WHERE cikkszam = ?")
+        : QStringLiteral("UPDATE cikkszam SET db = db + ? WHERE cikkszam = ?");
+    masterdata::PreparedQuery stockUpdate(d, stockChange);
     for (const Line &line : lines) {
-        QSqlQuery it = run(d, QStringLiteral("SELECT db, fiktiv FROM cikkszam WHERE cikkszam = ?"), {line.cikkszam});
+        QSqlQuery &it = item.exec({line.cikkszam});
         if (!it.next()) continue;
         const double stock = it.value(0).toDouble();
         const QString fiktiv = it.value(1).toString();
@@ -114,21 +138,15 @@ void PostDocument(const QSqlDatabase &d, const TBeall &s, const QString &type, i
         card.ugyfel = ugyfel;
         card.prntip = type;
         card.mozgaz = mozgaz;
-        WriteStockCardRow(d, card);
+        const QVariantList cardValues = cardRowValues(card);
+        if (!cardValues.isEmpty()) cardRow.exec(cardValues);
 
         if (fiktiv == QLatin1String("N") && sign != 0) {
             const double delta = (reversing ? -sign : sign) * line.db;
-            if (receipt && !reversing && setsBookPrice)
-                run(d, QStringLiteral("UPDATE cikkszam SET db = db + ?, nyilv_ar = ?, ubeszar = ?, dat_ubesz = ? "
-                                      "WHERE cikkszam = ?"), {delta, bookPrice, line.ar, datum, line.cikkszam});
-            else if (receipt && !reversing)
-                run(d, QStringLiteral("UPDATE cikkszam SET db = db + ?, ubeszar = ?, dat_ubesz = ? WHERE cikkszam = ?"),
-                    {delta, line.ar, datum, line.cikkszam});
-            else if (receipt && setsBookPrice)
-                run(d, QStringLiteral("UPDATE cikkszam SET db = db + ?, nyilv_ar = ? WHERE cikkszam = ?"),
-                    {delta, bookPrice, line.cikkszam});
-            else
-                run(d, QStringLiteral("UPDATE cikkszam SET db = db + ? WHERE cikkszam = ?"), {delta, line.cikkszam});
+            QVariantList values{delta};
+            if (setsBookPrice) values << bookPrice;
+            if (receipt && !reversing) values << line.ar << datum;
+            stockUpdate.exec(values << line.cikkszam);
         }
         // The item row counts as stored even when nothing changed: its store rules apply.
         masterdata::applyItemStoreRules(d, s, line.cikkszam);

@@ -13,20 +13,46 @@ namespace sqlwindow {
 
 namespace {
 
+// The engine's message behind the program's Hungarian sentence for the common mistakes, in the same
+// words on both engines.
 QString engineText(const QSqlError &e)
 {
     // The driver's own refusals (several statements at once) come with "not an error" from SQLite.
     const QString db = e.databaseText().trimmed();
-    return db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db;
+    return store::explainEngineError(db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db);
 }
 
 } // namespace
 
 QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, QObject *parent)
-    : QAbstractTableModel(parent), m_query(db)
+    : QAbstractTableModel(parent)
 {
-    m_query.setForwardOnly(store::keepsForwardOnlyResults(db));
-    if (!m_query.exec(sql)) throw DbError(engineText(m_query.lastError()));
+    QSqlDatabase on = db;   // let go before the query's own connection may be dropped
+    if (!store::keepsForwardOnlyResults(db)) {
+        // The server would run every statement of the text and show the last; the file refuses.
+        if (splitStatements(sql).size() > 1)
+            throw DbError(store::explainEngineError(QStringLiteral("Unable to execute multiple statements at a time")));
+        // The server's driver streams a result only while nothing else runs on its connection: the
+        // query gets a connection of its own, so the grid reads in blocks whatever the program's
+        // windows do meanwhile, instead of the whole result before the first row shows.
+        static QAtomicInt counter;
+        m_queryConnection = QStringLiteral("sqlwindow_query_%1").arg(counter.fetchAndAddRelaxed(1));
+        on = QSqlDatabase::cloneDatabase(db, m_queryConnection);
+        if (!on.open()) {
+            const QString err = engineText(on.lastError());
+            on = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_queryConnection);
+            throw DbError(err);
+        }
+    }
+    m_query = QSqlQuery(on);
+    on = QSqlDatabase();
+    m_query.setForwardOnly(true);
+    if (!m_query.exec(sql)) {
+        const QString err = engineText(m_query.lastError());
+        dropQueryConnection();
+        throw DbError(err);
+    }
     if (!m_query.isSelect()) {
         m_atEnd = true;
         m_query.finish();
@@ -35,11 +61,24 @@ QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, Q
     const QSqlRecord rec = m_query.record();
     for (int i = 0; i < rec.count(); ++i) m_names << rec.fieldName(i);
     readBlock(m_rows);
+    if (!m_readError.isEmpty()) {
+        dropQueryConnection();
+        throw DbError(m_readError);
+    }
+}
+
+void QueryResultModel::dropQueryConnection()
+{
+    m_query = QSqlQuery();
+    if (m_queryConnection.isEmpty()) return;
+    QSqlDatabase::database(m_queryConnection, false).close();
+    QSqlDatabase::removeDatabase(m_queryConnection);
+    m_queryConnection.clear();
 }
 
 QueryResultModel::~QueryResultModel()
 {
-    m_query = QSqlQuery();
+    dropQueryConnection();
     if (!m_ownConnection.isEmpty()) {
         QSqlDatabase::database(m_ownConnection, false).close();
         QSqlDatabase::removeDatabase(m_ownConnection);
@@ -51,6 +90,9 @@ void QueryResultModel::readBlock(QVector<QVector<QVariant>> &into)
     const int columns = m_names.size();
     for (int n = 0; n < kBlock; ++n) {
         if (!m_query.next()) {
+            // A result that streams can fail half way (the server computes rows as they are read):
+            // that is no end of the rows.
+            if (m_query.lastError().isValid()) m_readError = engineText(m_query.lastError());
             // At the end the statement is reset, so it holds no read snapshot of the database.
             m_atEnd = true;
             m_query.finish();
@@ -94,10 +136,12 @@ void QueryResultModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || m_atEnd) return;
     QVector<QVector<QVariant>> block;
     readBlock(block);
-    if (block.isEmpty()) return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + block.size() - 1));
-    m_rows += block;
-    endInsertRows();
+    if (!block.isEmpty()) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + block.size() - 1));
+        m_rows += block;
+        endInsertRows();
+    }
+    if (!m_readError.isEmpty()) emit readFailed(m_readError);
 }
 
 std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *parent)
@@ -166,6 +210,14 @@ ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements, c
         if (!q.exec(statement)) {
             out.error = engineText(q.lastError());
             return out;
+        }
+        // The count of the engine counts for a statement that changes rows only: the file repeats
+        // the last change's count after any other statement.
+        static const QStringList changing{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                          QStringLiteral("REPLACE")};
+        if (changing.contains(firstKeyword(statement)) && q.numRowsAffected() >= 0) {
+            out.changedRows += q.numRowsAffected();
+            out.changedAny = true;
         }
         q.finish();
         ++out.done;

@@ -1,7 +1,8 @@
 #pragma once
 // Running the SQL window's text: a query into a lazy result, a table of another SQLite file
 // read-only, or a script statement by statement. Runs on the connection it is given (the
-// program's, with its busy timeout); failures carry the engine's own message.
+// program's, with its busy timeout; a query on a server on a copy of it); failures carry the
+// program's sentence for the common mistakes and the engine's own message.
 #include "sqlwindow/SqlScript.h"
 
 #include <QAbstractTableModel>
@@ -38,15 +39,22 @@ public:
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
 
+signals:
+    // Reading a later block failed: the rows before it stay, no more come.
+    void readFailed(const QString &engineMessage);
+
 private:
     friend std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &, QObject *);
     void readBlock(QVector<QVector<QVariant>> &into);
+    void dropQueryConnection();
 
     QSqlQuery m_query;
     QStringList m_names;
     QVector<QVector<QVariant>> m_rows;
     bool m_atEnd = false;
-    QString m_ownConnection;
+    QString m_ownConnection;     // a table file's connection
+    QString m_queryConnection;   // the server query's own connection
+    QString m_readError;
 };
 
 // Opens the table of another SQLite database file read-only. Without a table name, the table
@@ -56,6 +64,8 @@ std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *
 
 struct ScriptOutcome {
     int done = 0;       // statements run
+    bool changedAny = false;    // an INSERT, UPDATE or DELETE ran
+    qint64 changedRows = 0;     // rows they inserted, changed or deleted
     QString error;      // the engine's message of the failed statement; empty when all ran
     bool ok() const { return error.isEmpty(); }
 };

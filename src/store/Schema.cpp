@@ -154,15 +154,30 @@ QStringList createGuardTriggerSql(const TableDef &t)
     return out;
 }
 
+bool listIndex(const IndexDef &ix)
+{
+    for (const QString &c : ix.columns)
+        if (c.contains(QLatin1String(" COLLATE ")) || c.endsWith(QLatin1String(" DESC"))) return true;
+    return false;
+}
+
 QStringList createIndexSql(const TableDef &t, Engine e)
 {
     QStringList out;
     for (const IndexDef &ix : t.indexes) {
-        QString cols = ix.columns.join(u',');
+        QStringList columns = ix.columns;
         if (e == Engine::Postgres) {
-            cols.replace(QLatin1String(" COLLATE NOCASE"), caseFoldCollation(e));
-            cols.replace(QStringLiteral(" COLLATE ") + nameCollation(), caseFoldCollation(e));
+            const bool forLists = listIndex(ix);
+            for (QString &c : columns) {
+                c.replace(QLatin1String(" COLLATE NOCASE"), caseFoldCollation(e));
+                c.replace(QStringLiteral(" COLLATE ") + nameCollation(), caseFoldCollation(e));
+                // The lists ask for the embedded engine's null order; in the server's own order
+                // the index could not give their ORDER BY ... LIMIT and every keystroke would sort.
+                if (forLists)
+                    c += c.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            }
         }
+        const QString cols = columns.join(u',');
         out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                    .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ix.name, t.name, cols);
     }

@@ -50,6 +50,10 @@ QList<TableDef> parseSchema(const QString &text);
 QString createTableSql(const TableDef &t, Engine e = Engine::Sqlite);
 QString columnSql(const FieldDef &f, bool inKey, bool singleKey, Engine e = Engine::Sqlite);
 QStringList createIndexSql(const TableDef &t, Engine e = Engine::Sqlite);
+// An index that orders a list (by a folded code or a name, with a collation, or newest first):
+// on the server it is built in the embedded engine's null order, which the lists ask for; the
+// others keep the server's own, which plain ORDER BY, MAX and LIMIT 1 use.
+bool listIndex(const IndexDef &ix);
 // Two programs taking the next number of a type at once must not both get it.
 QString documentNumberIndexSql();
 

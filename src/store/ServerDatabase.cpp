@@ -141,6 +141,21 @@ void syncKeySequences(const QSqlDatabase &d)
                            .arg(t.name.toLower(), f.name.toLower()));
 }
 
+// List indexes built before they took the embedded engine's null order: their definition names no
+// null order at all.
+static QStringList indexesWithoutNullOrder(const QSqlDatabase &d)
+{
+    QStringList layout, out;
+    for (const TableDef &t : schema())
+        for (const IndexDef &ix : t.indexes)
+            if (listIndex(ix)) layout << ix.name.toLower();
+    QSqlQuery q = run(d, QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                        "AND indexdef NOT LIKE '%NULLS %'"));
+    while (q.next())
+        if (layout.contains(q.value(0).toString())) out << q.value(0).toString();
+    return out;
+}
+
 static int serverSchemaVersion(const QSqlDatabase &d)
 {
     const bool marked = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
@@ -165,8 +180,12 @@ QSqlDatabase openServerDatabase(const QString &entry, const QString &connection,
             loadSeed(d);
             if (populate) populate(d);
             syncKeySequences(d);
-        } else if (serverSchemaVersion(d) < kSchemaVersion) {
-            createOrUpgradeSchema(d);
+        } else {
+            const bool older = serverSchemaVersion(d) < kSchemaVersion;
+            const QStringList stale = indexesWithoutNullOrder(d);
+            // Rebuilt in the order the lists read them (the names come from the catalog).
+            for (const QString &name : stale) run(d, QStringLiteral("DROP INDEX %1").arg(name));
+            if (older || !stale.isEmpty()) createOrUpgradeSchema(d);
         }
         tx.commit();
     } catch (...) {

@@ -8,6 +8,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
 
 namespace store {
 
@@ -40,6 +43,16 @@ void markServerSchema(const QSqlDatabase &d);
 bool serverDatabaseIsEmpty(const QSqlDatabase &d);
 // Moves every generated key past the highest stored one, after rows came in with their keys.
 void syncKeySequences(const QSqlDatabase &d);
+
+// Streams rows into a table of the open server transaction with the COPY protocol: the rows go in
+// large blocks instead of a statement per batch, and the server parses no SQL for them. next fills
+// the values of one row in the order of fields (layout names, never user text) and returns false
+// after the last; progress(rows so far) after each block may return false to stop, which throws
+// DbError(cancelled). Failures throw DbError with the server's message; the transaction is then
+// lost and only a rollback is left.
+qint64 copyRowsToServer(const QSqlDatabase &d, const QString &table, const QStringList &fields,
+                        const std::function<bool(QVariantList &row)> &next,
+                        const std::function<bool(qint64 rows)> &progress, const QString &cancelled);
 
 // The password typed for the entry this session, empty when none was asked (the server's tools
 // started for it get it in their environment, never on the command line).

@@ -69,11 +69,24 @@ QString explainEngineError(const QString &rawText)
         {"Connection refused", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
         {"server closed the connection", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
         {"no connection to the server", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
+        // Mistakes of a statement written by hand (the SQL window), in the words of either engine.
+        {"no such table", "Nincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét."},
+        {"no such column", "Nincs ilyen mező. Ellenőrizd a mező nevét."},
+        {"syntax error", "Hibás SQL utasítás: szintaktikai hiba."},
+        {"incomplete input", "Hibás SQL utasítás: szintaktikai hiba."},
+        {"Unable to execute multiple statements", "Egyszerre csak egy lekérdezés futtatható."},
+        {"cannot insert multiple commands", "Egyszerre csak egy lekérdezés futtatható."},
     };
     static const QRegularExpression missing(QStringLiteral("^(database|role) \"[^\"]*\" does not exist"));
     if (server && missing.match(engineText).hasMatch())
         return QStringLiteral("Az adatbázis vagy a felhasználó nem létezik a szerveren. Kérd meg a rendszergazdát, hogy hozza létre.\r\n(")
             + engineText + u')';
+    static const QRegularExpression noTable(QStringLiteral("^relation \"[^\"]*\" does not exist"));
+    static const QRegularExpression noColumn(QStringLiteral("^column .+ does not exist"));
+    if (server && noTable.match(engineText).hasMatch())
+        return QStringLiteral("Nincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét.\r\n(") + engineText + u')';
+    if (server && noColumn.match(engineText).hasMatch())
+        return QStringLiteral("Nincs ilyen mező. Ellenőrizd a mező nevét.\r\n(") + engineText + u')';
     static const QString check = QStringLiteral("CHECK constraint failed: ");
     if (engineText.startsWith(check))
         return QStringLiteral("Hibás adat: ") + engineText.mid(check.size()) + QStringLiteral("\r\n(") + engineText + u')';

@@ -3,8 +3,10 @@
 //   counting_worker FOLDER SEED modify|recode [RUNS]
 // modify: every run types a random count for every live item, then applies the counts ("Módosít").
 // recode: every run gives every live item P... the code Q... and back ("Módosítások végrehajtása").
-// Without RUNS it runs until killed (at most a minute). Prints "ready" once the database is open.
-// Exit code 0 when done, 3 on a refusal.
+// Without RUNS it runs until killed (at most a minute). Prints "ready" once the database is open,
+// "apply N" as run N's write transaction of the changes begins and "done N" once it committed, so
+// a test can kill it inside a transaction whatever the engine's speed. Exit code 0 when done, 3 on
+// a refusal.
 #include "base/Interaction.h"
 #include "masterdata/ItemCodeCorrection.h"
 #include "masterdata/StockCorrection.h"
@@ -42,12 +44,18 @@ int main(int argc, char **argv)
 
         QElapsedTimer clock;
         clock.start();
+        const auto say = [](const char *what, int n) {
+            std::printf("%s %d\n", what, n);
+            std::fflush(stdout);
+        };
         for (int n = 1; runs == 0 ? clock.elapsed() < 60000 : n <= runs; ++n) {
             if (recode) {
                 ExecSql(d, QStringLiteral("UPDATE cikkszam SET ujcikkszam = CASE WHEN substr(cikkszam, 1, 1) = 'P' "
                                           "THEN 'Q' || substr(cikkszam, 2) ELSE 'P' || substr(cikkszam, 2) END "
                                           "WHERE torolve = 'N'"));
-                masterdata::ApplyCodeChanges(d, QString(), masterdata::PendingCodeChanges(d));
+                const QList<masterdata::CodeChange> changes = masterdata::PendingCodeChanges(d);
+                say("apply", n);
+                masterdata::ApplyCodeChanges(d, QString(), changes);
             } else {
                 {
                     store::Transaction tx(d);
@@ -55,8 +63,10 @@ int main(int argc, char **argv)
                         masterdata::SetCountedStock(d, code, double(rng.bounded(200)));
                     tx.commit();
                 }
+                say("apply", n);
                 masterdata::ApplyCountedStocks(d);
             }
+            say("done", n);
         }
     } catch (const DbError &e) {
         std::fprintf(stderr, "DbError: %s\n", qPrintable(e.message()));

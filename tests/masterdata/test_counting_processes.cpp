@@ -1,5 +1,5 @@
-// Stock modification and item code correction under real processes: killed at random moments,
-// and a stock modification beside a program that posts documents.
+// Stock modification and item code correction under real processes: killed inside their write
+// transactions, and a stock modification beside a program that posts documents.
 #include "../movements/PostingFixture.h"
 
 #include <QCoreApplication>
@@ -58,9 +58,11 @@ protected:
             if (!same(items.value(1).toDouble(), closing.value(items.value(0).toString(), 0)))
                 out << QStringLiteral("%1: stock %2, card ends at %3").arg(items.value(0).toString())
                            .arg(items.value(1).toDouble()).arg(closing.value(items.value(0).toString(), 0));
+        // As a set difference: the correlated form has no index to use and grows with the square of
+        // the corrections booked over twenty kills.
         const int unmatched = count(QStringLiteral(
-            "SELECT COUNT(*) FROM cikkkarton k WHERE k.prntip = 'L' AND NOT EXISTS (SELECT 1 FROM leltarkorr l "
-            "WHERE l.mozgas = k.mozgas AND l.cikkszam = k.cikkszam AND l.db = k.db)"));
+            "SELECT COUNT(*) FROM (SELECT mozgas, cikkszam, db FROM cikkkarton WHERE prntip = 'L' "
+            "EXCEPT SELECT mozgas, cikkszam, db FROM leltarkorr) x"));
         if (unmatched != 0 || count(QStringLiteral("SELECT COUNT(*) FROM leltarkorr")) != count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton WHERE prntip = 'L'")))
             out << QStringLiteral("corrections and 'L' card rows differ (%1 without a correction)").arg(unmatched);
         if (count(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT mozgas) FROM leltarkorr")) != 0)
@@ -68,30 +70,60 @@ protected:
         return out.mid(0, 10);
     }
 
-    // Kills the worker at random moments; after each kill the check must find nothing.
-    int killRepeatedly(const QStringList &args, const std::function<QStringList()> &check)
+    // Waits for the worker's line that starts with marker; the clock's time at it, or -1.
+    static qint64 waitForLine(QProcess &p, const QByteArray &marker, const QElapsedTimer &clock, int timeoutMs = 30000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            while (p.canReadLine())
+                if (p.readLine().startsWith(marker)) return clock.elapsed();
+            if (p.state() != QProcess::Running) return -1;
+            p.waitForReadyRead(200);
+        }
+        return -1;
+    }
+
+    // Kills the worker inside the write transaction of a run, at a random moment of it: each worker
+    // first commits one whole run (so every kill follows work that counts), then dies within the
+    // time the first run's transaction took, in the second. However fast or busy the engine, the
+    // kills land where a half applied run would show. After each kill the check must find nothing.
+    struct Kills {
+        int total = 0;
+        int inside = 0;   // before the second run committed
+    };
+    Kills killRepeatedly(const QStringList &args, const std::function<QStringList()> &check)
     {
         const quint32 seed = QRandomGenerator::global()->generate();
         SCOPED_TRACE(seed);
         QRandomGenerator rng(seed);
         QElapsedTimer clock;
         clock.start();
-        int kills = 0;
+        Kills kills;
         // Bounded by kills first; the time limit only stops a machine too busy to get there.
-        while (kills < 20 && clock.elapsed() < 60000) {
+        while (kills.total < 20 && clock.elapsed() < 60000) {
             QProcess p;
             p.start(worker("counting_worker"), QStringList{databaseEntry(), QString::number(rng.generate())} + args);
             EXPECT_TRUE(p.waitForStarted(5000)) << qPrintable(p.errorString());
-            EXPECT_TRUE(p.waitForReadyRead(5000)) << "the worker did not open the database";
-            QThread::msleep(rng.bounded(20, 400));
+            const qint64 applying = waitForLine(p, "apply 1", clock);
+            const qint64 done = waitForLine(p, "done 1", clock);
+            const bool second = waitForLine(p, "apply 2", clock) >= 0;
+            if (applying < 0 || done < 0 || !second) {
+                ADD_FAILURE() << "the worker did not get through a run: " << qPrintable(QString::fromLocal8Bit(p.readAllStandardError()));
+                p.kill();
+                p.waitForFinished(5000);
+                break;
+            }
+            QThread::msleep(rng.bounded(qMax<qint64>(2, done - applying)));
             EXPECT_EQ(p.state(), QProcess::Running) << qPrintable(QString::fromLocal8Bit(p.readAllStandardError()));
             p.kill();   // SIGKILL: no clean-up of any kind
             p.waitForFinished(5000);
-            ++kills;
+            ++kills.total;
+            if (!p.readAllStandardOutput().contains("done 2")) ++kills.inside;
             reopen();
             const QStringList found = check();
             if (!found.isEmpty()) {
-                ADD_FAILURE() << "after kill " << kills << ":\n" << qPrintable(found.join(u'\n'));
+                ADD_FAILURE() << "after kill " << kills.total << ":\n" << qPrintable(found.join(u'\n'));
                 break;
             }
         }
@@ -104,10 +136,12 @@ protected:
 TEST_F(CountingProcesses, AKilledStockModificationLeavesEveryItemWholeOrUntouched)
 {
     addItems(1000);
-    const int kills = killRepeatedly({QStringLiteral("modify")}, [this] { return chainProblems(); });
-    EXPECT_GE(kills, 5);
+    const Kills kills = killRepeatedly({QStringLiteral("modify")}, [this] { return chainProblems(); });
+    EXPECT_GE(kills.total, 5);
+    EXPECT_GT(kills.inside, 0) << "every kill came after the run had committed";
     const int booked = count(QStringLiteral("SELECT COUNT(*) FROM leltarkorr"));
-    RecordProperty("kills", kills);
+    RecordProperty("kills", kills.total);
+    RecordProperty("kills_inside_a_run", kills.inside);
     RecordProperty("corrections", booked);
     EXPECT_GT(booked, 1000) << "the workers barely finished a run: the kills proved little";
 }
@@ -150,9 +184,11 @@ TEST_F(CountingProcesses, AKilledCodeCorrectionLeavesEveryCodeOldOrNewEverywhere
         }
         return out;
     };
-    const int kills = killRepeatedly({QStringLiteral("recode")}, check);
-    EXPECT_GE(kills, 5);
-    RecordProperty("kills", kills);
+    const Kills kills = killRepeatedly({QStringLiteral("recode")}, check);
+    EXPECT_GE(kills.total, 5);
+    EXPECT_GT(kills.inside, 0) << "every kill came after the run had committed";
+    RecordProperty("kills", kills.total);
+    RecordProperty("kills_inside_a_run", kills.inside);
     RecordProperty("flips_seen", flips);
     EXPECT_GT(flips, 0) << "no run ever committed: the kills proved little";
 }

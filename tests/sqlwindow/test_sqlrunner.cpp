@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SqlRunnerTest, QueryResultReadsBlocksAsTheGridAsks)
 {
-    const QString big = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 600) "
+    const QString big = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 600) "
                                        "SELECT x AS szam, 'a' || x AS nev FROM n");
     QueryResultModel m(db(), big);
     EXPECT_EQ(m.columnCount(), 2);
@@ -54,25 +54,56 @@ TEST_F(SqlRunnerTest, QueryResultReadsBlocksAsTheGridAsks)
     EXPECT_EQ(m.data(m.index(599, 1)).toString(), QStringLiteral("a600"));
     EXPECT_FALSE(m.isTableFile());
 
-    QueryResultModel empty(db(), QStringLiteral("SELECT * FROM cikkszam WHERE 0"));
+    QueryResultModel empty(db(), QStringLiteral("SELECT * FROM cikkszam WHERE 1 = 0"));
     EXPECT_EQ(empty.rowCount(), 0);
     EXPECT_GT(empty.columnCount(), 5);
 }
 
-TEST_F(SqlRunnerTest, QueryFailureCarriesTheEngineMessage)
+// On a server the rows stream from a connection of the query's own: the first block shows before
+// the rows that would fail are even computed, the program's statements between two blocks do not
+// cut the result off, and the failing row is reported when the grid reaches it.
+TEST_F(SqlRunnerTest, OnAServerTheResultStreamsBesideTheProgramsStatements)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"SELECT * FROM nincsilyen", "no such table: nincsilyen"},
-        {"SELECT cikkszam FROM cikkszam; SELECT 1", "multiple statements"},
+    if (!testsupport::onServer()) GTEST_SKIP() << "the file reads lazily on the program's connection";
+    QueryResultModel m(db(), QStringLiteral("SELECT x, 1 / (700 - x) AS hanyados FROM generate_series(1, 1000) AS g(x)"));
+    EXPECT_EQ(m.rowCount(), QueryResultModel::kBlock);
+    ExecSql(QStringLiteral("INSERT INTO mert (mert) VALUES ('kozben')"));
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = 'kozben'"), 0), 1);
+    m.fetchMore();
+    ASSERT_EQ(m.rowCount(), 2 * QueryResultModel::kBlock);
+    EXPECT_EQ(m.data(m.index(2 * QueryResultModel::kBlock - 1, 0)).toInt(), 2 * QueryResultModel::kBlock);
+
+    // The row that fails ends the result with the failure said, not as if the rows had run out.
+    QStringList failures;
+    QObject::connect(&m, &QueryResultModel::readFailed, [&](const QString &text) { failures << text; });
+    m.fetchMore();
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_LT(m.rowCount(), 700);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("division by zero"))) << failures.first().toStdString();
+}
+
+// The same Hungarian sentence on both engines, the engine's own words after it; a second statement
+// behind a query is refused on both (the server would run it).
+TEST_F(SqlRunnerTest, QueryFailureSaysItInHungarianWithTheEngineMessage)
+{
+    const struct { const char *sql; const char *sentence; const char *engine; } cases[] = {
+        {"SELECT * FROM nincsilyen", "Nincs ilyen tábla az adatbázisban.", "nincsilyen"},
+        {"SELECT nincsmezo FROM cikkszam", "Nincs ilyen mező.", "nincsmezo"},
+        {"SELECT cikkszam FROM cikkszam WHERE", "Hibás SQL utasítás: szintaktikai hiba.", ""},
+        {"SELECT cikkszam FROM cikkszam; DELETE FROM mert", "Egyszerre csak egy lekérdezés futtatható.", "multiple statements"},
     };
-    for (const auto &[sql, part] : cases) {
+    const int units = SqlInt("SELECT COUNT(*) FROM mert", 0);
+    for (const auto &c : cases) {
         try {
-            QueryResultModel m(db(), QString::fromUtf8(sql));
-            ADD_FAILURE() << sql;
+            QueryResultModel m(db(), QString::fromUtf8(c.sql));
+            ADD_FAILURE() << c.sql;
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(part))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.sentence))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.engine))) << e.message().toStdString();
         }
     }
+    EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert", 0), units);
     EXPECT_EQ(sqlErrorText(QStringLiteral("x")), QStringLiteral("SQL hiba:\nx"));
 }
 
@@ -86,7 +117,8 @@ TEST_F(SqlRunnerTest, ScriptStopsAtTheFirstFailureKeepingWhatRan)
                                                                        "DELETE FROM mert;")),
                                         [&](int n) { seen << n; });
     EXPECT_EQ(out.done, 1);
-    EXPECT_TRUE(out.error.contains(QLatin1String("no such table: nincsilyen")));
+    EXPECT_TRUE(out.error.startsWith(QStringLiteral("Nincs ilyen tábla"))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.contains(QLatin1String("nincsilyen")));
     EXPECT_EQ(seen, QList<int>{1});
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='yy'", 0), 1);
     EXPECT_GT(SqlInt("SELECT COUNT(*) FROM mert", 0), 1);
@@ -95,6 +127,26 @@ TEST_F(SqlRunnerTest, ScriptStopsAtTheFirstFailureKeepingWhatRan)
     EXPECT_TRUE(all.ok());
     EXPECT_EQ(all.done, 1);
     EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM mert WHERE mert='yy'", 0), 0);
+}
+
+// The rows a script's INSERT, UPDATE and DELETE statements reached, the engine's count for each;
+// other statements add nothing (the file would repeat the last change's count after them).
+TEST_F(SqlRunnerTest, ScriptCountsTheRowsItsChangesReached)
+{
+    const struct { const char *script; bool changed; qint64 rows; } cases[] = {
+        {"INSERT INTO mert (mert) VALUES ('r1'); INSERT INTO mert (mert) VALUES ('r2');", true, 2},
+        {"UPDATE mert SET mert = mert || 'x' WHERE mert IN ('r1', 'r2'); SELECT 1; CREATE TABLE proba (a INTEGER);", true, 2},
+        {"UPDATE mert SET mert = 'z' WHERE mert = 'nincs ilyen'", true, 0},
+        {"DROP TABLE proba;", false, 0},
+        {"DELETE FROM mert WHERE mert LIKE 'r_x'", true, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScriptOutcome out = runScript(db(), splitStatements(QString::fromUtf8(c.script)));
+        ASSERT_TRUE(out.ok()) << out.error.toStdString();
+        EXPECT_EQ(out.changedAny, c.changed);
+        EXPECT_EQ(out.changedRows, c.rows);
+    }
 }
 
 TEST_F(SqlRunnerTest, TableFileOpensReadOnlyByNameOrAlone)

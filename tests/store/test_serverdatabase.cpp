@@ -1,3 +1,4 @@
+#include "store/Dialect.h"
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
 #include "ScriptedInteraction.h"
@@ -156,4 +157,101 @@ TEST_F(ServerDatabase, AForeignOrNewerDatabaseIsRefusedAndLeftAlone)
     ExecSql(store::connectServer(databaseEntry(), QStringLiteral("vissza")), QStringLiteral("UPDATE mirabox_verzio SET verzio = verzio - 1"));
     store::closeDatabase(QStringLiteral("vissza"));
     reopen();
+}
+
+// The bulk copy's text stream carries every value as the statements would: separators, escapes,
+// nulls, doubles to the last bit; a refused row or a stop loses every row of the copy.
+TEST_F(ServerDatabase, BulkCopyCarriesAwkwardValuesExactlyAndFailsWhole)
+{
+    const QList<QVariantList> rows{
+        {QStringLiteral("a\tb"), QStringLiteral("sor1\r\nsor2 \\N \\ vége"), 0.1, 1},
+        {QStringLiteral("Ő\\"), QVariant(), 1e-300, qint64(1) << 40},
+        {QStringLiteral("c"), QString(), 123456.78901234567, -7},
+        {QStringLiteral("\\N"), QStringLiteral("árvíztűrő tükörfúrógép"), -2.5e17, 0},
+    };
+    const auto feed = [](const QList<QVariantList> &from) {
+        return [from, i = 0](QVariantList &row) mutable {
+            if (i == from.size()) return false;
+            row = from.at(i++);
+            return true;
+        };
+    };
+    ExecSql(db(), QStringLiteral("CREATE TABLE proba (id SERIAL, szoveg TEXT, megj TEXT, szam DOUBLE PRECISION, egesz BIGINT)"));
+    {
+        store::Transaction tx(db());
+        EXPECT_EQ(store::copyRowsToServer(db(), QStringLiteral("proba"), {"szoveg", "megj", "szam", "egesz"}, feed(rows), {}, QString()),
+                  rows.size());
+        tx.commit();
+    }
+    QSqlQuery q = store::run(db(), QStringLiteral("SELECT szoveg, megj, szam, egesz FROM proba ORDER BY id"));
+    for (const QVariantList &want : rows) {
+        ASSERT_TRUE(q.next());
+        SCOPED_TRACE(want.at(0).toString().toStdString());
+        EXPECT_EQ(q.value(0).toString(), want.at(0).toString());
+        EXPECT_EQ(q.value(1).isNull(), want.at(1).isNull());
+        EXPECT_EQ(q.value(1).toString(), want.at(1).toString());
+        EXPECT_EQ(q.value(2).toDouble(), want.at(2).toDouble());
+        EXPECT_EQ(q.value(3).toLongLong(), want.at(3).toLongLong());
+    }
+    EXPECT_FALSE(q.next());
+
+    // Into a table of the layout: its checks hold for copied rows as for written ones.
+    const int before = SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1);
+    const QStringList fields{QStringLiteral("mozgas"), QStringLiteral("cikkszam"), QStringLiteral("megjegyzes")};
+    struct Failure { QList<QVariantList> rows; std::function<bool(qint64)> progress; const char *message; } failures[] = {
+        {{{1, QStringLiteral("jó"), QString()}, {2, QStringLiteral("tizenhat-karakter"), QString()}}, {}, "Hibás adat: cikkszam"},
+        {{{1, QStringLiteral("jó"), QString()}, {2, QStringLiteral("a") + QChar(0), QString()}}, {}, "vezérlő karakter"},
+        {{{1, QStringLiteral("jó"), QStringLiteral("x\ty")}}, {}, "megjegyzes: vezérlő karakter"},
+        {{{1, QStringLiteral("jó"), QString()}}, [](qint64) { return false; }, "megállítva"},
+    };
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.message);
+        store::Transaction tx(db());
+        try {
+            store::copyRowsToServer(db(), QStringLiteral("leltarkorr"), fields, feed(f.rows), f.progress, QStringLiteral("megállítva"));
+            ADD_FAILURE() << "copied";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.message))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM leltarkorr"), -1), before);
+}
+
+// The lists' reads are answered from their indexes in the lists' own order on the server (a sort
+// per keystroke or per block grows with the shop): the item list's name search, the document list
+// newest first. A database whose list indexes came without the null order gets them rebuilt when
+// it is opened.
+TEST_F(ServerDatabase, ListIndexesGiveTheListsOrderAndOldOnesAreRebuiltOnOpen)
+{
+    const QString hu = store::nameOrderCollation(db());
+    const QString nameSearch = QStringLiteral(
+        "SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE torolve = 'N' AND cikkszam_nev%1 >= 'T' "
+        "AND cikkszam_nev%1 < 'U' ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 8").arg(hu);
+    const auto plan = [&](const QString &query) {
+        // Whatever the few rows of a test database would favour: only the shape of the plan counts.
+        ExecSql(db(), QStringLiteral("SET enable_seqscan = off"));
+        ExecSql(db(), QStringLiteral("SET enable_sort = off"));
+        QSqlQuery q = store::run(db(), QStringLiteral("EXPLAIN ") + query);
+        QStringList lines;
+        while (q.next()) lines << q.value(0).toString();
+        ExecSql(db(), QStringLiteral("RESET ALL"));
+        return lines.join(u'\n');
+    };
+    const std::pair<QString, const char *> reads[] = {
+        {nameSearch, "idx_cikkszam_nev_hu"},
+        {QStringLiteral("SELECT mozgas FROM mozgas ORDER BY mozgas DESC NULLS LAST LIMIT 200"), "idx_mozg_desc"},
+        {QStringLiteral("SELECT mozgas FROM mozgas WHERE mozgas > 5 ORDER BY mozgas NULLS FIRST LIMIT 200"), "idx_mozg_desc"},
+    };
+    for (const auto &[query, index] : reads) {
+        const QString p = plan(query);
+        EXPECT_TRUE(p.contains(QLatin1String(index)) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
+    }
+
+    ExecSql(db(), QStringLiteral("DROP INDEX idx_cikkszam_nev_hu"));
+    ExecSql(db(), QStringLiteral("CREATE INDEX idx_cikkszam_nev_hu ON cikkszam (torolve, cikkszam_nev%1, cikkszam, kategoria, fiktiv, db)").arg(hu));
+    QString p = plan(nameSearch);
+    EXPECT_TRUE(p.contains(QStringLiteral("Sort"))) << "the old index gives the order by itself: " << p.toStdString();
+    reopen();
+    p = plan(nameSearch);
+    EXPECT_TRUE(p.contains(QStringLiteral("idx_cikkszam_nev_hu")) && !p.contains(QStringLiteral("Sort"))) << p.toStdString();
 }

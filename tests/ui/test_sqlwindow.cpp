@@ -63,7 +63,7 @@ TEST_F(SqlWindowTest, QueryShowsItsFirstRowsAtOnceOnTheResultPage)
 {
     ScriptedInteraction user;
     // 1.5 million rows: only the first block is read before the page shows.
-    runText(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n limit 1500000)\n"
+    runText(QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n where x < 1500000)\n"
                            "select x, x * 2 as ketszer from n"));
     ASSERT_NE(w->result(), nullptr);
     EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl")->currentWidget(), testsupport::child<QWidget>(*w, "tsEredmeny"));
@@ -81,7 +81,11 @@ TEST_F(SqlWindowTest, FailuresShowTheEngineMessageAndLeaveNoResult)
 {
     ScriptedInteraction user;
     runText(QStringLiteral("select * from nincsilyen"));
-    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{QStringLiteral("SQL hiba:\nno such table: nincsilyen")});
+    // The engine's own words follow in brackets: each engine has its own.
+    ASSERT_EQ(user.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).first().startsWith(
+        QStringLiteral("SQL hiba:\nNincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét.\r\n(")));
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).first().contains(QStringLiteral("nincsilyen")));
     EXPECT_EQ(w->result(), nullptr);
     EXPECT_FALSE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
 }
@@ -92,12 +96,14 @@ TEST_F(SqlWindowTest, ScriptRunsInOrderAndStopsAtTheFirstError)
     const int before = units();
     runText(QStringLiteral("INSERT INTO mert (mert) VALUES ('a;1');\nINSERT INTO nincs VALUES (1);\nINSERT INTO mert (mert) VALUES ('c');"));
     EXPECT_EQ(units(), before + 1);
-    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL hiba:\nno such table: nincs")});
+    ASSERT_EQ(user.texts().size(), 1);
+    EXPECT_TRUE(user.texts().first().startsWith(QStringLiteral("SQL hiba:\nNincs ilyen tábla az adatbázisban.")));
+    EXPECT_TRUE(user.texts().first().contains(QStringLiteral("nincs")));
     EXPECT_FALSE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
     EXPECT_EQ(testsupport::child<QProgressBar>(*w, "ProgressBar")->value(), 1);
     EXPECT_EQ(testsupport::child<QProgressBar>(*w, "ProgressBar")->maximum(), 3);
 
-    // A last statement without ';' runs as well, and the run reports done.
+    // A last statement without ';' runs as well, and the run reports done with the rows it reached.
     user.shown.clear();
     runText(QStringLiteral("DELETE FROM mert WHERE mert = 'a;1'"));
     EXPECT_EQ(units(), before);
@@ -138,6 +144,7 @@ TEST_F(SqlWindowTest, OnlyTheSelectionRuns)
 
 TEST_F(SqlWindowTest, TableFileShowsReadOnlyAndKeepsExportOff)
 {
+    SKIP_ON_SERVER();
     ScriptedInteraction user;
     runText(QStringLiteral("SELECT 1"));
     EXPECT_TRUE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
@@ -158,7 +165,7 @@ TEST_F(SqlWindowTest, ExportWritesTheWholeQueryResult)
 {
     ScriptedInteraction user;
     // More rows than the grid has read, and a closing ';' with a comment after it.
-    runText(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT 300)\n"
+    runText(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300)\n"
                            "SELECT 'sor' || x AS nev FROM n; -- vége"));
     ASSERT_TRUE(testsupport::child<QAction>(*w, "aExport")->isEnabled());
     const QString target = QDir(folder()).filePath(QStringLiteral("eredmeny.csv"));

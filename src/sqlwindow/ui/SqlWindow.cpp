@@ -191,6 +191,9 @@ void SqlWindow::showResult(std::unique_ptr<QueryResultModel> model, const QStrin
 {
     m_result = std::move(model);
     m_resultSql = sql;
+    // Queued: the grid asks for rows while it lays itself out, no box belongs in the middle.
+    connect(m_result.get(), &sqlwindow::QueryResultModel::readFailed, this,
+            [](const QString &message) { ui().error(sqlwindow::sqlErrorText(message)); }, Qt::QueuedConnection);
     grid->setModel(m_result.get());
     for (int c = 0; c < m_result->columnCount(); ++c) grid->setColumnWidth(c, 64);
     // Only a query's result goes to the export; a table of another file is only looked at.
