@@ -40,6 +40,20 @@ void progress(const char *what, qint64 done, qint64 total, const QElapsedTimer &
 
 } // namespace
 
+QSqlQuery prepared(const QSqlDatabase &d, const QString &sql)
+{
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(store::errorText(q));
+    return q;
+}
+
+void exec(QSqlQuery &q, const QVariantList &binds)
+{
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
+    if (!q.exec()) throw DbError(store::errorText(q));
+}
+
 QString ShopItemCode(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 int sqlRows(const QString &sql, const QVariantList &binds)

@@ -3,6 +3,7 @@
 #include "base/Interaction.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariantList>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -87,6 +88,11 @@ void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {}, 
     state.counters["ratio"] = sqlMs > 0 ? oursMs / sqlMs : 0;
     if (settleMs > 0.001 * n) state.counters["deferred_ms"] = settleMs / n;
 }
+
+// A forward-only statement prepared once, and one run of it with positional values; both throw
+// DbError. The hand-written baselines are built from these.
+QSqlQuery prepared(const QSqlDatabase &d, const QString &sql);
+void exec(QSqlQuery &q, const QVariantList &binds);
 
 // Item code of the generated shop's item number i (0-based).
 QString ShopItemCode(int i);

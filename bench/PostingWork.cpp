@@ -40,19 +40,6 @@ void markPosted(const QSqlDatabase &d, const QString &type, int id)
     tx.commit();
 }
 
-QSqlQuery prepared(const QSqlDatabase &d, const QString &sql)
-{
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(store::errorText(q));
-    return q;
-}
-
-void exec(QSqlQuery &q, const QVariantList &binds)
-{
-    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-    if (!q.exec()) throw DbError(store::errorText(q));
-}
 
 void execSql(const QSqlDatabase &d, const QString &sql)
 {

@@ -22,19 +22,8 @@
 
 namespace {
 
-QSqlQuery prepared(const QSqlDatabase &d, const QString &sql)
-{
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(store::errorText(q));
-    return q;
-}
-
-void exec(QSqlQuery &q, const QVariantList &binds)
-{
-    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-    if (!q.exec()) throw DbError(store::errorText(q));
-}
+using bench::exec;
+using bench::prepared;
 
 // bench::pair with a second untimed preparation before the baseline, for runs whose baseline must
 // start from the state ours started from.

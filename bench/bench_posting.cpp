@@ -60,19 +60,8 @@ BENCHMARK(BM_Post_baseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_Reverse)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reverse_baseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-QSqlQuery prepared(const QSqlDatabase &d, const QString &sql)
-{
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(store::errorText(q));
-    return q;
-}
-
-void exec(QSqlQuery &q, const QVariantList &binds)
-{
-    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-    if (!q.exec()) throw DbError(store::errorText(q));
-}
+using bench::exec;
+using bench::prepared;
 
 // Document numbering should cost the same on any shop: the largest number comes off the index.
 void BM_NextDocumentNumber(benchmark::State &state)
