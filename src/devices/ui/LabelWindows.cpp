@@ -78,10 +78,10 @@ ListConfig lineConfig(int mozgas)
 
 QString ownerName()
 {
-    // Known since start-up as a rule; read once more when a session started without it.
-    if (Beall().tulajdonos.isEmpty())
-        Beall().tulajdonos = SqlText(QStringLiteral("SELECT tulajdonos FROM tulajdonos"), QString());
-    return Beall().tulajdonos;
+    // Known since start-up as a rule; read from the table when a session started without it (the
+    // live record changes only through the settings' own functions).
+    if (!Beall().tulajdonos.isEmpty()) return Beall().tulajdonos;
+    return SqlText(QStringLiteral("SELECT tulajdonos FROM tulajdonos LIMIT 1"), QString());
 }
 
 } // namespace
