@@ -74,7 +74,9 @@ TEST_F(CodeUiTest, PickersOpenOnTheCodeAndReturnTheAcceptedRowOrEmpty)
     onModal([](QDialog *d) {
         auto *w = static_cast<CodeTableWindow *>(d);
         EXPECT_EQ(w->currentCode(), "V");
-        EXPECT_EQ(testsupport::child<ListView>(*w, "list")->grid(), QApplication::focusWidget()); // this list leaves the focus on the grid
+        // This list leaves the focus on the grid; asked of the window, which keeps its focus child
+        // whether or not a busy desktop has activated it yet.
+        EXPECT_EQ(testsupport::child<ListView>(*w, "list")->grid(), w->focusWidget());
         press(testsupport::child<ListView>(*w, "list")->grid(), Qt::Key_Return);
     });
     EXPECT_EQ(PickCashBoxTypeAndSign(nullptr, "V", true, sign), "V");
