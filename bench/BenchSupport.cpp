@@ -54,6 +54,18 @@ void exec(QSqlQuery &q, const QVariantList &binds)
     if (!q.exec()) throw DbError(store::errorText(q));
 }
 
+QStringList NamePrefixes(int items)
+{
+    QStringList out;
+    QRandomGenerator rng(5);
+    for (int i = 0; i < 10; ++i) {
+        const QString name = SqlText(QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?"), QString(),
+                                     {ShopItemCode(rng.bounded(items))});
+        for (int n = 1; n <= qMin(11, int(name.size())); ++n) out << name.left(n);
+    }
+    return out;
+}
+
 QString ShopItemCode(int i) { return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 int sqlRows(const QString &sql, const QVariantList &binds)

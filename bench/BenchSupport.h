@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <QString>
+#include <QStringList>
 
 namespace bench {
 
@@ -93,6 +94,10 @@ void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {}, 
 // DbError. The hand-written baselines are built from these.
 QSqlQuery prepared(const QSqlDatabase &d, const QString &sql);
 void exec(QSqlQuery &q, const QVariantList &binds);
+
+// What an assistant types: the first letters of ten item names of a shop of that many generated
+// items, from 1 to 11 characters.
+QStringList NamePrefixes(int items);
 
 // Item code of the generated shop's item number i (0-based).
 QString ShopItemCode(int i);

@@ -125,23 +125,11 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
         [&] { w.setPage(MainWindow::ItemsPage); }, settled(w.list(MainWindow::DocumentsPage)));
 }
 
-// What an assistant types: the first letters of item names of the shop, from 1 to 11 characters.
-QStringList namePrefixes()
-{
-    QStringList out;
-    QRandomGenerator rng(5);
-    for (int i = 0; i < 10; ++i) {
-        const QString name = SqlText(QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam = ?"), QString(),
-                                     {bench::ShopItemCode(rng.bounded(shopItems()))});
-        for (int n = 1; n <= qMin(11, int(name.size())); ++n) out << name.left(n);
-    }
-    return out;
-}
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
     MainWindow &w = window();
-    const QStringList kPrefixes = namePrefixes();
+    const QStringList kPrefixes = bench::NamePrefixes(shopItems());
     w.setPage(MainWindow::ItemsPage);
     ListView *items = w.list(MainWindow::ItemsPage);
     w.setItemSearchMode(SearchMode::Prefix);
