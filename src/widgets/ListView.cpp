@@ -119,6 +119,9 @@ ListView::ListView(const ListConfig &config, QWidget *parent, const QSqlDatabase
             const int per = m_grid->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : m_grid->rowHeight(0);
             bar->setValue(bar->value() + delta * per);
         }
+        // The grid's row positions are laid out again row by row once the rows moved or grew;
+        // doing it now, after typing paused, keeps that step off the next keystroke.
+        m_grid->verticalHeader()->sectionPosition(0);
         updateCounter();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::updateCounter);
