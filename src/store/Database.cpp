@@ -34,14 +34,7 @@ static QSqlDatabase connect(const QString &file, const QString &connection)
         QSqlDatabase::removeDatabase(connection);
         throw DbError(err);
     }
-    try {
-        registerCollations(d);
-    } catch (...) {
-        d = QSqlDatabase();
-        closeDatabase(connection);
-        throw;
-    }
-    return d;
+    return setUpOrClose(d, connection, [](const QSqlDatabase &c) { registerCollations(c); });
 }
 
 namespace {
@@ -233,8 +226,7 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
             throw DbError(QStringLiteral("Az adatbázis fájl nem hozható létre: %1").arg(QDir::toNativeSeparators(file)));
         }
     }
-    QSqlDatabase d = connect(file, connection);
-    try {
+    return setUpOrClose(connect(file, connection), connection, [&](const QSqlDatabase &d) {
         checkOurs(d);
         pragmas(d, folder);
         if (SqlInt(d, QStringLiteral("PRAGMA user_version"), 0) < kSchemaVersion) {
@@ -242,12 +234,7 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
             createOrUpgradeSchema(d);
             tx.commit();
         }
-    } catch (...) {
-        d = QSqlDatabase();
-        closeDatabase(connection);
-        throw;
-    }
-    return d;
+    });
 }
 
 void closeDatabase(const QString &connection)

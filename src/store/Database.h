@@ -20,6 +20,21 @@ using Populate = std::function<void(const QSqlDatabase &)>;
 QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate = {});
 void closeDatabase(const QString &connection);
 
+// Runs the first steps on a connection just opened; when one fails, the connection (held by
+// nothing else yet) is dropped and the failure goes on.
+template <class Steps>
+QSqlDatabase setUpOrClose(QSqlDatabase d, const QString &connection, Steps &&steps)
+{
+    try {
+        steps(d);
+    } catch (...) {
+        d = QSqlDatabase();
+        closeDatabase(connection);
+        throw;
+    }
+    return d;
+}
+
 // The file-system type (statfs magic) of a folder, 0 when it cannot be read. Tests replace it;
 // an empty function restores the real one.
 using FileSystemTypeOf = std::function<long(const QString &folder)>;

@@ -171,8 +171,7 @@ static int serverSchemaVersion(const QSqlDatabase &d)
 
 QSqlDatabase openServerDatabase(const QString &entry, const QString &connection, const Populate &populate)
 {
-    QSqlDatabase d = connectServer(entry, connection);
-    try {
+    return setUpOrClose(connectServer(entry, connection), connection, [&](const QSqlDatabase &d) {
         // Decided under the write lock: two programs starting on an empty database build it once.
         Transaction tx(d);
         if (serverDatabaseIsEmpty(d)) {
@@ -188,12 +187,7 @@ QSqlDatabase openServerDatabase(const QString &entry, const QString &connection,
             if (older || !stale.isEmpty()) createOrUpgradeSchema(d);
         }
         tx.commit();
-    } catch (...) {
-        d = QSqlDatabase();
-        closeDatabase(connection);
-        throw;
-    }
-    return d;
+    });
 }
 
 QString sessionPassword(const QString &entry)
