@@ -122,27 +122,14 @@ static QString collated(const QSqlDatabase &d, const QString &expr, int collatio
 }
 #define COLLATED(p) collated(m_db, (p).expr, int((p).collation))
 
-// A key field or the row id holds no null, so its order needs no null rule, and the server can
-// then walk its plain primary key index in either direction instead of sorting.
-static bool neverNull(const QSqlDatabase &d, const QString &table, const QString &field)
-{
-    if (field.compare(store::rowIdColumn(d), Qt::CaseInsensitive) == 0) return true;
-    const store::TableDef *t = store::tableDef(table);
-    return t && t->key.contains(field, Qt::CaseInsensitive);
-}
-
 QString SqlListModel::orderBy(bool reversed) const
 {
     QStringList out;
     const bool server = store::isPostgres(m_db);
-    for (const OrderPart &p : orderParts()) {
-        const bool desc = m_sortDesc != reversed;
-        QString part = COLLATED(p) + (desc ? QStringLiteral(" DESC") : QString());
-        // Nulls are the smallest values on both engines (the server puts them last unless told).
-        if (server && !neverNull(m_db, m_source.table, p.field))
-            part += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
-        out << part;
-    }
+    for (const OrderPart &p : orderParts())
+        out << COLLATED(p) + (m_sortDesc != reversed ? QStringLiteral(" DESC") : QString())
+                   // Nulls are the smallest values on both engines (the server puts them last unless told).
+                   + (server ? (m_sortDesc != reversed ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")) : QString());
     return out.join(QStringLiteral(", "));
 }
 
