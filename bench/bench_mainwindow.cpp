@@ -3,6 +3,7 @@
 // sort and a page switch. Each is timed beside the single indexed SQL query that returns the same
 // rows, in the same run; the "ratio" counter is ours / SQL.
 #include "BenchSupport.h"
+#include "ItemPageWork.h"
 
 #include "app/ui/MainWindow.h"
 #include "base/Interaction.h"
@@ -72,9 +73,7 @@ auto settled(ListView *l)
 
 
 
-const QString kItemSelect = QStringLiteral(
-    "SELECT cikkszam, cikkszam_nev, kategoria, mert, nyilv_ar, kisker_ar, db, minkeszlet, fiktiv, termekszam, ubeszar, dat_ubesz "
-    "FROM cikkszam WHERE (torolve='N')");
+using bench::kItemSelect;
 
 // Resident size of the process now, in MB (the window with its lists read).
 double residentMb()
@@ -128,48 +127,16 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    MainWindow &w = window();
-    const QStringList kPrefixes = bench::NamePrefixes(shopItems());
-    w.setPage(MainWindow::ItemsPage);
-    ListView *items = w.list(MainWindow::ItemsPage);
-    w.setItemSearchMode(SearchMode::Prefix);
-    items->sortByColumn(1); // by name, as a shop assistant searches
-    int i = 0;
-    pair(
-        state,
-        [&] {
-            const QString text = kPrefixes[i % kPrefixes.size()];
-            items->searchBox()->setText(text);
-        },
-        [&] {
-            const QString text = kPrefixes[i % kPrefixes.size()];
-            sqlRows(kItemSelect + QStringLiteral(" AND cikkszam_nev COLLATE %1 >= ? AND cikkszam_nev COLLATE %1 < ? "
-                                                 "ORDER BY cikkszam_nev COLLATE %1, cikkszam LIMIT 1").arg(store::nameCollation()),
-                    {text, store::nameUpperBound(text)});
-            ++i;
-        },
-        [] {}, settled(items));
-    items->sortByColumn(0);
+    MainWindow &w = window(); // opens the shop before anything reads it
+    bench::itemPageKeystrokes(state, w, shopItems(),
+                              kItemSelect + QStringLiteral(" AND cikkszam_nev COLLATE %1 >= ? AND cikkszam_nev COLLATE %1 < ? "
+                                                           "ORDER BY cikkszam_nev COLLATE %1, cikkszam LIMIT 1").arg(store::nameCollation()));
 }
 
 void BM_BarcodeLookup(benchmark::State &state)
 {
     MainWindow &w = window();
-    w.setPage(MainWindow::ItemsPage);
-    ListView *items = w.list(MainWindow::ItemsPage);
-    w.setItemSearchMode(SearchMode::Barcode);
-    QRandomGenerator rng(7);
-    QString code;
-    pair(
-        state,
-        [&] {
-            code = bench::ShopItemCode(rng.bounded(shopItems()));
-            items->searchBox()->setText(code);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QApplication::sendEvent(items->searchBox(), &enter);
-        },
-        [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); }, [] {}, settled(items));
-    w.setItemSearchMode(SearchMode::Prefix);
+    bench::itemPageBarcodes(state, w, shopItems());
 }
 
 void BM_TitleClickSort(benchmark::State &state)

@@ -7,6 +7,7 @@
 //                                             reused when it is already there)
 // Without it nothing runs: bench/run-server starts a throwaway cluster and runs this.
 #include "BenchSupport.h"
+#include "ItemPageWork.h"
 #include "PostingWork.h"
 
 #include "admin/CopyDatabase.h"
@@ -132,9 +133,7 @@ MainWindow &window()
     return *w;
 }
 
-const QString kItemSelect = QStringLiteral(
-    "SELECT cikkszam, cikkszam_nev, kategoria, mert, nyilv_ar, kisker_ar, db, minkeszlet, fiktiv, termekszam, ubeszar, dat_ubesz "
-    "FROM cikkszam WHERE (torolve='N')");
+using bench::kItemSelect;
 
 int shopItems()
 {
@@ -145,48 +144,19 @@ int shopItems()
 
 void BM_ServerSearchKeystroke(benchmark::State &state)
 {
-    MainWindow &w = window();
-    const QStringList prefixes = bench::NamePrefixes(shopItems());
-    w.setPage(MainWindow::ItemsPage);
-    ListView *items = w.list(MainWindow::ItemsPage);
-    w.setItemSearchMode(SearchMode::Prefix);
-    items->sortByColumn(1); // by name, as a shop assistant searches
     // The bare indexed query: the first item at or after the typed text in the name order (nulls
     // first, as the name index keeps them).
     const QString order = store::nameOrderCollation(store::db());
-    const QString sql = kItemSelect + QStringLiteral(" AND cikkszam_nev%1 >= ? AND cikkszam_nev%1 < ? "
-                                                     "ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 1").arg(order);
-    int i = 0;
-    pair(
-        state, [&] { items->searchBox()->setText(prefixes[i % prefixes.size()]); },
-        [&] {
-            const QString text = prefixes[i % prefixes.size()];
-            sqlRows(sql, {text, store::nameUpperBound(text)});
-            ++i;
-        },
-        [] {}, [items] { items->model()->resolvePositions(); });
-    items->sortByColumn(0);
+    MainWindow &w = window(); // opens the shop before anything reads it
+    bench::itemPageKeystrokes(state, w, shopItems(),
+                              kItemSelect + QStringLiteral(" AND cikkszam_nev%1 >= ? AND cikkszam_nev%1 < ? "
+                                                           "ORDER BY cikkszam_nev%1 NULLS FIRST, cikkszam NULLS FIRST LIMIT 1").arg(order));
 }
 
 void BM_ServerBarcodeLookup(benchmark::State &state)
 {
     MainWindow &w = window();
-    w.setPage(MainWindow::ItemsPage);
-    ListView *items = w.list(MainWindow::ItemsPage);
-    w.setItemSearchMode(SearchMode::Barcode);
-    QRandomGenerator rng(7);
-    QString code;
-    pair(
-        state,
-        [&] {
-            code = bench::ShopItemCode(rng.bounded(shopItems()));
-            items->searchBox()->setText(code);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QApplication::sendEvent(items->searchBox(), &enter);
-        },
-        [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); }, [] {},
-        [items] { items->model()->resolvePositions(); });
-    w.setItemSearchMode(SearchMode::Prefix);
+    bench::itemPageBarcodes(state, w, shopItems());
 }
 
 void registerServerBenchmarks()
