@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "listmodel/SqlListModel.h"
+
 #include "base/Interaction.h"
 #include "masterdata/Items.h"
 #include "masterdata/Partners.h"
@@ -329,6 +331,16 @@ void GenerateShop(const QString &folder, const ShopSize &size)
     if (!QDir().rename(tmp, folder)) std::fprintf(stderr, "cannot move %s\n", qPrintable(tmp));
     std::fprintf(stderr, "kész: %s (%.0f s)\n", qPrintable(folder), timer.elapsed() / 1000.0);
     setUserInteraction(before);
+}
+
+} // namespace bench
+
+namespace bench {
+
+void settle(SqlListModel *list)
+{
+    list->startCount();
+    while (list->countPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace bench

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+
+class SqlListModel;
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -98,6 +100,10 @@ void exec(QSqlQuery &q, const QVariantList &binds);
 // What an assistant types: the first letters of ten item names of a shop of that many generated
 // items, from 1 to 11 characters.
 QStringList NamePrefixes(int items);
+
+// Waits for the count a list owes after a search (its length, its found row's place), sent to the
+// list counter at once instead of after the typing pause, and taken as the window takes it.
+void settle(SqlListModel *list);
 
 // Item code of the generated shop's item number i (0-based).
 QString ShopItemCode(int i);

@@ -35,7 +35,7 @@ inline void itemPageKeystrokes(benchmark::State &state, MainWindow &w, int items
             sqlRows(baselineSql, {text, store::nameUpperBound(text)});
             ++i;
         },
-        [] {}, [list] { list->model()->resolvePositions(); });
+        [] {}, [list] { bench::settle(list->model()); });
     list->sortByColumn(0);
 }
 
@@ -56,7 +56,7 @@ inline void itemPageBarcodes(benchmark::State &state, MainWindow &w, int items)
             QApplication::sendEvent(list->searchBox(), &enter);
         },
         [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); }, [] {},
-        [list] { list->model()->resolvePositions(); });
+        [list] { bench::settle(list->model()); });
     w.setItemSearchMode(SearchMode::Prefix);
 }
 

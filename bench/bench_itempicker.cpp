@@ -112,7 +112,7 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
                         .arg(kColumns, kStockRows),
                     {typed, typed + QString::fromUcs4(U"\U0010FFFF")});
         },
-        [] {}, [&] { pickerList(w)->model()->resolvePositions(); });
+        [] {}, [&] { bench::settle(pickerList(w)->model()); });
 }
 
 // A whole code from the reader: its characters, then Enter, which picks the item. The reader's
@@ -146,7 +146,7 @@ void BM_PickerScanCode(benchmark::State &state)
         [&] {
             sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam = ?").arg(kColumns, kStockRows), {code});
         },
-        [] {}, [&] { pickerList(w)->model()->resolvePositions(); });
+        [] {}, [&] { bench::settle(pickerList(w)->model()); });
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 

@@ -68,7 +68,7 @@ void readScreen(ListView *l, int rows = 30)
 // The count a list leaves for when the typing pauses.
 auto settled(ListView *l)
 {
-    return [l] { l->model()->resolvePositions(); };
+    return [l] { bench::settle(l->model()); };
 }
 
 

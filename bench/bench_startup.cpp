@@ -70,7 +70,7 @@ void startUp(benchmark::State &state, const QString &folder)
         state.PauseTiming();
         // What the item list leaves for once the window is idle (its length), outside the total.
         t.restart();
-        w->list(MainWindow::ItemsPage)->model()->resolvePositions();
+        bench::settle(w->list(MainWindow::ItemsPage)->model());
         lap(deferred);
         w.reset();
         store::closeDatabase(store::defaultConnectionName());

@@ -1,5 +1,6 @@
 #include "listmodel/SqlListModel.h"
 
+#include "listmodel/ListCounter.h"
 #include "base/NumberFormat.h"
 #include "store/Collation.h"
 #include "store/Dialect.h"
@@ -39,13 +40,7 @@ SqlListModel::SqlListModel(const ListSource &source, const QList<ListColumn> &co
     rebuildSelect();
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
-    connect(&m_settle, &QTimer::timeout, this, [this] {
-        try {
-            resolvePositions();
-        } catch (const DbError &) {
-            // The counter keeps waiting; the next search or refresh tries again.
-        }
-    });
+    connect(&m_settle, &QTimer::timeout, this, &SqlListModel::startCount);
 }
 
 // The columns, the extra fields, the keys and the sort field, each read once.
@@ -147,6 +142,7 @@ void SqlListModel::reset()
     beginResetModel();
     m_segments.clear();
     m_middle.clear();
+    m_ticket = 0;
     if (m_countKnown) m_settle.stop();
     else m_settle.start();
     endResetModel();
@@ -172,6 +168,7 @@ void SqlListModel::refresh()
     m_countKnown = known;
     m_segments.clear();
     m_middle.clear();
+    m_ticket = 0;
     if (known) m_settle.stop();
     else m_settle.start();
     endResetModel();
@@ -182,7 +179,12 @@ void SqlListModel::refresh()
 void SqlListModel::ensureCount() const
 {
     if (m_countKnown) return;
-    const int n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), 0, m_source.binds);
+    takeCount(SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), 0, m_source.binds));
+    emit const_cast<SqlListModel *>(this)->positionsResolved(0);
+}
+
+void SqlListModel::takeCount(int n) const
+{
     auto *self = const_cast<SqlListModel *>(this);
     m_countKnown = true;
     if (n > m_count) {
@@ -196,7 +198,6 @@ void SqlListModel::ensureCount() const
         m_middle.clear();
         self->endResetModel();
     }
-    emit self->positionsResolved(0);
 }
 
 int SqlListModel::exactRowCount() const
@@ -525,6 +526,7 @@ void SqlListModel::shiftProvisional(Segment &s, int delta) const
 void SqlListModel::resolvePositions()
 {
     m_settle.stop();
+    m_ticket = 0;
     ensureCount();
     for (Segment &s : m_segments) {
         if (!s.provisional) continue;
@@ -533,6 +535,84 @@ void SqlListModel::resolvePositions()
         shiftProvisional(s, row < 0 ? 0 : std::clamp(row, 0, m_count - int(s.rows.size())) - s.start);
         return;
     }
+}
+
+// The length and the place of the provisional rows, counted on the counter's connection. While a
+// write transaction is open only this connection sees its rows, so they are counted here.
+void SqlListModel::startCount()
+{
+    m_settle.stop();
+    const auto provisional = std::find_if(m_segments.cbegin(), m_segments.cend(), [](const Segment &s) { return s.provisional; });
+    const bool placing = provisional != m_segments.cend();
+    if (m_countKnown && !placing) return;
+    ListCounter *counter = store::Transaction::isOpen(m_db) ? nullptr : ListCounter::of(m_db);
+    if (!counter) {
+        try {
+            resolvePositions();
+        } catch (const DbError &) {
+            // The counter keeps waiting; the next search or refresh tries again.
+        }
+        return;
+    }
+    const QString rows = m_countKnown ? QString() : m_source.from + whereClause({});
+    const QVariantList rowBinds = m_source.binds;
+    const int known = m_count;
+    const int nearEnd = m_blockSize;
+    QVariantList values;
+    QList<CountStep> before, after;
+    if (placing) {
+        values = orderValuesOf(provisional->rows.first());
+        before = sideSteps(values, false);
+        after = sideSteps(values, true);
+    }
+    connect(counter, &ListCounter::counted, this, &SqlListModel::takeCounted, Qt::UniqueConnection);
+    m_ticket = counter->post(this, [=](const QSqlDatabase &d) {
+        const int n = rows.isEmpty() ? known : SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, rowBinds);
+        if (!placing) return QVariantList{n};
+        // From the nearer end: a row near the last is counted from there, the front half up to
+        // its middle at most.
+        int fromEnd = runCount(d, after, nearEnd);
+        int row = fromEnd >= 0 ? n - 1 - fromEnd : runCount(d, before, n / 2 + 1);
+        if (row < 0) row = n - 1 - runCount(d, after);
+        return QVariantList{n, row, QVariant(values)};
+    });
+}
+
+void SqlListModel::takeCounted(quint64 ticket, const QVariantList &values, const QString &error)
+{
+    if (ticket == 0 || ticket != m_ticket) return; // the list changed since; its newer count decides
+    m_ticket = 0;
+    if (!error.isEmpty() || values.isEmpty()) {
+        // A table only this connection sees, a server that went away: counted here instead.
+        try {
+            resolvePositions();
+        } catch (const DbError &) {
+        }
+        return;
+    }
+    takeCount(values[0].toInt());
+    for (Segment &s : m_segments) {
+        if (!s.provisional) continue;
+        if (values.size() < 3) break;
+        // The counted row is looked up in the run: rows read before it meanwhile moved it inward.
+        const QVariantList counted = values[2].toList();
+        int lo = 0, hi = int(s.rows.size()) - 1, at = -1;
+        while (lo <= hi && at < 0) {
+            const int mid = (lo + hi) / 2;
+            const int c = compareOrder(counted, orderValuesOf(s.rows[mid]));
+            if (c == 0) at = mid;
+            else if (c < 0) hi = mid - 1;
+            else lo = mid + 1;
+        }
+        if (at < 0) {
+            m_settle.start(); // another row was found since; it is counted next
+            return;
+        }
+        shiftProvisional(s, std::clamp(values[1].toInt() - at, 0, std::max(0, m_count - int(s.rows.size()))) - s.start);
+        return;
+    }
+    if (std::any_of(m_segments.cbegin(), m_segments.cend(), [](const Segment &o) { return o.provisional; })) m_settle.start();
+    emit positionsResolved(0);
 }
 
 // Reads the rows from a segment's edge up to row (and a little further) by key range. A
@@ -718,13 +798,12 @@ int SqlListModel::compareOrder(const QVariantList &a, const QVariantList &b) con
 
 // Rows on one side of a row with these order values: for each order part, the rows equal on the
 // parts before it and on that side of it on this part. Each count is one range of an index.
-// With a cap, counting stops there and -1 says the row lies further in.
-int SqlListModel::countSide(const QVariantList &values, bool after, int cap) const
+QList<SqlListModel::CountStep> SqlListModel::sideSteps(const QVariantList &values, bool after) const
 {
     const QList<OrderPart> parts = orderParts();
     QStringList equal;
     QVariantList equalBinds;
-    int total = 0;
+    QList<CountStep> steps;
     for (int i = 0; i < parts.size(); ++i) {
         const OrderPart &p = parts[i];
         const QVariant v = values.value(i);
@@ -741,14 +820,7 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
         for (const auto &[cond, bindsV] : side) {
             QVariantList binds = m_source.binds + equalBinds;
             if (bindsV) binds << v;
-            const QString rows = QStringLiteral("%1%2").arg(m_source.from, whereClause(equal + QStringList{cond}));
-            if (cap > 0) {
-                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(rows), 0,
-                                binds << cap - total);
-                if (total >= cap) return -1;
-            } else {
-                total += SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, binds);
-            }
+            steps.append({QStringLiteral("%1%2").arg(m_source.from, whereClause(equal + QStringList{cond})), binds});
         }
         if (v.isNull()) {
             equal << p.expr + QStringLiteral(" IS NULL");
@@ -757,7 +829,29 @@ int SqlListModel::countSide(const QVariantList &values, bool after, int cap) con
             equalBinds << v;
         }
     }
+    return steps;
+}
+
+// The rows the steps count together. With a cap, counting stops there and -1 says there are more.
+// Static: the counter's thread runs it on its own connection.
+int SqlListModel::runCount(const QSqlDatabase &d, const QList<CountStep> &steps, int cap)
+{
+    int total = 0;
+    for (const CountStep &step : steps) {
+        if (cap > 0) {
+            total += SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(step.sql), 0,
+                            step.binds + QVariantList{cap - total});
+            if (total >= cap) return -1;
+        } else {
+            total += SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(step.sql), 0, step.binds);
+        }
+    }
     return total;
+}
+
+int SqlListModel::countSide(const QVariantList &values, bool after, int cap) const
+{
+    return runCount(m_db, sideSteps(values, after), cap);
 }
 
 // The position of a listed row. Counting costs a step per row counted, so rows in the back half

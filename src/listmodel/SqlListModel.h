@@ -6,7 +6,8 @@
 // query, so a list of 300 000 rows searches as fast as a list of ten. Knowing a row's position
 // means counting the rows before it, which grows with the position: with deferred positions a
 // big list places a found row first and counts a moment later, off the keystroke path
-// (positionsResolved). Needs QtCore/QtGui/QtSql only, so benchmarks can drive it.
+// (positionsResolved), on a connection of its own (ListCounter) so that typing never waits for it.
+// Needs QtCore/QtGui/QtSql only, so benchmarks can drive it.
 #include "store/Sql.h"
 
 #include <QAbstractTableModel>
@@ -128,8 +129,13 @@ public:
     void setScreenRows(int rows) { m_screenRows = rows; }
     // False while the row's position is provisional (the counter waits for it).
     bool positionKnown(int row) const;
-    // Counts the provisional positions now (the timer does it once the typing pauses).
+    // Counts the provisional positions now, on this connection (the timer has them counted on the
+    // counter's connection once the typing pauses).
     void resolvePositions();   // counts a deferred row count too
+    // Sends the count the list owes to the counter now rather than when the typing pauses.
+    void startCount();
+    // True while the list owes a count: waiting for the typing to pause or for the counter.
+    bool countPending() const { return m_settle.isActive() || m_ticket != 0; }
 
     // Positions in the current order; -1 when there is none. All throw DbError.
     QVariant keyOfRow(int row) const;               // a QVariantList for a key of several fields
@@ -172,6 +178,8 @@ private:
     enum class SortKind { Text, Date, Other };
     enum class Collation { Binary, NoCase, Names };
     struct OrderPart { QString expr; QString field; Collation collation; };
+    // One COUNT(*) statement with its values; a row's position is the sum of a few.
+    struct CountStep { QString sql; QVariantList binds; };
     // A run of consecutive rows of the current order. Only one may be provisional, and then it is
     // the only one: its start is a guess until resolvePositions() shifts it.
     struct Segment {
@@ -192,7 +200,11 @@ private:
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     void ensureCount() const;
+    QList<CountStep> sideSteps(const QVariantList &orderValues, bool after) const;
+    static int runCount(const QSqlDatabase &d, const QList<CountStep> &steps, int cap = 0);
     int countSide(const QVariantList &orderValues, bool after, int cap = 0) const;
+    void takeCount(int n) const;
+    void takeCounted(quint64 ticket, const QVariantList &values, const QString &error);
     int rowOfValues(const QVariantList &orderValues) const;
     QVariantList orderValuesAt(int row) const;
     QVariantList orderValuesOf(const Row &row) const;
@@ -245,5 +257,6 @@ private:
     mutable quint64 m_useClock = 0;
     mutable int m_blockReads = 0;
     mutable QTimer m_settle;            // counts provisional positions once the typing pauses
+    quint64 m_ticket = 0;               // the count on its way from the counter; 0: none
     static constexpr int kMaxBlocks = 8;
 };

@@ -24,7 +24,10 @@ QString databaseFile(const QString &folder) { return QDir(folder).filePath(QStri
 
 static QSqlDatabase connect(const QString &file, const QString &connection)
 {
-    if (QSqlDatabase::contains(connection)) QSqlDatabase::removeDatabase(connection);
+    if (QSqlDatabase::contains(connection)) {
+        databaseClosing(connection);
+        QSqlDatabase::removeDatabase(connection);
+    }
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
@@ -237,8 +240,25 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
     });
 }
 
+static QList<void (*)(const QString &)> &closingHooks()
+{
+    static QList<void (*)(const QString &)> hooks;
+    return hooks;
+}
+
+void onDatabaseClosing(void (*hook)(const QString &connection))
+{
+    if (!closingHooks().contains(hook)) closingHooks().append(hook);
+}
+
+void databaseClosing(const QString &connection)
+{
+    for (auto hook : closingHooks()) hook(connection);
+}
+
 void closeDatabase(const QString &connection)
 {
+    databaseClosing(connection);
     {
         QSqlDatabase d = QSqlDatabase::database(connection, false);
         if (d.isValid()) d.close();

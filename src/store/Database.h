@@ -19,6 +19,11 @@ using Populate = std::function<void(const QSqlDatabase &)>;
 // shared memory, which computers sharing the file over the network do not see.
 QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate = {});
 void closeDatabase(const QString &connection);
+// Called with a connection's name before closeDatabase closes it and before an open reuses the
+// name: whoever keeps connections of their own to the same database lets go of them.
+void onDatabaseClosing(void (*hook)(const QString &connection));
+// Runs those hooks (the store's open steps call it before they drop a connection by name).
+void databaseClosing(const QString &connection);
 
 // Runs the first steps on a connection just opened; when one fails, the connection (held by
 // nothing else yet) is dropped and the failure goes on.

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
+#include "listmodel/ListCounter.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QTableView>
 #include <QThread>
 #include <tuple>
@@ -565,6 +567,110 @@ TEST_F(ListTest, HeldCellsStayDistinctWhenTheFoundRowTakesItsCountedPlace)
     EXPECT_EQ(v.currentRow(), 0);
     EXPECT_FALSE(near.isValid() && nearer.isValid() && near == nearer);
     EXPECT_FALSE(near.isValid() || nearer.isValid()) << "both lay before the guessed place by more than the shift";
+}
+
+// Holds the list counter's thread until released: what the list does meanwhile runs without it.
+class CounterGate {
+public:
+    explicit CounterGate(const QSqlDatabase &d) : m_counter(ListCounter::of(d))
+    {
+        if (!m_counter) return;
+        m_counter->post(this, [this](const QSqlDatabase &) {
+            m_inside.release();
+            m_open.acquire();
+            return QVariantList{};
+        });
+        m_inside.acquire();
+    }
+    ~CounterGate() { release(); }
+    bool holding() const { return m_counter && !m_released; }
+    void release()
+    {
+        if (m_counter && !m_released) m_open.release();
+        m_released = true;
+    }
+    // Returns once every piece of work queued before this call has run (its answer is then queued
+    // for the window thread, which has not taken it yet).
+    void drain()
+    {
+        QSemaphore done;
+        m_counter->post(&done, [&done](const QSqlDatabase &) {
+            done.release();
+            return QVariantList{};
+        });
+        done.acquire();
+    }
+private:
+    ListCounter *m_counter;
+    QSemaphore m_inside, m_open;
+    bool m_released = false;
+};
+
+void waitForPlace(ListView &v)
+{
+    for (int waited = 0; (!v.model()->positionKnown(v.currentRow()) || v.model()->countPending()) && waited < 5000; waited += 5) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+}
+
+// A long list's count runs on the counter's own connection: the window goes on searching while
+// it waits, an answer about a row found before the latest search is not applied to the latest
+// one, and the counted place is the exact one.
+TEST_F(ListTest, CountsComeFromTheCounterWhileTheSearchGoesOn)
+{
+    insertItems(SqlListModel::kExactUpTo + 3000);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    ListView v(c);
+    SqlListModel exact(c.source, c.columns);
+    ASSERT_TRUE(exact.setOrder("cikkszam"));
+    exact.refresh();
+    CounterGate gate(store::db());
+    ASSERT_TRUE(gate.holding());
+
+    v.searchBox()->setText("C0450");
+    EXPECT_EQ(v.currentKey(), "C04500");
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(v.model()->countPending());
+    EXPECT_FALSE(v.model()->positionKnown(v.currentRow()));
+    EXPECT_EQ(v.counterText(), QString::number(exact.rowCount()) + " / …");
+    // The answer for C04500 is on its way when C00700 is found: it must not place C00700.
+    gate.release();
+    gate.drain();
+    v.searchBox()->setText("C007");
+    EXPECT_EQ(v.currentKey(), "C00700");
+    QApplication::processEvents();
+    if (!v.model()->positionKnown(v.currentRow())) EXPECT_EQ(v.counterText(), QString::number(exact.rowCount()) + " / …");
+    waitForPlace(v);
+    EXPECT_EQ(v.currentRow(), exact.rowOfKey("C00700"));
+    EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(exact.rowCount()).arg(exact.rowOfKey("C00700") + 1));
+    EXPECT_EQ(v.model()->keyOfRow(v.currentRow() - 1), exact.keyOfRow(exact.rowOfKey("C00700") - 1));
+}
+
+// Rows of a write transaction still open are seen by the window's connection only: the list
+// counts them there rather than showing the counter's committed total.
+TEST_F(ListTest, RowsOfAnOpenTransactionAreCountedOnTheWindowsConnection)
+{
+    insertItems(SqlListModel::kExactUpTo + 500);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    c.countLater = true;
+    ListView v(c);
+    store::Transaction tx;
+    insertItem("D00001", "dió");
+    insertItem("D00002", "dió");
+    v.refresh();
+    v.searchBox()->setText("D00002");
+    waitForPlace(v);
+    const int n = SqlListModel::kExactUpTo + 502;
+    EXPECT_EQ(v.model()->rowCount(), n);
+    EXPECT_EQ(v.currentRow(), n - 1);
+    EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %1").arg(n));
+    tx.rollback();
 }
 
 TEST_F(ListTest, RecordCounterInBothStyles)
