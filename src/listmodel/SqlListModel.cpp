@@ -595,15 +595,12 @@ void SqlListModel::takeCounted(quint64 ticket, const QVariantList &values, const
         if (!s.provisional) continue;
         if (values.size() < 3) break;
         // The counted row is looked up in the run: rows read before it meanwhile moved it inward.
+        // By equal values, not by order: the server's collation breaks ties of case that ours
+        // does not see.
         const QVariantList counted = values[2].toList();
-        int lo = 0, hi = int(s.rows.size()) - 1, at = -1;
-        while (lo <= hi && at < 0) {
-            const int mid = (lo + hi) / 2;
-            const int c = compareOrder(counted, orderValuesOf(s.rows[mid]));
-            if (c == 0) at = mid;
-            else if (c < 0) hi = mid - 1;
-            else lo = mid + 1;
-        }
+        int at = -1;
+        for (int i = 0; i < s.rows.size() && at < 0; ++i)
+            if (orderValuesOf(s.rows[i]) == counted) at = i;
         if (at < 0) {
             m_settle.start(); // another row was found since; it is counted next
             return;
