@@ -66,30 +66,50 @@ int sqlRows(const QString &sql, const QVariantList &binds = {});
 
 // Times ours and the SQL baseline in the same iteration (after an untimed preparation); reports
 // ours as the iteration time and both as counters. settle runs what ours leaves for later (a list's
-// deferred count): timed apart as deferred_ms, in neither side.
+// deferred count): timed apart as deferred_ms, in neither side. With inTurn the baseline runs
+// first in every other iteration, so neither side always meets the caches the deferred work has
+// just cooled or the other side has just warmed; ours and sql must then not depend on each other
+// (what an iteration looks up is chosen in prepare).
 template <typename Ours, typename Sql, typename Prepare = void (*)(), typename Settle = void (*)()>
-void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {}, Settle settle = [] {})
+void timeSides(benchmark::State &state, bool inTurn, Ours ours, Sql sql, Prepare prepare, Settle settle)
 {
     double oursMs = 0, sqlMs = 0, settleMs = 0;
+    bool sqlFirst = false;
     for (auto _ : state) {
         prepare();
         auto t0 = std::chrono::steady_clock::now();
-        ours();
+        if (sqlFirst) sql();
         auto t1 = std::chrono::steady_clock::now();
-        sql();
+        ours();
         auto t2 = std::chrono::steady_clock::now();
-        settle();
+        if (!sqlFirst) sql();
         auto t3 = std::chrono::steady_clock::now();
-        oursMs += ms(t1 - t0);
-        sqlMs += ms(t2 - t1);
-        settleMs += ms(t3 - t2);
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        settle();
+        auto t4 = std::chrono::steady_clock::now();
+        oursMs += ms(t2 - t1);
+        sqlMs += ms(t1 - t0) + ms(t3 - t2);
+        settleMs += ms(t4 - t3);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        sqlFirst = inTurn && !sqlFirst;
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = oursMs / n;
     state.counters["sql_ms"] = sqlMs / n;
     state.counters["ratio"] = sqlMs > 0 ? oursMs / sqlMs : 0;
     if (settleMs > 0.001 * n) state.counters["deferred_ms"] = settleMs / n;
+}
+
+template <typename Ours, typename Sql, typename Prepare = void (*)(), typename Settle = void (*)()>
+void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {}, Settle settle = [] {})
+{
+    timeSides(state, false, ours, sql, prepare, settle);
+}
+
+// pair for the lists: sides taken in turn, the choice of the iteration made in prepare.
+template <typename Prepare, typename Ours, typename Sql, typename Settle>
+void pairInTurn(benchmark::State &state, Prepare prepare, Ours ours, Sql sql, Settle settle)
+{
+    timeSides(state, true, ours, sql, prepare, settle);
 }
 
 // A forward-only statement prepared once, and one run of it with positional values; both throw

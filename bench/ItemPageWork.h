@@ -28,14 +28,10 @@ inline void itemPageKeystrokes(benchmark::State &state, MainWindow &w, int items
     w.setItemSearchMode(SearchMode::Prefix);
     list->sortByColumn(1); // by name, as a shop assistant searches
     int i = 0;
-    pair(
-        state, [&] { list->searchBox()->setText(prefixes[i % prefixes.size()]); },
-        [&] {
-            const QString text = prefixes[i % prefixes.size()];
-            sqlRows(baselineSql, {text, store::nameUpperBound(text)});
-            ++i;
-        },
-        [] {}, [list] { bench::settle(list->model()); });
+    QString text;
+    pairInTurn(
+        state, [&] { text = prefixes[i++ % prefixes.size()]; }, [&] { list->searchBox()->setText(text); },
+        [&] { sqlRows(baselineSql, {text, store::nameUpperBound(text)}); }, [list] { bench::settle(list->model()); });
     list->sortByColumn(0);
 }
 
@@ -47,16 +43,14 @@ inline void itemPageBarcodes(benchmark::State &state, MainWindow &w, int items)
     w.setItemSearchMode(SearchMode::Barcode);
     QRandomGenerator rng(7);
     QString code;
-    pair(
-        state,
+    pairInTurn(
+        state, [&] { code = ShopItemCode(rng.bounded(items)); },
         [&] {
-            code = ShopItemCode(rng.bounded(items));
             list->searchBox()->setText(code);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(list->searchBox(), &enter);
         },
-        [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); }, [] {},
-        [list] { bench::settle(list->model()); });
+        [&] { sqlRows(kItemSelect + QStringLiteral(" AND cikkszam=?"), {code}); }, [list] { bench::settle(list->model()); });
     w.setItemSearchMode(SearchMode::Prefix);
 }
 

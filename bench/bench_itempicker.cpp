@@ -21,6 +21,7 @@
 
 using bench::ms;
 using bench::pair;
+using bench::pairInTurn;
 using bench::sqlRows;
 
 namespace {
@@ -93,7 +94,8 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
     QLineEdit *box = pickerList(w)->searchBox();
     QRandomGenerator rng(11);
     QString code, typed;
-    pair(
+    QChar c;
+    pairInTurn(
         state,
         [&] {
             if (typed.size() >= code.size()) {
@@ -101,8 +103,10 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
                 typed.clear();
                 box->clear();
             }
-            const QChar c = code[typed.size()];
+            c = code[typed.size()];
             typed += c;
+        },
+        [&] {
             press(box, c.toUpper().unicode(), QString(c));
             readScreen(pickerList(w));
         },
@@ -112,7 +116,7 @@ void BM_PickerSearchKeystroke(benchmark::State &state)
                         .arg(kColumns, kStockRows),
                     {typed, typed + QString::fromUcs4(U"\U0010FFFF")});
         },
-        [] {}, [&] { bench::settle(pickerList(w)->model()); });
+        [&] { bench::settle(pickerList(w)->model()); });
 }
 
 // A whole code from the reader: its characters, then Enter, which picks the item. The reader's
@@ -131,12 +135,14 @@ void BM_PickerScanCode(benchmark::State &state)
     QLineEdit *box = pickerList(w)->searchBox();
     int i = 0, picked = 0;
     QString code;
-    pair(
+    pairInTurn(
         state,
         [&] {
             code = codes[i++ % codes.size()];
             w.setResult(0);
             box->clear();
+        },
+        [&] {
             for (QChar c : code)
                 QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c)));
             QApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
@@ -146,7 +152,7 @@ void BM_PickerScanCode(benchmark::State &state)
         [&] {
             sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 AND cikkszam = ?").arg(kColumns, kStockRows), {code});
         },
-        [] {}, [&] { bench::settle(pickerList(w)->model()); });
+        [&] { bench::settle(pickerList(w)->model()); });
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 

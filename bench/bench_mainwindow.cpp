@@ -27,6 +27,7 @@
 
 using bench::ms;
 using bench::pair;
+using bench::pairInTurn;
 using bench::sqlRows;
 
 namespace {
@@ -88,8 +89,8 @@ double residentMb()
 void BM_OpenItemPage(benchmark::State &state)
 {
     MainWindow &w = window();
-    pair(
-        state,
+    pairInTurn(
+        state, [&] { w.setPage(MainWindow::DocumentsPage); },
         [&] {
             w.setPage(MainWindow::ItemsPage);
             readScreen(w.list(MainWindow::ItemsPage));
@@ -98,7 +99,7 @@ void BM_OpenItemPage(benchmark::State &state)
             sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE (torolve='N')"));
             sqlRows(kItemSelect + QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200"));
         },
-        [&] { w.setPage(MainWindow::DocumentsPage); }, settled(w.list(MainWindow::ItemsPage)));
+        settled(w.list(MainWindow::ItemsPage)));
     // Memory must not grow with the shop: the lists hold a few blocks of rows whatever their length.
     w.setPage(MainWindow::ItemsPage);
     ListView *items = w.list(MainWindow::ItemsPage);
@@ -110,8 +111,8 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
 {
     MainWindow &w = window();
     w.setPage(MainWindow::ItemsPage);
-    pair(
-        state,
+    pairInTurn(
+        state, [&] { w.setPage(MainWindow::ItemsPage); },
         [&] {
             w.setPage(MainWindow::DocumentsPage);
             readScreen(w.list(MainWindow::DocumentsPage));
@@ -121,7 +122,7 @@ void BM_PageSwitchToDocuments(benchmark::State &state)
             sqlRows(QStringLiteral("SELECT mozgas, mozgazstr, ugyfel_nev, datum, bizonylat, ar, prntip, storno, konyvelve, ugyfel "
                                    "FROM mozgas ORDER BY mozgas DESC LIMIT 200"));
         },
-        [&] { w.setPage(MainWindow::ItemsPage); }, settled(w.list(MainWindow::DocumentsPage)));
+        settled(w.list(MainWindow::DocumentsPage)));
 }
 
 
@@ -146,18 +147,18 @@ void BM_TitleClickSort(benchmark::State &state)
     ListView *items = w.list(MainWindow::ItemsPage);
     items->setCurrentRow(items->model()->rowCount() / 3);
     int i = 0;
-    pair(
-        state,
+    bool byName = false;
+    pairInTurn(
+        state, [&] { byName = i++ % 2 == 0; },
         [&] {
-            items->sortByColumn(i % 2 == 0 ? 1 : 0);
+            items->sortByColumn(byName ? 1 : 0);
             readScreen(items);
         },
         [&] {
-            sqlRows(kItemSelect + (i % 2 == 0 ? QStringLiteral(" ORDER BY cikkszam_nev COLLATE %1, cikkszam LIMIT 200").arg(store::nameCollation())
-                                              : QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200")));
-            ++i;
+            sqlRows(kItemSelect + (byName ? QStringLiteral(" ORDER BY cikkszam_nev COLLATE %1, cikkszam LIMIT 200").arg(store::nameCollation())
+                                          : QStringLiteral(" ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200")));
         },
-        [] {}, settled(items));
+        settled(items));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "store/Schema.h"
 #include "store/Settings.h"
 
+#include <QCollator>
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
@@ -537,6 +539,82 @@ void SqlListModel::resolvePositions()
     }
 }
 
+static int compareValues(const QVariant &a, const QVariant &b, int collation, bool server, const QCollator *names = nullptr);
+
+namespace {
+
+// Where the groups of equal sort values begin, one every kMarkStep rows or so, in a list's order:
+// read on the counter's connection once per state of the database file. A row's place is then a
+// mark's plus the rows from the mark up to the row's group, a short range, instead of every row
+// before it: the count stays as quick at the end of a long list as at its start.
+constexpr int kMarkStep = 256;
+
+struct MarkPlan {
+    QString groups;  // the first sort value of each group and its length, in the list's order
+    QString between; // rows from a mark's group up to a value's group: the mark, the value
+    QVariantList binds;
+    int collation = 0;
+    bool descending = false;
+};
+
+struct Marks {
+    qint64 version = -1;
+    int rows = 0;
+    QVariantList values;
+    QList<int> starts;
+};
+
+const Marks &marksOf(const QSqlDatabase &d, const MarkPlan &plan)
+{
+    thread_local QHash<QString, Marks> all;
+    QString key = plan.groups;
+    for (const QVariant &b : plan.binds) key += QChar(0x1f) + QString::fromLatin1(b.typeName()) + u':' + b.toString();
+    // Changes whenever another connection, the window's included, commits.
+    const qint64 version = SqlInt(d, QStringLiteral("PRAGMA data_version"), -1);
+    if (auto it = all.find(key); it != all.end() && it->version == version) return *it;
+    if (all.size() >= 8) all.clear();
+    Marks m;
+    m.version = version;
+    QSqlQuery q = store::run(d, plan.groups, plan.binds);
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        if (!v.isNull() && (m.starts.isEmpty() || m.rows >= m.starts.last() + kMarkStep)) {
+            m.values << v;
+            m.starts << m.rows;
+        }
+        m.rows += q.value(1).toInt();
+    }
+    return all[key] = std::move(m);
+}
+
+// The rows before the group of the sort value v, or -1 when the marks cannot tell.
+int rowsBeforeGroup(const QSqlDatabase &d, const MarkPlan &plan, const Marks &m, const QVariant &v)
+{
+    if (v.isNull() || m.values.isEmpty()) return -1;
+    thread_local const QCollator names = store::nameCollator();
+    const auto compare = [&](int i) {
+        const int c = compareValues(m.values[i], v, plan.collation, false, &names);
+        return plan.descending ? -c : c;
+    };
+    int lo = 0, hi = int(m.values.size()) - 1, mark = -1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (compare(mid) <= 0) {
+            mark = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (mark < 0) return -1;
+    if (compare(mark) == 0) return m.starts[mark];
+    // The range holds the mark's group at least; empty, the engine orders the two otherwise.
+    const int between = SqlInt(d, plan.between, 0, plan.binds + QVariantList{m.values[mark], v});
+    return between > 0 ? m.starts[mark] + between : -1;
+}
+
+} // namespace
+
 // The length and the place of the provisional rows, counted on the counter's connection. While a
 // write transaction is open only this connection sees its rows, so they are counted here.
 void SqlListModel::startCount()
@@ -559,14 +637,37 @@ void SqlListModel::startCount()
     const int known = m_count;
     const int nearEnd = m_blockSize;
     QVariantList values;
-    QList<CountStep> before, after;
+    QList<CountStep> before, after, inGroup;
+    MarkPlan plan;
+    // The server's collation is its own; the marks need this side to order values as it does.
+    const bool useMarks = placing && !store::isPostgres(m_db);
     if (placing) {
         values = orderValuesOf(provisional->rows.first());
         before = sideSteps(values, false);
         after = sideSteps(values, true);
     }
+    if (useMarks) {
+        const OrderPart &first = orderParts().first();
+        const QString col = COLLATED(first);
+        const QString dir = m_sortDesc ? QStringLiteral(" DESC") : QString();
+        plan.groups = QStringLiteral("SELECT %1, COUNT(*) FROM %2%3 GROUP BY %4 ORDER BY %4%5")
+                          .arg(first.expr, m_source.from, whereClause({}), col, dir);
+        plan.between = QStringLiteral("SELECT COUNT(*) FROM %1%2")
+                           .arg(m_source.from, whereClause({m_sortDesc ? col + QStringLiteral(" <= ? AND ") + col + QStringLiteral(" > ?")
+                                                                       : col + QStringLiteral(" >= ? AND ") + col + QStringLiteral(" < ?")}));
+        plan.binds = m_source.binds;
+        plan.collation = int(first.collation);
+        plan.descending = m_sortDesc;
+        // The steps past the first part's: the rows of the group before the row.
+        inGroup = before.mid(values.value(0).isNull() ? before.size() : (m_sortDesc ? 1 : 2));
+    }
     connect(counter, &ListCounter::counted, this, &SqlListModel::takeCounted, Qt::UniqueConnection);
     m_ticket = counter->post(this, [=](const QSqlDatabase &d) {
+        if (useMarks) {
+            const Marks &m = marksOf(d, plan);
+            if (const int start = rowsBeforeGroup(d, plan, m, values.value(0)); start >= 0)
+                return QVariantList{m.rows, start + runCount(d, inGroup), QVariant(values)};
+        }
         const int n = rows.isEmpty() ? known : SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, rowBinds);
         if (!placing) return QVariantList{n};
         // From the nearer end: a row near the last is counted from there, the front half up to
@@ -754,7 +855,7 @@ QVariant SqlListModel::keyOfRow(int row) const
 // The engine's order of two values: nulls first, numbers before texts, texts by their UTF-8
 // bytes (NOCASE folding ASCII capitals only) or in the name order; on the server every text
 // order is the Hungarian one.
-static int compareValues(const QVariant &a, const QVariant &b, int collation, bool server)
+static int compareValues(const QVariant &a, const QVariant &b, int collation, bool server, const QCollator *names)
 {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     const auto isNumber = [](const QVariant &v) {
@@ -769,7 +870,7 @@ static int compareValues(const QVariant &a, const QVariant &b, int collation, bo
     }
     if (isNumber(a) != isNumber(b)) return isNumber(a) ? -1 : 1;
     if (collation == 2 || (server && collation == 1)) {
-        const int c = store::compareNames(a.toString(), b.toString());
+        const int c = names ? names->compare(a.toString(), b.toString()) : store::compareNames(a.toString(), b.toString());
         return c < 0 ? -1 : c > 0;
     }
     QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();

@@ -50,6 +50,8 @@ void registerCollations(const QSqlDatabase &d)
     }
 }
 
+QCollator nameCollator() { return makeCollator(); }
+
 int compareNames(const QString &a, const QString &b)
 {
     static const QCollator c = makeCollator();

@@ -3,6 +3,7 @@
 // the double letters (cs, gy, ny, sz, zs, ...) as letters of their own, letter case ignored.
 // The embedded engine has no such order, so every connection the program opens registers it;
 // the name indexes of the layout are built on it.
+#include <QCollator>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -17,6 +18,8 @@ void registerCollations(const QSqlDatabase &d);
 
 // The same order in C++: negative, zero or positive like strcmp.
 int compareNames(const QString &a, const QString &b);
+// A collator of the name order of its own, for a thread other than the window's.
+QCollator nameCollator();
 
 // Just above every text that begins with prefix in the name order, for a range
 // [prefix, upperBound(prefix)) that an index on the collation answers.

@@ -4,6 +4,7 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "listmodel/ListCounter.h"
+#include "store/Collation.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
 
@@ -649,6 +650,51 @@ TEST_F(ListTest, CountsComeFromTheCounterWhileTheSearchGoesOn)
     EXPECT_EQ(v.currentRow(), exact.rowOfKey("C00700"));
     EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(exact.rowCount()).arg(exact.rowOfKey("C00700") + 1));
     EXPECT_EQ(v.model()->keyOfRow(v.currentRow() - 1), exact.keyOfRow(exact.rowOfKey("C00700") - 1));
+}
+
+// The counted place of a row holds in every order (ties, empty values first or last, numbers),
+// and still after another program adds rows ahead of it.
+TEST_F(ListTest, CountedPlacesHoldInEveryOrderAndAfterAnotherProgramWrites)
+{
+    SKIP_ON_SERVER(); // the other program writes into the file
+    insertItems(SqlListModel::kExactUpTo + 3000);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    ListView v(c);
+    SqlListModel exact(c.source, c.columns);
+    struct Case { QString field; bool descending; };
+    const QList<Case> orders{{"polc", false}, {"polc", true}, {"cikkszam_nev", true}, {"db", false}, {"cikkszam", true}};
+    const QStringList keys{"C00003", "C00033", "C02501", "C04998", "C03333", "C04460"};
+    auto checkAll = [&] {
+        for (const Case &o : orders) {
+            SCOPED_TRACE((o.field + (o.descending ? " desc" : "")).toStdString());
+            ASSERT_TRUE(v.model()->setOrder(o.field, o.descending));
+            v.model()->refresh();
+            ASSERT_TRUE(exact.setOrder(o.field, o.descending));
+            exact.refresh();
+            for (const QString &key : keys) {
+                SCOPED_TRACE(key.toStdString());
+                ASSERT_TRUE(v.locateKey(key));
+                waitForPlace(v);
+                EXPECT_EQ(v.currentRow(), exact.rowOfKey(key));
+                EXPECT_EQ(v.model()->rowCount(), exact.rowCount());
+            }
+        }
+    };
+    checkAll();
+
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(store::db(), QStringLiteral("other_program"));
+        ASSERT_TRUE(other.open());
+        store::registerCollations(other);
+        ExecSql(other, "INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, torolve, polc) "
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                       "SELECT 'A' || i, 'aaa ' || i, 'K', 'db', 0, 0, 0, -100 - i, 'N', 'A' || (i % 5) FROM n");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+    checkAll();
+    EXPECT_EQ(exact.rowCount(), SqlListModel::kExactUpTo + 3300);
 }
 
 // Rows of a write transaction still open are seen by the window's connection only: the list
