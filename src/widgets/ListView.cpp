@@ -398,6 +398,12 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
             m_grid->setFocus();
             return true;
         }
+        if (printable && !m_box->isReadOnly()) {
+            // Straight in: the box's own key handling first tries the character against every
+            // editing shortcut, a third of a scanned code's time.
+            m_box->insert(e->text());
+            return true;
+        }
         return false;
     }
 
