@@ -663,12 +663,16 @@ void SqlListModel::startCount()
     }
     connect(counter, &ListCounter::counted, this, &SqlListModel::takeCounted, Qt::UniqueConnection);
     m_ticket = counter->post(this, [=](const QSqlDatabase &d) {
+        const auto total = [&] { return rows.isEmpty() ? known : SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, rowBinds); };
         if (useMarks) {
+            // Rows near the start (a list just opened) are counted outright; reading the marks
+            // pays off deeper in.
+            if (const int head = runCount(d, before, 4 * kMarkStep); head >= 0) return QVariantList{total(), head, QVariant(values)};
             const Marks &m = marksOf(d, plan);
             if (const int start = rowsBeforeGroup(d, plan, m, values.value(0)); start >= 0)
                 return QVariantList{m.rows, start + runCount(d, inGroup), QVariant(values)};
         }
-        const int n = rows.isEmpty() ? known : SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, rowBinds);
+        const int n = total();
         if (!placing) return QVariantList{n};
         // From the nearer end: a row near the last is counted from there, the front half up to
         // its middle at most.
