@@ -459,14 +459,21 @@ TEST_F(ListTest, SearchWaitsForTheFirstTitleClickWhenConfigured)
     EXPECT_EQ(v.currentKey(), "1");
 }
 
+// A list longer than those counted at once, in code order, with the main window's counter.
+ListConfig longCountedList()
+{
+    insertItems(SqlListModel::kExactUpTo + 3000);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    return c;
+}
+
 // A long list shows the found row with its neighbours at once and counts its place when the
 // typing pauses: until then the counter waits instead of showing a wrong number; afterwards the
 // row, its neighbours and its number are those of a list that counted at once.
 TEST_F(ListTest, LongListsShowTheFoundRowFirstAndCountItsPlaceAfter)
 {
-    insertItems(SqlListModel::kExactUpTo + 3000);
-    ListConfig c = itemConfig("cikkszam");
-    c.counter = CounterStyle::Main;
+    const ListConfig c = longCountedList();
     ListView v(c);
     SqlListModel exact(c.source, c.columns);
     struct Case { int column; QString text; };
@@ -620,9 +627,7 @@ void waitForPlace(ListView &v)
 // one, and the counted place is the exact one.
 TEST_F(ListTest, CountsComeFromTheCounterWhileTheSearchGoesOn)
 {
-    insertItems(SqlListModel::kExactUpTo + 3000);
-    ListConfig c = itemConfig("cikkszam");
-    c.counter = CounterStyle::Main;
+    const ListConfig c = longCountedList();
     ListView v(c);
     SqlListModel exact(c.source, c.columns);
     ASSERT_TRUE(exact.setOrder("cikkszam"));
@@ -657,9 +662,7 @@ TEST_F(ListTest, CountsComeFromTheCounterWhileTheSearchGoesOn)
 TEST_F(ListTest, CountedPlacesHoldInEveryOrderAndAfterAnotherProgramWrites)
 {
     SKIP_ON_SERVER(); // the other program writes into the file
-    insertItems(SqlListModel::kExactUpTo + 3000);
-    ListConfig c = itemConfig("cikkszam");
-    c.counter = CounterStyle::Main;
+    const ListConfig c = longCountedList();
     ListView v(c);
     SqlListModel exact(c.source, c.columns);
     struct Case { QString field; bool descending; };
