@@ -238,7 +238,9 @@ bool SqlListModel::setOrder(const QString &field, bool descending)
     m_sortField = field;
     m_sortDesc = descending;
     try {
-        store::run(m_db, QStringLiteral("SELECT 1 FROM %1%2 ORDER BY %3 LIMIT 1").arg(m_source.from, whereClause({}), orderBy()),
+        // LIMIT 0: the order is checked without reading a row (a filter that the order's index
+        // does not serve would otherwise walk the table to the first match).
+        store::run(m_db, QStringLiteral("SELECT 1 FROM %1%2 ORDER BY %3 LIMIT 0").arg(m_source.from, whereClause({}), orderBy()),
                    m_source.binds);
     } catch (...) {
         m_sortField = oldField;
