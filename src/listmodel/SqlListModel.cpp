@@ -560,23 +560,35 @@ struct MarkPlan {
 };
 
 struct Marks {
-    qint64 version = -1;
+    qint64 version = -1; // the state of the file they were read in
+    qint64 seen = -1;    // the state the last count found
     int rows = 0;
     QVariantList values;
     QList<int> starts;
 };
 
-const Marks &marksOf(const QSqlDatabase &d, const MarkPlan &plan)
+// The marks of the plan's list, or nullptr when the plain count is the better buy.
+const Marks *marksOf(const QSqlDatabase &d, const MarkPlan &plan)
 {
     thread_local QHash<QString, Marks> all;
     QString key = plan.groups;
     for (const QVariant &b : plan.binds) key += QChar(0x1f) + QString::fromLatin1(b.typeName()) + u':' + b.toString();
     // Changes whenever another connection, the window's included, commits.
     const qint64 version = SqlInt(d, QStringLiteral("PRAGMA data_version"), -1);
-    if (auto it = all.find(key); it != all.end() && it->version == version) return *it;
-    if (all.size() >= 8) all.clear();
+    auto it = all.find(key);
+    if (it != all.end()) {
+        if (it->version == version) return &*it;
+        // Read again only once the file has stayed unchanged from one count to the next: where
+        // other tills write all the time, marks read for every count would cost more than counting.
+        if (it->seen != version) {
+            it->seen = version;
+            return nullptr;
+        }
+    } else if (all.size() >= 8) {
+        all.clear();
+    }
     Marks m;
-    m.version = version;
+    m.version = m.seen = version;
     QSqlQuery q = store::run(d, plan.groups, plan.binds);
     while (q.next()) {
         const QVariant v = q.value(0);
@@ -586,7 +598,7 @@ const Marks &marksOf(const QSqlDatabase &d, const MarkPlan &plan)
         }
         m.rows += q.value(1).toInt();
     }
-    return all[key] = std::move(m);
+    return &(all[key] = std::move(m));
 }
 
 // The rows before the group of the sort value v, or -1 when the marks cannot tell.
@@ -670,9 +682,9 @@ void SqlListModel::startCount()
             // Rows near the start (a list just opened) are counted outright; reading the marks
             // pays off deeper in.
             if (const int head = runCount(d, before, 4 * kMarkStep); head >= 0) return QVariantList{total(), head, QVariant(values)};
-            const Marks &m = marksOf(d, plan);
-            if (const int start = rowsBeforeGroup(d, plan, m, values.value(0)); start >= 0)
-                return QVariantList{m.rows, start + runCount(d, inGroup), QVariant(values)};
+            if (const Marks *m = marksOf(d, plan))
+                if (const int start = rowsBeforeGroup(d, plan, *m, values.value(0)); start >= 0)
+                    return QVariantList{m->rows, start + runCount(d, inGroup), QVariant(values)};
         }
         const int n = total();
         if (!placing) return QVariantList{n};
