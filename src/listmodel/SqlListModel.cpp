@@ -706,6 +706,7 @@ void SqlListModel::takeCounted(quint64 ticket, const QVariantList &values, const
         try {
             resolvePositions();
         } catch (const DbError &) {
+            // The counter keeps waiting; the next search or refresh tries again.
         }
         return;
     }

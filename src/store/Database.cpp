@@ -24,10 +24,7 @@ QString databaseFile(const QString &folder) { return QDir(folder).filePath(QStri
 
 static QSqlDatabase connect(const QString &file, const QString &connection)
 {
-    if (QSqlDatabase::contains(connection)) {
-        databaseClosing(connection);
-        QSqlDatabase::removeDatabase(connection);
-    }
+    forgetConnection(connection);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     d.setDatabaseName(file);
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
@@ -254,6 +251,13 @@ void onDatabaseClosing(void (*hook)(const QString &connection))
 void databaseClosing(const QString &connection)
 {
     for (auto hook : closingHooks()) hook(connection);
+}
+
+void forgetConnection(const QString &connection)
+{
+    if (!QSqlDatabase::contains(connection)) return;
+    databaseClosing(connection);
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void closeDatabase(const QString &connection)

@@ -24,6 +24,8 @@ void closeDatabase(const QString &connection);
 void onDatabaseClosing(void (*hook)(const QString &connection));
 // Runs those hooks (the store's open steps call it before they drop a connection by name).
 void databaseClosing(const QString &connection);
+// Drops a connection by name, if there is one, after those hooks: an open reusing the name.
+void forgetConnection(const QString &connection);
 
 // Runs the first steps on a connection just opened; when one fails, the connection (held by
 // nothing else yet) is dropped and the failure goes on.

@@ -85,10 +85,7 @@ QSqlDatabase connectServer(const QString &entry, const QString &connection)
     const ServerAddress a = parseServerEntry(entry);
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw DbError(QStringLiteral("A PostgreSQL adatbázis meghajtó nincs telepítve (libqt6sql6-psql)."));
-    if (QSqlDatabase::contains(connection)) {
-        databaseClosing(connection);
-        QSqlDatabase::removeDatabase(connection);
-    }
+    forgetConnection(connection);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
     if (!a.host.isEmpty()) d.setHostName(a.host);
     if (a.port > 0) d.setPort(a.port);
