@@ -333,10 +333,6 @@ void GenerateShop(const QString &folder, const ShopSize &size)
     setUserInteraction(before);
 }
 
-} // namespace bench
-
-namespace bench {
-
 void settle(SqlListModel *list)
 {
     list->startCount();

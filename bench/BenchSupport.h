@@ -5,13 +5,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
-
-class SqlListModel;
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
 #include <QString>
 #include <QStringList>
+
+class SqlListModel;
 
 namespace bench {
 

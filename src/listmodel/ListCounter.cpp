@@ -64,8 +64,7 @@ void ListCounter::drop(const QString &connection)
 }
 
 ListCounter::ListCounter(const QSqlDatabase &db, QString identity)
-    : m_identity(std::move(identity)), m_driver(db.driverName()), m_database(db.databaseName()), m_host(db.hostName()),
-      m_user(db.userName()), m_password(db.password()), m_options(db.connectOptions()), m_port(db.port())
+    : m_identity(std::move(identity)), m_source(db.connectionName())
 {
     static QAtomicInteger<int> serial;
     m_name = QStringLiteral("mirabox_counter_%1").arg(serial.fetchAndAddRelaxed(1));
@@ -131,13 +130,9 @@ QSqlDatabase ListCounter::connection(QString *error)
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen()) return d;
     }
-    QSqlDatabase d = QSqlDatabase::addDatabase(m_driver, m_name);
-    d.setDatabaseName(m_database);
-    d.setHostName(m_host);
-    d.setPort(m_port);
-    d.setUserName(m_user);
-    d.setPassword(m_password);
-    d.setConnectOptions(m_options);
+    // Cloned by name: the form meant for another thread. The window's connection outlives this
+    // counter (the store drops the counter first).
+    QSqlDatabase d = QSqlDatabase::cloneDatabase(m_source, m_name);
     if (!d.open()) {
         *error = store::explainEngineError(d.lastError().text());
         return {};

@@ -48,8 +48,7 @@ private:
     void closeConnection();
 
     QString m_identity;         // which database: driver, file or server, user, options
-    QString m_driver, m_database, m_host, m_user, m_password, m_options;
-    int m_port = -1;
+    QString m_source;           // the window's connection, cloned for the counter's
     QString m_name;             // the counter's own connection
     QThread m_thread;
     QObject *m_worker = nullptr; // lives on m_thread; runs the queue

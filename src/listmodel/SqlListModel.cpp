@@ -629,6 +629,15 @@ int rowsBeforeGroup(const QSqlDatabase &d, const MarkPlan &plan, const Marks &m,
 
 } // namespace
 
+void SqlListModel::resolveHere()
+{
+    try {
+        resolvePositions();
+    } catch (const DbError &) {
+        // The counter keeps waiting; the next search or refresh tries again.
+    }
+}
+
 // The length and the place of the provisional rows, counted on the counter's connection. While a
 // write transaction is open only this connection sees its rows, so they are counted here.
 void SqlListModel::startCount()
@@ -639,11 +648,7 @@ void SqlListModel::startCount()
     if (m_countKnown && !placing) return;
     ListCounter *counter = store::Transaction::isOpen(m_db) ? nullptr : ListCounter::of(m_db);
     if (!counter) {
-        try {
-            resolvePositions();
-        } catch (const DbError &) {
-            // The counter keeps waiting; the next search or refresh tries again.
-        }
+        resolveHere();
         return;
     }
     const QString rows = m_countKnown ? QString() : m_source.from + whereClause({});
@@ -703,11 +708,7 @@ void SqlListModel::takeCounted(quint64 ticket, const QVariantList &values, const
     m_ticket = 0;
     if (!error.isEmpty() || values.isEmpty()) {
         // A table only this connection sees, a server that went away: counted here instead.
-        try {
-            resolvePositions();
-        } catch (const DbError &) {
-            // The counter keeps waiting; the next search or refresh tries again.
-        }
+        resolveHere();
         return;
     }
     takeCount(values[0].toInt());

@@ -205,6 +205,7 @@ private:
     int countSide(const QVariantList &orderValues, bool after, int cap = 0) const;
     void takeCount(int n) const;
     void takeCounted(quint64 ticket, const QVariantList &values, const QString &error);
+    void resolveHere(); // resolvePositions on this connection; a failure leaves the counter waiting
     int rowOfValues(const QVariantList &orderValues) const;
     QVariantList orderValuesAt(int row) const;
     QVariantList orderValuesOf(const Row &row) const;

@@ -459,6 +459,15 @@ TEST_F(ListTest, SearchWaitsForTheFirstTitleClickWhenConfigured)
     EXPECT_EQ(v.currentKey(), "1");
 }
 
+// Lets the window run until the current row has its counted place.
+void waitForPlace(ListView &v)
+{
+    for (int waited = 0; (!v.model()->positionKnown(v.currentRow()) || v.model()->countPending()) && waited < 5000; waited += 5) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+}
+
 // A list longer than those counted at once, in code order, with the main window's counter.
 ListConfig longCountedList()
 {
@@ -494,11 +503,7 @@ TEST_F(ListTest, LongListsShowTheFoundRowFirstAndCountItsPlaceAfter)
         EXPECT_EQ(v.model()->keyOfRow(shown + 1), exact.keyOfRow(expected + 1));
         EXPECT_EQ(v.model()->keyOfRow(shown - 1), exact.keyOfRow(expected - 1));
         if (shown != expected) EXPECT_EQ(v.counterText(), QString::number(exact.rowCount()) + " / …");
-        // The count runs once the typing pauses.
-        for (int waited = 0; !v.model()->positionKnown(v.currentRow()) && waited < 2000; waited += 5) {
-            QThread::msleep(5);
-            QApplication::processEvents();
-        }
+        waitForPlace(v); // the count runs once the typing pauses
         EXPECT_EQ(v.currentRow(), expected);
         EXPECT_EQ(v.currentKey(), exact.keyOfRow(expected));
         EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(exact.rowCount()).arg(expected + 1));
@@ -613,14 +618,6 @@ private:
     QSemaphore m_inside, m_open;
     bool m_released = false;
 };
-
-void waitForPlace(ListView &v)
-{
-    for (int waited = 0; (!v.model()->positionKnown(v.currentRow()) || v.model()->countPending()) && waited < 5000; waited += 5) {
-        QThread::msleep(5);
-        QApplication::processEvents();
-    }
-}
 
 // A long list's count runs on the counter's own connection: the window goes on searching while
 // it waits, an answer about a row found before the latest search is not applied to the latest
