@@ -81,18 +81,6 @@ QByteArray crlfText(const QString &text)
     return t.replace(u'\n', QStringLiteral("\r\n")).toUtf8();
 }
 
-QByteArray rfc2822Date(const QDateTime &now)
-{
-    // English names whatever the program's locale.
-    const QLocale c(QLocale::C);
-    const int offset = now.offsetFromUtc() / 60;
-    const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? u'-' : u'+')
-                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
-    return (c.toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone).toLatin1();
-}
-
 QByteArray attachmentName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -101,6 +89,17 @@ QByteArray attachmentName(const QString &path)
 }
 
 } // namespace
+
+QByteArray rfc5322Date(const QDateTime &time)
+{
+    // English names whatever the program's locale; the zone is the time's own offset.
+    const QLocale c(QLocale::C);
+    const int minutes = time.offsetFromUtc() / 60;
+    const char sign = minutes < 0 ? '-' : '+';
+    const QByteArray zone = sign + QByteArray::number(qAbs(minutes) / 60).rightJustified(2, '0')
+                            + QByteArray::number(qAbs(minutes) % 60).rightJustified(2, '0');
+    return c.toString(time, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() + zone;
+}
 
 bool parseAddressList(const QString &text, QList<MailAddress> *out, QString *error)
 {
@@ -196,7 +195,7 @@ bool prepareMail(const MailDraft &draft, const QString &sender, const QDateTime 
     d += "From: " + addressHeader(from.first()) + "\r\n";
     d += "To: " + toHeaders.join(",\r\n ") + "\r\n";
     d += "Subject: " + encodeWords(draft.subject) + "\r\n";
-    d += "Date: " + rfc2822Date(now) + "\r\n";
+    d += "Date: " + rfc5322Date(now) + "\r\n";
     d += "Message-ID: <" + QByteArray::number(now.toMSecsSinceEpoch()) + '.'
          + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '@'
          + from.first().address.section(u'@', 1).toUtf8() + ">\r\n";

@@ -19,6 +19,9 @@ struct MailAddress {
 // entry is no address or the text holds a line break.
 bool parseAddressList(const QString &text, QList<MailAddress> *out, QString *error);
 
+// The Date header's value: "Sun, 13 Dec 2026 15:58:10 +0100", in the time's own zone.
+QByteArray rfc5322Date(const QDateTime &time);
+
 struct MailDraft {
     QString to;           // "Címzett"
     QString subject;      // "Tárgy"

@@ -1,6 +1,7 @@
 #include "comm/SmtpSender.h"
 
 #include <QUrl>
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <cstring>
 #include <mutex>
@@ -42,6 +43,35 @@ void globalInit()
 
 } // namespace
 
+bool isLoopbackHost(const QString &host)
+{
+    QString h = host.trimmed().toLower();
+    if (h.endsWith(u'.')) h.chop(1);
+    if (h == QLatin1String("localhost")) return true;
+    if (h.startsWith(u'[') && h.endsWith(u']')) h = h.mid(1, h.size() - 2);
+    const QByteArray a = h.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, a.constData(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, a.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
+}
+
+SmtpSecurity smtpSecurity(const QString &host, int port, const QString &username)
+{
+    if (port == 465) return SmtpSecurity::Smtps;
+    if (!username.isEmpty() && !isLoopbackHost(host)) return SmtpSecurity::StartTlsRequired;
+    return SmtpSecurity::StartTlsIfOffered;
+}
+
+QString plainLoginRefusedText()
+{
+    return QStringLiteral("A kiszolgáló nem kínál titkosított kapcsolatot (STARTTLS), ezért a felhasználónév és a jelszó "
+                          "nem küldhető el neki: titkosítás nélkül bárki elolvashatná. Használjon STARTTLS-t támogató "
+                          "kiszolgálót vagy a 465-ös (SMTPS) portot.");
+}
+
 SendResult sendSmtp(const SmtpServer &server, const PreparedMail &mail, const SendProgress &progress)
 {
     globalInit();
@@ -55,7 +85,8 @@ SendResult sendSmtp(const SmtpServer &server, const PreparedMail &mail, const Se
         result.reason = QStringLiteral("a levelező könyvtár nem indítható.");
         return result;
     }
-    const bool smtps = server.port == 465;
+    const SmtpSecurity security = smtpSecurity(server.host, server.port, server.username);
+    const bool smtps = security == SmtpSecurity::Smtps;
     QUrl url;
     url.setScheme(smtps ? QStringLiteral("smtps") : QStringLiteral("smtp"));
     url.setHost(server.host.trimmed());
@@ -78,7 +109,9 @@ SendResult sendSmtp(const SmtpServer &server, const PreparedMail &mail, const Se
     // A stalled server: less than 1 byte/s for a minute ends the transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    if (!smtps) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!smtps)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                         long(security == SmtpSecurity::StartTlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!ca.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
@@ -97,6 +130,8 @@ SendResult sendSmtp(const SmtpServer &server, const PreparedMail &mail, const Se
     const CURLcode rc = curl_easy_perform(curl);
     if (rc == CURLE_OK) {
         result.ok = true;
+    } else if (rc == CURLE_USE_SSL_FAILED && security == SmtpSecurity::StartTlsRequired) {
+        result.reason = plainLoginRefusedText();
     } else {
         QString reason = QString::fromUtf8(errorBuffer).trimmed();
         if (reason.isEmpty()) reason = QString::fromUtf8(curl_easy_strerror(rc));

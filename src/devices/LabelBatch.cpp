@@ -21,6 +21,8 @@ namespace devices {
 namespace {
 
 const QString kSection = QStringLiteral("Dymo");
+// Well inside the kernel's limit for one command line with its environment.
+constexpr qsizetype kMaxCommandBytes = 1024 * 1024;
 const QString kSampleLabel = QStringLiteral("cimke.lwl");
 enum FieldIndex { Code, Name, Category, Origin, Unit, Price, Remark, Owner };
 
@@ -42,6 +44,13 @@ QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); 
 QString price(const QVariant &v, const QString &format) { return v.isNull() ? QString() : FormatFloat(format, v.toDouble()); }
 
 } // namespace
+
+QString labelCountLimitText() { return QStringLiteral("A címkék száma legfeljebb %1 lehet.").arg(kMaxLabelCopies); }
+
+static void checkLabelCount(int count)
+{
+    if (count > kMaxLabelCopies) throw DbError(labelCountLimitText());
+}
 
 const std::array<LabelField, kLabelFieldCount> &labelFields()
 {
@@ -175,6 +184,7 @@ void storeItemLabelField(const QSqlDatabase &d, const TBeall &s, const QString &
         v = t;
     } else if (f->type == store::FieldType::Integer) {
         v = value.toInt();
+        if (field == QLatin1String("vkod")) checkLabelCount(v.toInt());
     } else {
         v = value.toDouble();
     }
@@ -186,6 +196,7 @@ void storeItemLabelField(const QSqlDatabase &d, const TBeall &s, const QString &
 
 void storeLineLabelCount(const QSqlDatabase &d, int mozgas, int sor, int count)
 {
+    checkLabelCount(count);
     store::run(d, QStringLiteral("UPDATE mozgas_sorok SET vkod = ? WHERE mozgas = ? AND sor = ?"), {count, mozgas, sor});
 }
 
@@ -220,6 +231,17 @@ QStringList labelArguments(const LabelSettings &s, const LabelRow &row)
         args << QStringLiteral("/objdata") << f.key + u'=' + (f.cp852 ? blankControls(row.values[i]) : row.values[i]);
     }
     args << s.file;
+    return args;
+}
+
+QStringList batchArguments(const LabelSettings &s, const QList<LabelRow> &rows)
+{
+    QStringList args;
+    for (const LabelRow &r : rows) {
+        if (r.count <= 0) continue;
+        if (!args.isEmpty()) args << QStringLiteral("/next");
+        args << labelArguments(s, r);
+    }
     return args;
 }
 
@@ -271,25 +293,34 @@ ProcessStarter &labelToolStarter()
 bool printLabels(const LabelSettings &s, const QList<LabelRow> &rows, const QString &workFolder,
                  const QString &programFolder, QString *error)
 {
+    for (const LabelRow &r : rows) {
+        if (r.count <= kMaxLabelCopies) continue;
+        if (error)
+            *error = QStringLiteral("%1: %2 címke egy sorban.").arg(r.code).arg(r.count) + QStringLiteral("\r\n")
+                     + labelCountLimitText() + QStringLiteral(" Javítsa a sor címkeszámát.");
+        return false;
+    }
+    const QStringList args = batchArguments(s, rows);
+    qsizetype bytes = 0;
+    for (const QString &a : args) bytes += a.toLocal8Bit().size() + 1 + qsizetype(sizeof(char *));
+    if (bytes > kMaxCommandBytes) {
+        if (error) *error = QStringLiteral("Egyszerre túl sok címkesor (%1). Nyomtassa részletekben.").arg(args.count(QStringLiteral("/next")) + 1);
+        return false;
+    }
     QString why;
     if (!writeLabelBatch(workFolder, labelBatch(s, rows), &why)) {
         if (error) *error = QStringLiteral("A dymo.bat nem írható:") + QStringLiteral("\r\n") + why;
         return false;
     }
-    QList<const LabelRow *> jobs;
-    for (const LabelRow &r : rows)
-        if (r.count > 0) jobs << &r;
-    if (jobs.isEmpty()) return true;
+    if (args.isEmpty()) return true;
     const QString tool = findLabelTool(programFolder);
     if (tool.isEmpty()) {
         if (error) *error = QStringLiteral("A címkenyomtató program (tagjet) nem található.");
         return false;
     }
-    for (const LabelRow *r : jobs) {
-        if (!labelToolStarter()(tool, labelArguments(s, *r), workFolder)) {
-            if (error) *error = QStringLiteral("A címkenyomtató program nem indítható:") + QStringLiteral("\r\n") + tool;
-            return false;
-        }
+    if (!labelToolStarter()(tool, args, workFolder)) {
+        if (error) *error = QStringLiteral("A címkenyomtató program nem indítható:") + QStringLiteral("\r\n") + tool;
+        return false;
     }
     return true;
 }

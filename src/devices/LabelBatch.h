@@ -17,6 +17,13 @@ namespace devices {
 
 constexpr int kLabelFieldCount = 8;
 
+// The most labels one row may print: a mistyped count (or a receipt of thousands of screws) must
+// not hold the label printer for hours. The label tool refuses a larger copy count by the same
+// number.
+constexpr int kMaxLabelCopies = 999;
+// "A címkék száma legfeljebb 999 lehet."
+QString labelCountLimitText();
+
 // One label field: INI key and object name (the same word), checkbox caption, default, and whether
 // its value goes through the code page 852 conversion.
 struct LabelField {
@@ -68,8 +75,9 @@ void resetItemLabels(const QSqlDatabase &d);
 void resetDocumentLabels(const QSqlDatabase &d, int mozgas);
 
 // Grid edits. The item window stores name, category, origin, retail price and label count
-// (text longer than its field, or an empty required field, is refused with DbError; the item
-// store rules follow the price); the document window the label count of one line.
+// (text longer than its field, an empty required field or a count above kMaxLabelCopies is
+// refused with DbError; the item store rules follow the price); the document window the label
+// count of one line, within the same limit.
 bool isItemLabelEditField(const QString &field);
 void storeItemLabelField(const QSqlDatabase &d, const TBeall &s, const QString &cikkszam, const QString &field,
                          const QVariant &value);
@@ -95,13 +103,19 @@ bool writeLabelBatch(const QString &workFolder, const QByteArray &bytes, QString
 // The label tool: beside the program, else on the search path; empty when neither has it.
 QString findLabelTool(const QString &programFolder);
 
+// The label tool's arguments for the whole batch: each row's job (labelArguments) in row order,
+// the next one after the word "/next", so one run prints them in order: one printer job, or one
+// PDF file when the printer is a PDF path.
+QStringList batchArguments(const LabelSettings &s, const QList<LabelRow> &rows);
+
 // Starts a program detached, without a shell; false when it could not start.
 using ProcessStarter = std::function<bool(const QString &program, const QStringList &args, const QString &workFolder)>;
 ProcessStarter &labelToolStarter();    // QProcess::startDetached unless a test replaced it
 
-// Writes dymo.bat, then starts the label tool once per row, the row's arguments as an argument
-// list, in the work folder, without waiting. Returns false with a message for the user when the
-// file cannot be written or the tool cannot be found or started.
+// Writes dymo.bat, then starts the label tool once for all rows (batchArguments) in the work
+// folder, without waiting. Returns false with a message for the user, before anything is written,
+// when a row asks for more than kMaxLabelCopies labels or the batch is too long for one command
+// line; afterwards when the file cannot be written or the tool cannot be found or started.
 bool printLabels(const LabelSettings &s, const QList<LabelRow> &rows, const QString &workFolder,
                  const QString &programFolder, QString *error);
 

@@ -7,6 +7,8 @@
 #include "comm/MailSend.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 using namespace comm;
 using testsupport::SmtpTestServer;
@@ -71,6 +73,59 @@ TEST(MailMessage, LineBreaksInHeadersAreRefused)
     }
 }
 
+TEST(MailMessage, DateHeaderIsRfc5322InTheTimesOwnZone)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        QTimeZone zone;
+        const char *header;
+    } cases[] = {
+        {{2026, 12, 13}, {15, 58, 10}, QTimeZone::utc(), "Sun, 13 Dec 2026 15:58:10 +0000"},
+        {{2026, 12, 13}, {15, 58, 10}, QTimeZone(3600), "Sun, 13 Dec 2026 15:58:10 +0100"},
+        {{2026, 7, 1}, {0, 0, 0}, QTimeZone(5 * 3600 + 45 * 60), "Wed, 01 Jul 2026 00:00:00 +0545"},
+        {{2026, 1, 3}, {23, 59, 59}, QTimeZone(-(3 * 3600 + 30 * 60)), "Sat, 03 Jan 2026 23:59:59 -0330"},
+        {{2027, 2, 28}, {9, 5, 0}, QTimeZone(-10 * 3600), "Sun, 28 Feb 2027 09:05:00 -1000"},
+    };
+    // Day and month names stay English under the program's Hungarian locale.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    for (const Case &c : cases) EXPECT_EQ(rfc5322Date(QDateTime(c.date, c.time, c.zone)).toStdString(), c.header);
+    QLocale::setDefault(saved);
+}
+
+TEST(SmtpSecurity, ALoginLeavesThisMachineOnlyEncrypted)
+{
+    struct Case {
+        const char *host;
+        int port;
+        const char *user;
+        SmtpSecurity expected;
+    } cases[] = {
+        {"smtp.pelda.hu", 25, "bolt", SmtpSecurity::StartTlsRequired},
+        {"smtp.pelda.hu", 587, "bolt", SmtpSecurity::StartTlsRequired},
+        {"192.0.2.7", 25, "bolt", SmtpSecurity::StartTlsRequired},
+        {"smtp.pelda.hu", 465, "bolt", SmtpSecurity::Smtps},
+        {"smtp.pelda.hu", 465, "", SmtpSecurity::Smtps},
+        {"smtp.pelda.hu", 25, "", SmtpSecurity::StartTlsIfOffered},
+        // This machine: nothing lies between, a local relay may offer no TLS.
+        {"127.0.0.1", 25, "bolt", SmtpSecurity::StartTlsIfOffered},
+        {"127.8.9.10", 25, "bolt", SmtpSecurity::StartTlsIfOffered},
+        {" LocalHost. ", 25, "bolt", SmtpSecurity::StartTlsIfOffered},
+        {"::1", 25, "bolt", SmtpSecurity::StartTlsIfOffered},
+        {"[::1]", 25, "bolt", SmtpSecurity::StartTlsIfOffered},
+        {"::ffff:127.0.0.1", 25, "bolt", SmtpSecurity::StartTlsIfOffered},
+        // Names that only look local are not trusted.
+        {"localhost.pelda.hu", 25, "bolt", SmtpSecurity::StartTlsRequired},
+        {"127.0.0.1.pelda.hu", 25, "bolt", SmtpSecurity::StartTlsRequired},
+        {"128.0.0.1", 25, "bolt", SmtpSecurity::StartTlsRequired},
+        {"::2", 25, "bolt", SmtpSecurity::StartTlsRequired},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(smtpSecurity(QString::fromLatin1(c.host), c.port, QString::fromLatin1(c.user)), c.expected)
+            << c.host << ':' << c.port << ' ' << c.user;
+}
+
 TEST(DesktopMail, EveryValueIsOneArgument)
 {
     const QStringList args = desktopMailArguments({"a@b.hu", "Html küldés", "Html küldés; rm -rf ~", "/tmp/x y.htm"});
@@ -122,6 +177,12 @@ TEST_F(MailLoopback, TwoRecipientsGetTheUtf8BodyAndTheAttachmentBytes)
     EXPECT_EQ(m["mail_from"].toString(), "bolt@pelda.hu");
     EXPECT_EQ(m["subject"].toString().toStdString(), "Árajánlat – őszi ütemezés");
     EXPECT_EQ(m["from"].toString().toStdString(), "Saját Bolt <bolt@pelda.hu>");
+    // The Date header as a mail reader parses it: the moment of sending.
+    static const QRegularExpression date(
+        QStringLiteral(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4}$)"));
+    EXPECT_TRUE(date.match(m["date"].toString()).hasMatch()) << m["date"].toString().toStdString();
+    ASSERT_TRUE(m["date_epoch"].isDouble()) << m["date"].toString().toStdString();
+    EXPECT_NEAR(m["date_epoch"].toDouble(), QDateTime::currentSecsSinceEpoch(), 120);
     EXPECT_EQ(m["body_charset"].toString(), "utf-8");
     EXPECT_EQ(m["body"].toString().toStdString(), "Tisztelt Ügyfél!\r\nÁrvíztűrő tükörfúrógép: ŐŰőű\r\n.\r\n..pont\r\n");
     const QJsonArray att = m["attachments"].toArray();
@@ -202,4 +263,25 @@ TEST_F(MailLoopback, ClosedPortSaysWhyAndTheRetrySendsOneMessage)
     const QList<QJsonObject> got = smtp.messages();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got.first()["body"].toString().toStdString(), "egyszer\r\n");
+}
+
+// A server on another address of this machine stands for a remote one that offers no STARTTLS.
+TEST_F(MailLoopback, ALoginIsNotSentInClearToAServerWithoutStartTls)
+{
+    const QString address = testsupport::nonLoopbackAddress();
+    if (address.isEmpty()) GTEST_SKIP() << "this machine has no address outside loopback";
+    SmtpTestServer smtp({.host = address});
+    ASSERT_TRUE(smtp.error.isEmpty()) << smtp.error.toStdString();
+    SmtpServer server = serverFor(smtp, "bolt", "titok");
+    server.host = address;
+    const MailDraft draft{"a@pelda.hu", "Tárgy", "egyszer", {}};
+    EXPECT_FALSE(SendMailFlow(draft, server, sender));
+    EXPECT_EQ(user.texts("error"), QStringList{mailFailureText(plainLoginRefusedText())});
+    EXPECT_TRUE(smtp.messages().isEmpty());
+
+    // Without a login there is nothing to protect: the same server takes the message.
+    server.username.clear();
+    server.password.clear();
+    ASSERT_TRUE(SendMailFlow(draft, server, sender)) << user.texts().join('|').toStdString();
+    EXPECT_EQ(smtp.messages().size(), 1);
 }

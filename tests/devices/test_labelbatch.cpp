@@ -196,7 +196,7 @@ TEST(LabelPrint, RefusalsComeInOrder)
     for (const Case &c : cases) EXPECT_EQ(refusalText(checkLabelPrint(c.sum, c.printer, c.file)), c.text) << c.sum;
 }
 
-TEST_F(LabelBatchTest, PrintingWritesTheFileAndStartsEachJobAsAnArgumentList)
+TEST_F(LabelBatchTest, PrintingWritesTheFileAndStartsOneRunWithTheRowsInOrder)
 {
     QTemporaryDir program;
     QFile tool(program.filePath(QStringLiteral("tagjet")));
@@ -215,18 +215,49 @@ TEST_F(LabelBatchTest, PrintingWritesTheFileAndStartsEachJobAsAnArgumentList)
     const QList<LabelRow> rows = withLegacyRemark(itemLabelRows(db(), QStringLiteral("cikkszam"), false, kPrice, kOwner));
     QString error;
     EXPECT_TRUE(printLabels(s, rows, folder(), program.path(), &error)) << error.toStdString();
+
+    // A count above the limit stops the whole batch before the file or the tool is touched.
+    QList<LabelRow> tooMany = rows;
+    tooMany[1].count = kMaxLabelCopies + 1;
+    EXPECT_FALSE(printLabels(s, tooMany, folder(), program.path(), &error));
+    EXPECT_EQ(error, QStringLiteral("B200: 1000 címke egy sorban.\r\nA címkék száma legfeljebb 999 lehet. Javítsa a sor címkeszámát."));
     labelToolStarter() = saved;
 
     QFile bat(folder() + QStringLiteral("/dymo.bat"));
     ASSERT_TRUE(bat.open(QIODevice::ReadOnly));
     EXPECT_EQ(bat.readAll(), labelBatch(s, rows));
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("dymo.bat*")}, QDir::Files | QDir::Hidden), QStringList{"dymo.bat"});
-    ASSERT_EQ(starts.size(), 3);
+    ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].program, program.filePath(QStringLiteral("tagjet")));
     EXPECT_EQ(starts[0].folder, folder());
-    EXPECT_EQ(starts[0].args, QStringList({"/printer", "P", "/tray", "0", "/copies", "2", "/objdata", "cikkszam=A100", "/objdata",
-                                           "cikkszam_nev=Csavar", "/objdata", "megjegyzes=Első sor  második", "/w/c.lwl"}));
-    EXPECT_EQ(starts[2].args[9], QStringLiteral("cikkszam_nev=Csavar \"M6\" 100%"));
+    QList<QStringList> jobs{{}};
+    for (const QString &a : starts[0].args) {
+        if (a == QLatin1String("/next")) jobs.append(QStringList());
+        else jobs.last() << a;
+    }
+    ASSERT_EQ(jobs.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(jobs[i], labelArguments(s, rows[i]));
+    EXPECT_EQ(jobs[0], QStringList({"/printer", "P", "/tray", "0", "/copies", "2", "/objdata", "cikkszam=A100", "/objdata",
+                                    "cikkszam_nev=Csavar", "/objdata", "megjegyzes=Első sor  második", "/w/c.lwl"}));
+    EXPECT_EQ(jobs[2][9], QStringLiteral("cikkszam_nev=Csavar \"M6\" 100%"));
+}
+
+// The program's limit is the tool's: the largest count it lets through prints, one more is refused.
+TEST(LabelPrint, TheLabelToolTakesTheProgramsLimitAndNoMore)
+{
+    QTemporaryDir dir;
+    for (const int copies : {kMaxLabelCopies, kMaxLabelCopies + 1}) {
+        const QString record = dir.filePath(QStringLiteral("calls%1.txt").arg(copies));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAGJET_ENGINE"), QStringLiteral("record:") + record);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TAGJET_EXE), {QStringLiteral("/copies"), QString::number(copies)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const bool allowed = copies <= kMaxLabelCopies;
+        EXPECT_EQ(p.exitCode() == 0, allowed) << copies;
+        EXPECT_EQ(QFile::exists(record), allowed) << copies;
+    }
 }
 
 TEST_F(LabelBatchTest, MissingLabelToolIsReportedAfterTheFileIsWritten)
@@ -270,4 +301,39 @@ TEST_F(LabelBatchTest, HostileItemNamesArePrintedAndRunNothing)
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/x")));
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/y")));
     EXPECT_TRUE(QDir::home().exists());
+}
+
+// The whole path with the real tool to a PDF file: 11 labels of 4 rows are 11 pages, in row order.
+TEST_F(LabelBatchTest, RowsOfOneBatchGoToOnePdfInTheirOrder)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is needed";
+    ExecSql(QStringLiteral("UPDATE cikkszam SET vkod = CASE cikkszam WHEN 'A100' THEN 2 WHEN 'B200' THEN 4 WHEN 'C300' THEN 3 "
+                           "WHEN 'D400' THEN 2 ELSE 0 END"));
+    const QString pdf = folder() + QStringLiteral("/cimkek.pdf");
+    const LabelSettings s = settings(pdf, testsupport::sourcePath(QStringLiteral("data/cimke.lwl")), {0});
+    qunsetenv("TAGJET_ENGINE");
+    QString error;
+    ASSERT_TRUE(printLabels(s, itemLabelRows(db(), QString(), false, kPrice, kOwner), folder(),
+                            QFileInfo(QStringLiteral(TAGJET_EXE)).absolutePath(), &error))
+        << error.toStdString();
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(pdf) && t.elapsed() < 60000) QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           11"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    QStringList codes;
+    for (const QString &page : pages) codes << page.simplified();
+    EXPECT_EQ(codes, QStringList({"A100", "A100", "B200", "B200", "B200", "B200", "C300", "C300", "C300", "D400", "D400"}));
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList{"cimkek.pdf"});
 }

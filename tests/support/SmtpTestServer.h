@@ -1,5 +1,5 @@
 #pragma once
-// A real SMTP server on loopback for the mail tests: tests/support/smtp_server.py (Debian's
+// A real SMTP server on loopback (or another address of this machine) for the mail tests: tests/support/smtp_server.py (Debian's
 // python3-aiosmtpd) on a free port, optionally with STARTTLS (a self-signed certificate made
 // with openssl for 127.0.0.1) and with a required login. Received messages come back decoded.
 #include "TestSupport.h"
@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,7 +23,25 @@ struct SmtpTestOptions {
     bool tls = false;
     QString user, password;   // a login is required when user is given
     int port = 0;             // 0: a free one
+    QString host;             // the address it listens on; empty: 127.0.0.1
 };
+
+// An address of this machine outside the loopback network, empty when it has none.
+inline QString nonLoopbackAddress()
+{
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0) return {};
+    QString found;
+    for (ifaddrs *i = list; i && found.isEmpty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {0};
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(i->ifa_addr)->sin_addr, text, sizeof text);
+        found = QString::fromLatin1(text);
+    }
+    ::freeifaddrs(list);
+    return found;
+}
 
 // A loopback port with no listener (free a moment ago).
 inline int closedPort()
@@ -62,6 +83,7 @@ public:
         }
         if (!o.user.isEmpty()) args << QStringLiteral("--auth") << o.user << o.password;
         if (o.port > 0) args << QStringLiteral("--port") << QString::number(o.port);
+        if (!o.host.isEmpty()) args << QStringLiteral("--host") << o.host;
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start(QStringLiteral("/usr/bin/python3"), args);
         if (!m_proc.waitForStarted(5000)) {

@@ -73,6 +73,10 @@ TEST(Tagjet, CommandLineGivesTheCallsInOrder)
          "printer\t/tray\nnumber\t1\t/copies\nprint\t1\tfalse\t0\n"},
         {"a switch given last is ignored", {"a.lwl", "/copies"}, "open\ta.lwl\nprint\t1\tfalse\t0\n"},
         {"a Qt option is data", {"-reverse", "/objdata", "-platform=x"}, "open\t-reverse\ntext\t-platform\tx\nprint\t1\tfalse\t0\n"},
+        {"jobs after /next print in order, each with its own switches",
+         {"/copies", "2", "/objdata", "cikkszam=A", "a.lwl", " /Next ", "/objdata", "cikkszam=B", "b.lwl"},
+         "open\ta.lwl\ntext\tcikkszam\tA\nprint\t2\tfalse\t0\nopen\tb.lwl\ntext\tcikkszam\tB\nprint\t1\tfalse\t0\n"},
+        {"/next as a switch's value is data", {"/objdata", "/next"}, "number\t1\t/next\nprint\t1\tfalse\t0\n"},
     };
     for (const CommandCase &c : cases) {
         QTemporaryDir dir;
@@ -96,6 +100,24 @@ TEST(Tagjet, StartUpFailuresAreReportedOnStandardOutput)
     EXPECT_EQ(noEngine.exitCode, 1);
     EXPECT_EQ(noEngine.out, QByteArray("Error: Cannot create the DymoAddIn."));
     EXPECT_FALSE(QFile::exists(record));
+}
+
+TEST(Tagjet, CopiesAboveTheLimitAreRefusedAndNothingPrints)
+{
+    const QList<QStringList> cases{
+        {"/copies", "2147483647", "a.lwl"},
+        {"/copies", "5", "a.lwl", "/next", "/copies", "1000", "a.lwl"},   // a later job stops the earlier ones too
+    };
+    for (const QStringList &args : cases) {
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("calls.txt"));
+        const ToolRun r = runTagjet(args, QStringLiteral("record:") + record);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("Hiba: a példányszám (/copies %1) túl nagy, egy címkéből legfeljebb "
+                                                           "999 példány nyomtatható. Semmi sem lett kinyomtatva.\n")
+                                                .arg(args.contains("1000") ? 1000 : 2147483647));
+        EXPECT_FALSE(QFile::exists(record)) << "no engine was started";
+    }
 }
 
 TEST(Tagjet, RealLabelToPdfScansBackAndShowsItsTexts)

@@ -96,13 +96,20 @@ TEST_F(LabelWindows, ItemWindowOpensOnTheItemAndPrintsTheCountedItems)
     EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 5"));
     EXPECT_FALSE(edit(w, 0, QStringLiteral("cikkszam"), QStringLiteral("X"))) << "the code is read-only";
     EXPECT_FALSE(edit(w, 0, QStringLiteral("cikkszam_nev"), QString(60, u'n')));
-    EXPECT_EQ(user.texts(QStringLiteral("error")), QStringList{"A szöveg legfeljebb 50 karakter lehet."});
+    EXPECT_FALSE(edit(w, 0, QStringLiteral("vkod"), kMaxLabelCopies + 1));
+    EXPECT_EQ(user.texts(QStringLiteral("error")),
+              QStringList({"A szöveg legfeljebb 50 karakter lehet.", "A címkék száma legfeljebb 999 lehet."}));
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM cikkszam WHERE cikkszam='A1'"), -1), 3);
 
+    // Both rows go to one run of the tool, in the list's order.
     w.print();
-    EXPECT_TRUE(user.texts(QStringLiteral("error")).size() == 1) << user.texts().join(u'|').toStdString();
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).size() == 2) << user.texts().join(u'|').toStdString();
     EXPECT_TRUE(batch().startsWith("tagjet /printer \"C\xEDmke\" /tray 0 /copies 3 /objdata \"cikkszam=A1\""));
-    ASSERT_EQ(starts.size(), 2);
-    EXPECT_EQ(starts[1].mid(4, 4), QStringList({"/copies", "2", "/objdata", "cikkszam=B2"}));
+    ASSERT_EQ(starts.size(), 1);
+    const qsizetype next = starts[0].indexOf(QStringLiteral("/next"));
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(starts[0].mid(4, 4), QStringList({"/copies", "3", "/objdata", "cikkszam=A1"}));
+    EXPECT_EQ(starts[0].mid(next + 5, 4), QStringList({"/copies", "2", "/objdata", "cikkszam=B2"}));
     EXPECT_EQ(testsupport::child<ListView>(w, "list")->currentKey().toString(), QStringLiteral("C3")) << "back on the row that was current";
 
     w.reset();
@@ -188,6 +195,16 @@ TEST_F(LabelWindows, DocumentWindowCountsPerLineAndResetsOnlyItsDocument)
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM mozgas_sorok WHERE mozgas=7 AND sor=1"), -1), 3);
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT vkod FROM mozgas_sorok WHERE mozgas=8"), -1), 0);
     EXPECT_EQ(testsupport::child<QLabel>(w, "stSum")->text(), QStringLiteral("Nyomtatandó cimkék száma: 4"));
+
+    // A line received in thousands gets as many labels when written: printing says which one.
+    EXPECT_FALSE(edit(w, 1, QStringLiteral("vkod"), 5000));
+    EXPECT_EQ(user.texts(QStringLiteral("error")).last(), QStringLiteral("A címkék száma legfeljebb 999 lehet."));
+    ExecSql(QStringLiteral("UPDATE mozgas_sorok SET db = 5000, vkod = 5000 WHERE mozgas = 7 AND sor = 2"));
+    starts.clear();
+    w.print();
+    EXPECT_EQ(user.texts(QStringLiteral("error")).last(),
+              QStringLiteral("A1: 5000 címke egy sorban.\r\nA címkék száma legfeljebb 999 lehet. Javítsa a sor címkeszámát."));
+    EXPECT_TRUE(starts.isEmpty());
 }
 
 TEST_F(LabelWindows, WarrantyWindowAppendsClearsAndRefusesWhatDoesNotFit)

@@ -24,11 +24,16 @@ qint32 atoiLike(const QString &text)
     return qint32(negative ? -value : value);
 }
 
-Job parseCommandLine(const QStringList &args)
+QList<Job> parseJobs(const QStringList &args)
 {
-    Job job;
+    QList<Job> jobs{Job()};
     for (int i = 0; i < args.size(); ++i) {
+        Job &job = jobs.last();
         const QString word = args[i].trimmed().toLower();
+        if (word == QLatin1String("/next")) {
+            jobs.append(Job());
+            continue;
+        }
         const bool isSwitch = word == QLatin1String("/printer") || word == QLatin1String("/tray")
                               || word == QLatin1String("/copies") || word == QLatin1String("/objdata");
         if (!isSwitch) {
@@ -42,7 +47,18 @@ Job parseCommandLine(const QStringList &args)
         else if (word == QLatin1String("/copies")) job.copies = atoiLike(value);
         else job.objectData << value;
     }
-    return job;
+    return jobs;
+}
+
+QString copiesRefusal(const QList<Job> &jobs)
+{
+    for (const Job &job : jobs)
+        if (job.copies > kMaxCopies)
+            return QStringLiteral("Hiba: a példányszám (/copies %1) túl nagy, egy címkéből legfeljebb %2 példány nyomtatható. "
+                                  "Semmi sem lett kinyomtatva.\n")
+                .arg(job.copies)
+                .arg(kMaxCopies);
+    return {};
 }
 
 ObjectData splitObjectData(const QString &entry)

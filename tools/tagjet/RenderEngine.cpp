@@ -100,8 +100,19 @@ void drawBarcode(QPainter &p, const LabelObject &o, const QRectF &box)
     ZBarcode_Delete(s);
 }
 
+// One document being written: a PDF file or a printer job, open from its first page to finish().
+struct Output {
+    QString target;
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QPagedPaintDevice> device;
+    QPainter painter;
+    QPageLayout layout;
+};
+
 class RenderEngine : public LabelEngine {
 public:
+    ~RenderEngine() override { finish(); }
+
     bool selectPrinter(const QString &name) override
     {
         m_printer = name;
@@ -136,48 +147,81 @@ public:
                              QPageSize::Millimeter, QStringLiteral("Címke"), QPageSize::ExactMatch);
         const QPageLayout layout(page, size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
                                  QMarginsF(0, 0, 0, 0));
-        if (m_printer.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-            // Written beside the target and renamed into place when whole.
-            QSaveFile file(m_printer);
-            if (!file.open(QIODevice::WriteOnly)) return false;
-            QPdfWriter pdf(&file);
-            pdf.setResolution(600);
-            pdf.setCreator(QStringLiteral("tagjet"));
-            pdf.setPageLayout(layout);
-            if (!paint(pdf, copies, [&] { return pdf.newPage(); })) return false;
-            return file.commit();
+        if (m_out && m_out->target != m_printer) finish();
+        bool first = false;
+        if (!m_out) {
+            if (!begin(layout)) return false;
+            first = true;
         }
-        const QPrinterInfo info = m_printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_printer);
-        if (info.isNull()) return false;
-        QPrinter printer(info, QPrinter::HighResolution);
-        printer.setDocName(QStringLiteral("tagjet"));
-        printer.setFullPage(true);
-        printer.setPageLayout(layout);
-        return paint(printer, copies, [&] { return printer.newPage(); });
+        QPagedPaintDevice &device = *m_out->device;
+        for (qint32 i = 0; i < copies; ++i) {
+            if (!first || i > 0) {
+                // A label of another size starts its own page size.
+                if (!(m_out->layout == layout)) {
+                    device.setPageLayout(layout);
+                    m_out->layout = layout;
+                }
+                if (!device.newPage()) return false;
+            }
+            paint(m_out->painter, device);
+        }
+        return true;
+    }
+
+    bool finish() override
+    {
+        if (!m_out) return true;
+        std::unique_ptr<Output> out = std::move(m_out);
+        bool ok = out->painter.end();
+        out->device.reset();
+        if (out->file) ok = ok && out->file->commit();
+        return ok;
     }
 
 private:
-    template <typename NewPage>
-    bool paint(QPagedPaintDevice &device, qint32 copies, NewPage newPage)
+    bool begin(const QPageLayout &layout)
     {
-        QPainter p;
-        if (!p.begin(&device)) return false;
-        p.setRenderHint(QPainter::Antialiasing, false);     // crisp bar edges
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        const Mm mm{device.logicalDpiX() / 25.4};
-        for (qint32 i = 0; i < copies; ++i) {
-            if (i > 0 && !newPage()) return false;
-            for (const LabelObject &o : m_label.objects) {
-                if (o.kind == LabelObject::Barcode) drawBarcode(p, o, mm(o.rect));
-                else drawText(p, o, mm(o.rect));
-            }
+        auto out = std::make_unique<Output>();
+        out->target = m_printer;
+        out->layout = layout;
+        if (m_printer.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            // Written beside the target and renamed into place when whole.
+            out->file = std::make_unique<QSaveFile>(m_printer);
+            if (!out->file->open(QIODevice::WriteOnly)) return false;
+            auto pdf = std::make_unique<QPdfWriter>(out->file.get());
+            pdf->setResolution(600);
+            pdf->setCreator(QStringLiteral("tagjet"));
+            pdf->setPageLayout(layout);
+            out->device = std::move(pdf);
+        } else {
+            const QPrinterInfo info = m_printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_printer);
+            if (info.isNull()) return false;
+            auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+            printer->setDocName(QStringLiteral("tagjet"));
+            printer->setFullPage(true);
+            printer->setPageLayout(layout);
+            out->device = std::move(printer);
         }
-        return p.end();
+        if (!out->painter.begin(out->device.get())) return false;
+        out->painter.setRenderHint(QPainter::Antialiasing, false);     // crisp bar edges
+        out->painter.setRenderHint(QPainter::TextAntialiasing, true);
+        m_out = std::move(out);
+        return true;
+    }
+
+    void paint(QPainter &p, const QPagedPaintDevice &device) const
+    {
+        const Mm mm{device.logicalDpiX() / 25.4};
+        for (const LabelObject &o : m_label.objects) {
+            if (o.kind == LabelObject::Barcode) drawBarcode(p, o, mm(o.rect));
+            else drawText(p, o, mm(o.rect));
+        }
     }
 
     QString m_printer;
     LabelTemplate m_label;
     bool m_loaded = false;
+    std::unique_ptr<Output> m_out;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
-// tagjet: prints one label job. It reads only its command line; the label engine is chosen by
-// the environment variable TAGJET_ENGINE: "render" (the default) prints, "record:<file>" writes
-// the calls to a file for tests.
+// tagjet: prints one label job, or several in order. It reads only its command line; the label
+// engine is chosen by the environment variable TAGJET_ENGINE: "render" (the default) prints,
+// "record:<file>" writes the calls to a file for tests.
 #include "CommandLine.h"
 #include "LabelEngine.h"
 
@@ -23,6 +23,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // A count past the limit is a mistake, not a job: refused before anything prints.
+    const QList<Job> jobs = parseJobs(args);
+    if (const QString refusal = copiesRefusal(jobs); !refusal.isEmpty()) {
+        std::fputs(refusal.toUtf8().constData(), stdout);
+        return 2;
+    }
+
     // A label job shows no window: without a platform of its own it renders off screen.
     if (!recording && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
@@ -39,17 +46,19 @@ int main(int argc, char **argv)
         exitCode = 1;
     }
 
-    const Job job = parseCommandLine(args);
     if (engine) {
-        if (!job.printer.isEmpty()) engine->selectPrinter(job.printer);
-        if (!job.labelFile.isEmpty()) engine->open(job.labelFile);
-        qint32 number = 0;
-        for (const QString &entry : job.objectData) {
-            const ObjectData d = splitObjectData(entry);
-            if (!d.name.isEmpty()) engine->setText(d.name, d.text);
-            else engine->setTextByNumber(++number, d.text);
+        for (const Job &job : jobs) {
+            if (!job.printer.isEmpty()) engine->selectPrinter(job.printer);
+            if (!job.labelFile.isEmpty()) engine->open(job.labelFile);
+            qint32 number = 0;
+            for (const QString &entry : job.objectData) {
+                const ObjectData d = splitObjectData(entry);
+                if (!d.name.isEmpty()) engine->setText(d.name, d.text);
+                else engine->setTextByNumber(++number, d.text);
+            }
+            engine->print(job.copies, false, job.tray);
         }
-        engine->print(job.copies, false, job.tray);
+        engine->finish();
     }
     engine.reset();
     return exitCode;
