@@ -221,6 +221,11 @@ TEST_F(LabelBatchTest, PrintingWritesTheFileAndStartsOneRunWithTheRowsInOrder)
     tooMany[1].count = kMaxLabelCopies + 1;
     EXPECT_FALSE(printLabels(s, tooMany, folder(), program.path(), &error));
     EXPECT_EQ(error, QStringLiteral("B200: 1000 címke egy sorban.\r\nA címkék száma legfeljebb 999 lehet. Javítsa a sor címkeszámát."));
+    // So does a batch too long for one command line.
+    LabelRow wordy = rows[0];
+    wordy.values[6] = QString(4000, u'x');
+    EXPECT_FALSE(printLabels(s, QList<LabelRow>(300, wordy), folder(), program.path(), &error));
+    EXPECT_EQ(error, QStringLiteral("Egyszerre túl sok címkesor (300). Nyomtassa részletekben."));
     labelToolStarter() = saved;
 
     QFile bat(folder() + QStringLiteral("/dymo.bat"));

@@ -157,7 +157,7 @@ TEST(Tagjet, RealLabelToPdfScansBackAndShowsItsTexts)
     }
 }
 
-TEST(Tagjet, RealLabelGoesToANamedCupsQueueInTheLabelsPageSize)
+TEST(Tagjet, RealLabelsGoToANamedCupsQueueAsOneJobInTheLabelsPageSize)
 {
     if (tool(QStringLiteral("pdftoppm")).isEmpty() || tool(QStringLiteral("zbarimg")).isEmpty()
         || tool(QStringLiteral("pdfinfo")).isEmpty())
@@ -168,9 +168,12 @@ TEST(Tagjet, RealLabelGoesToANamedCupsQueueInTheLabelsPageSize)
     const QString outDir = testsupport::PrivateCups::outFolder();
     const QStringList before = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
+    // Two jobs of one run reach the queue as one job, in their order.
+    const QString label = testsupport::sourcePath(QStringLiteral("data/cimke.lwl"));
     const ToolRun r = runTagjet({QStringLiteral("/printer"), QStringLiteral("PDF"), QStringLiteral("/copies"), QStringLiteral("2"),
-                                 QStringLiteral("/objdata"), QStringLiteral("cikkszam=CUPS-01"),
-                                 testsupport::sourcePath(QStringLiteral("data/cimke.lwl"))},
+                                 QStringLiteral("/objdata"), QStringLiteral("cikkszam=CUPS-01"), label, QStringLiteral("/next"),
+                                 QStringLiteral("/printer"), QStringLiteral("PDF"), QStringLiteral("/objdata"),
+                                 QStringLiteral("cikkszam=CUPS-02"), label},
                                 QStringLiteral("render"), cups.server);
     ASSERT_EQ(r.exitCode, 0);
 
@@ -191,7 +194,7 @@ TEST(Tagjet, RealLabelGoesToANamedCupsQueueInTheLabelsPageSize)
         }
     }
     ASSERT_FALSE(job.isEmpty()) << "no job came out of the queue";
-    EXPECT_TRUE(info.contains("Pages:           2")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Pages:           3")) << info.toStdString();
     // 57 x 32 mm is 161.6 x 90.7 points, in either orientation.
     const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
     const QRegularExpressionMatch m = size.match(QString::fromLatin1(info));
@@ -202,12 +205,12 @@ TEST(Tagjet, RealLabelGoesToANamedCupsQueueInTheLabelsPageSize)
     EXPECT_NEAR(b, 161.6, 2);
 
     QTemporaryDir dir;
-    runTool(tool(QStringLiteral("pdftoppm")), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-f"),
-                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), job,
+    runTool(tool(QStringLiteral("pdftoppm")), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), job,
                                                dir.filePath(QStringLiteral("lap"))});
-    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("lap*.png")});
-    ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(runTool(tool(QStringLiteral("zbarimg")), {QStringLiteral("-q"), dir.filePath(pages[0])}).trimmed(),
-              QByteArray("CODE-128:CUPS-01"));
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("lap*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pages.size(), 3);
+    QList<QByteArray> scanned;
+    for (const QString &page : pages) scanned << runTool(tool(QStringLiteral("zbarimg")), {QStringLiteral("-q"), dir.filePath(page)}).trimmed();
+    EXPECT_EQ(scanned, QList<QByteArray>({"CODE-128:CUPS-01", "CODE-128:CUPS-01", "CODE-128:CUPS-02"}));
     QFile::remove(job);
 }
