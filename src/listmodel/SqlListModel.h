@@ -195,6 +195,7 @@ private:
     Collation textCollation(const QString &field) const;
     QList<OrderPart> makeOrderParts() const;
     const QList<OrderPart> &orderParts() const { return m_parts; }
+    QString collatedExpr(const OrderPart &p) const;
     QString orderBy(bool reversed = false) const;
     QString whereClause(const QStringList &extra) const;
     void rebuildSelect();
