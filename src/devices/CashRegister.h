@@ -4,13 +4,13 @@
 // text files in the Micra folder under the program folder; the formats are fixed byte for byte.
 //
 // A sales record names its item by the PLU number of field 6. The numbers mean what the register's
-// last upload made them mean: every upload leaves its PLU -> item code list beside the register
-// (several registers may share one database, each with the list it was given), and an upload books
+// last upload made them mean: each upload keeps the PLU -> item code list it gave that register
+// (several registers may share one database, each selling by its own list), and an upload books
 // the sales still waiting in the register before it renumbers. A record whose PLU names no item is
 // not booked on another one: it is set aside for the user.
 #include <QByteArray>
-#include <QHash>
 #include <QDate>
+#include <QHash>
 #include <QLibrary>
 #include <QList>
 #include <QSqlDatabase>
@@ -147,7 +147,9 @@ struct BookingResult {
 
 // Books each receipt as a posted delivery note in one transaction of its own (header, lines,
 // totals, posting, cash box entry, the receipt's key), so a crash leaves every receipt whole or
-// absent. progress(done, total) runs after each receipt. Throws DbError.
+// absent. A receipt whose key is booked from this same file is skipped; from another file it is
+// set aside, as are records whose PLU names no item. progress(done, total) runs after each
+// receipt. Throws DbError.
 BookingResult BookSales(const QSqlDatabase &d, const TBeall &s, const SalesDelivery &delivery,
                         const QDate &today = QDate::currentDate(),
                         const std::function<void(int, int)> &progress = {});
