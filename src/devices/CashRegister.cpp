@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <QUuid>
 #include <cmath>
 
 namespace devices {
@@ -166,6 +168,7 @@ QList<SalesRecord> ParseSalesFile(const QByteArray &bytes)
         r.plu = SalesInteger(field(6));
         r.db = SalesDecimal(field(7));
         r.amount = SalesDecimal(field(8));
+        r.line = line;
         out.append(r);
     }
     return out;
@@ -191,55 +194,154 @@ QList<SalesReceipt> GroupReceipts(const QList<SalesRecord> &records)
 
 QString RegisterRemark() { return QStringLiteral("Pénztárgép"); }
 
-BookingResult BookSales(const QSqlDatabase &d, const TBeall &s, const QList<SalesReceipt> &receipts, const QDate &today,
+SalesDelivery ReadDelivery(const QByteArray &file, const QString &registerId, const std::optional<PluMap> &plu)
+{
+    return {registerId, QCryptographicHash::hash(file, QCryptographicHash::Sha1).toHex(), plu,
+            GroupReceipts(ParseSalesFile(file))};
+}
+
+QByteArray ReceiptKey(const QString &registerId, const SalesReceipt &receipt, int occurrence)
+{
+    // Parsed values, not the bytes: the same receipt read with other line ends is the same.
+    QByteArray text = registerId.toUtf8();
+    for (const SalesRecord &r : receipt.records)
+        text += '|' + QByteArray::number(r.closure) + '/' + QByteArray::number(r.receipt) + '/' + QByteArray::number(r.sor)
+            + '/' + QByteArray::number(r.plu) + '/' + QByteArray::number(r.db, 'g', 15) + '/'
+            + QByteArray::number(r.amount, 'g', 15);
+    text += '#' + QByteArray::number(occurrence);
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex();
+}
+
+namespace {
+
+struct SoldItem {
+    QString cikkszam;
+    double kiskerAr = 0, nyilvAr = 0;
+};
+
+// The item a PLU meant on this register; none when it names no item.
+std::optional<SoldItem> soldItem(const QSqlDatabase &d, const SalesDelivery &delivery, int plu)
+{
+    QSqlQuery q;
+    if (delivery.plu) {
+        const auto code = delivery.plu->constFind(plu);
+        if (code == delivery.plu->cend()) return std::nullopt;
+        q = store::run(d, QStringLiteral("SELECT cikkszam, kisker_ar, nyilv_ar FROM cikkszam WHERE cikkszam = ?"), {*code});
+    } else {
+        q = store::run(d, QStringLiteral("SELECT cikkszam, kisker_ar, nyilv_ar FROM cikkszam "
+                                         "WHERE sorszam = ? AND sorszam > 0 ORDER BY cikkszam"), {plu});
+    }
+    if (!q.next()) return std::nullopt;
+    return SoldItem{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+}
+
+void setAside(BookingResult &r, const QString &why, const QList<SalesRecord> &records)
+{
+    // A remark line is skipped when the file is read as sales, so the kept file can be booked later.
+    r.setAside += "# " + base::toWindows1250(why) + kCrLf;
+    for (const SalesRecord &rec : records) r.setAside += rec.line + kCrLf;
+}
+
+} // namespace
+
+BookingResult BookSales(const QSqlDatabase &d, const TBeall &s, const SalesDelivery &delivery, const QDate &today,
                         const std::function<void(int, int)> &progress)
 {
     BookingResult result;
-    QHash<QString, int> seen;
+    QHash<QByteArray, int> seen;   // receipt key -> equal receipts before it in this file
+    const QList<SalesReceipt> &receipts = delivery.receipts;
     for (int i = 0; i < receipts.size(); ++i) {
         const SalesReceipt &receipt = receipts.at(i);
-        const int occurrence = ++seen[receipt.reference];
+        // Equal receipts in one file are told apart by their order.
+        const QByteArray first = ReceiptKey(delivery.registerId, receipt, 0);
+        const int occurrence = seen[first]++;
+        const QByteArray key = occurrence == 0 ? first : ReceiptKey(delivery.registerId, receipt, occurrence);
+
+        struct Line { int sor; SoldItem item; double ar, db; };
+        QList<Line> lines;
+        QList<SalesRecord> unknown;
+        QSet<int> used;
+        for (const SalesRecord &r : receipt.records) {
+            const std::optional<SoldItem> sold = soldItem(d, delivery, r.plu);
+            if (!sold) {
+                unknown << r;
+                continue;
+            }
+            // The line key is (document, sor): a repeated or unreadable line number must not
+            // make the receipt unbookable for good.
+            int sor = r.sor;
+            while (used.contains(sor)) ++sor;
+            used.insert(sor);
+            lines.append({sor, *sold, r.db == 0 ? 0.0 : r.amount / r.db, r.db});
+        }
         store::Transaction tx(d);
-        const int booked = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM mozgas WHERE prntip = 'S' AND bizonylat = ? "
-                                                    "AND megjegyzes = ?"), 0, {receipt.reference, RegisterRemark()});
-        if (booked >= occurrence) {
-            result.skipped << receipt.reference;
+        QString bookedFrom;
+        int bookedAs = 0;
+        {
+            QSqlQuery q = store::run(d, QStringLiteral("SELECT fajl, mozgas FROM pgepnyugta WHERE kulcs = ?"),
+                                     {QString::fromLatin1(key)});
+            if (q.next()) {
+                bookedFrom = q.value(0).toString();
+                bookedAs = q.value(1).toInt();
+            }
+        }
+        // Booked from another file: a register reset to an equal receipt, or sales handed over twice.
+        // Only the user can tell, so the receipt is kept for them, not booked and not dropped.
+        if (!bookedFrom.isEmpty() && bookedFrom.toLatin1() != delivery.fileHash) {
+            result.doubtful << receipt.reference;
+            setAside(result, QStringLiteral("%1 — egy korábbi letöltésből ugyanez a nyugta már könyvelve (mozgás %2)")
+                                 .arg(receipt.reference).arg(bookedAs), receipt.records);
         } else {
-            struct Line { int sor; QString cikkszam; double ar, kiskerAr, nyilvAr, db; };
-            QList<Line> lines;
-            QSet<int> used;
-            for (const SalesRecord &r : receipt.records) {
-                QSqlQuery q = store::run(d, QStringLiteral("SELECT cikkszam, kisker_ar, nyilv_ar FROM cikkszam "
-                                                           "WHERE sorszam = ? AND sorszam > 0 ORDER BY cikkszam"), {r.plu});
-                if (!q.next()) {
-                    result.unknown << QStringLiteral("%1, %2. sor: PLU %3, %4 db, %5 Ft")
-                                          .arg(receipt.reference).arg(r.sor).arg(r.plu).arg(number(r.db), number(r.amount));
-                    continue;
-                }
-                // The line key is (document, sor): a repeated or unreadable line number must not
-                // make the receipt unbookable for good.
-                int sor = r.sor;
-                while (used.contains(sor)) ++sor;
-                used.insert(sor);
-                lines.append({sor, q.value(0).toString(), r.db == 0 ? 0.0 : r.amount / r.db, q.value(1).toDouble(),
-                              q.value(2).toDouble(), r.db});
+            for (const SalesRecord &r : unknown) {
+                const QString text = QStringLiteral("%1, %2. sor: PLU %3, %4 db, %5 Ft")
+                                         .arg(receipt.reference).arg(r.sor).arg(r.plu).arg(number(r.db), number(r.amount));
+                result.unknown << text;
+                setAside(result, QStringLiteral("%1 — a PLU szám egyik cikknek sincs kiosztva").arg(text), {r});
             }
-            if (!lines.isEmpty()) {
-                const int id = movements::CreateDocumentHeader(d, QStringLiteral("S"), RegisterRemark(), s.gyorsugyfel,
-                                                               receipt.reference, today);
-                for (const Line &l : lines)
-                    movements::AppendDocumentLine(d, id, l.sor, l.cikkszam, l.ar, l.kiskerAr, l.nyilvAr, l.db);
-                movements::RecomputeDocumentTotals(d, id);
-                store::run(d, QStringLiteral("UPDATE mozgas SET konyvelve = 'I' WHERE mozgas = ?"), {id});
-                store::ApplyHeaderHook(d, id);
-                movements::PostDocument(d, s, QStringLiteral("S"), id, false);
-                tx.commit();
-                result.documents << id;
-            }
+        }
+        if (!bookedFrom.isEmpty()) {
+            if (bookedFrom.toLatin1() == delivery.fileHash) result.skipped << receipt.reference;
+        } else if (!lines.isEmpty()) {
+            const int id = movements::CreateDocumentHeader(d, QStringLiteral("S"), RegisterRemark(), s.gyorsugyfel,
+                                                           receipt.reference, today);
+            for (const Line &l : lines)
+                movements::AppendDocumentLine(d, id, l.sor, l.item.cikkszam, l.ar, l.item.kiskerAr, l.item.nyilvAr, l.db);
+            movements::RecomputeDocumentTotals(d, id);
+            store::run(d, QStringLiteral("UPDATE mozgas SET konyvelve = 'I' WHERE mozgas = ?"), {id});
+            store::ApplyHeaderHook(d, id);
+            movements::PostDocument(d, s, QStringLiteral("S"), id, false);
+            store::run(d, QStringLiteral("INSERT INTO pgepnyugta (kulcs, fajl, mozgas) VALUES (?, ?, ?)"),
+                       {QString::fromLatin1(key), QString::fromLatin1(delivery.fileHash), id});
+            tx.commit();
+            result.documents << id;
         }
         if (progress) progress(i + 1, int(receipts.size()));
     }
     return result;
+}
+
+// ---- the register link
+
+QString RegisterId(const QString &micraFolder)
+{
+    const QString path = micraFile(micraFolder, "penztargep_azonosito.txt");
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString id = QString::fromLatin1(f.readAll()).trimmed();
+        if (!id.isEmpty()) return id;
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    WriteExchangeFile(path, id.toLatin1() + kCrLf);
+    return id;
+}
+
+std::optional<PluMap> ReadPluMap(const QSqlDatabase &d, const QString &registerId)
+{
+    PluMap map;
+    QSqlQuery q = store::run(d, QStringLiteral("SELECT plu, cikkszam FROM pgepplu WHERE pgep = ?"), {registerId});
+    while (q.next()) map.insert(q.value(0).toInt(), q.value(1).toString());
+    if (map.isEmpty()) return std::nullopt;
+    return map;
 }
 
 // ---- operations
@@ -278,6 +380,7 @@ UploadResult UploadArticles(const QSqlDatabase &d, RegisterLibrary &lib, const Q
     lib.dArtiMax(pathBytes(artiMax));
 
     QByteArray articles = RequestHeader();
+    PluMap sent;
     {
         QSqlQuery q = store::run(d, QStringLiteral("SELECT sorszam, pgepnev, pgepafa, pgepgyujto, cikkszam, kisker_ar "
                                                    "FROM cikkszam WHERE (torolve='N') AND (arlistaba='I') ORDER BY sorszam"));
@@ -290,6 +393,7 @@ UploadResult UploadArticles(const QSqlDatabase &d, RegisterLibrary &lib, const Q
             a.cikkszam = q.value(4).toString();
             a.kiskerAr = q.value(5).toDouble();
             articles += ArticleLine(a);
+            sent.insert(a.plu, a.cikkszam);
             ++r.items;
         }
     }
@@ -298,6 +402,15 @@ UploadResult UploadArticles(const QSqlDatabase &d, RegisterLibrary &lib, const Q
     WriteExchangeFile(in, articles);
     QFile::remove(out);
     r.status = RegisterStatus(lib.wcArtic(pathBytes(in), pathBytes(out)));
+    // After a refused upload the register still sells by the list it had.
+    if (r.status == 0) {
+        const QString id = RegisterId(micraFolder);
+        store::Transaction tx(d);
+        store::run(d, QStringLiteral("DELETE FROM pgepplu WHERE pgep = ?"), {id});
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+            store::run(d, QStringLiteral("INSERT INTO pgepplu (pgep, plu, cikkszam) VALUES (?, ?, ?)"), {id, it.key(), it.value()});
+        tx.commit();
+    }
     return r;
 }
 
@@ -315,6 +428,7 @@ void append(BookingResult &to, const BookingResult &from)
 {
     to.documents += from.documents;
     to.skipped += from.skipped;
+    to.doubtful += from.doubtful;
     to.unknown += from.unknown;
 }
 
@@ -322,6 +436,24 @@ void removeOrThrow(const QString &path)
 {
     if (QFile::exists(path) && !QFile::remove(path))
         throw DbError(QStringLiteral("A fájl nem törölhető: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+// Books an out file the register handed over and removes it; what is set aside goes to a kept
+// file first, named by the day and the out file, so a repeated run writes the same one again.
+void bookOutFile(const QSqlDatabase &d, const TBeall &s, const QString &micraFolder, const QString &out,
+                 const QDate &today, const std::function<void(int, int)> &progress, DownloadResult &r)
+{
+    const QString id = RegisterId(micraFolder);
+    const SalesDelivery delivery = ReadDelivery(readAll(out), id, ReadPluMap(d, id));
+    const BookingResult booked = BookSales(d, s, delivery, today, progress);
+    append(r.booking, booked);
+    if (!booked.setAside.isEmpty()) {
+        const QString kept = micraFile(micraFolder, "Nem_konyvelt_") + today.toString(QStringLiteral("yyyyMMdd")) + u'_'
+            + QString::fromLatin1(delivery.fileHash.left(8)) + QStringLiteral(".txt");
+        WriteExchangeFile(kept, booked.setAside);
+        r.keptFiles << kept;
+    }
+    removeOrThrow(out);
 }
 
 } // namespace
@@ -335,9 +467,8 @@ DownloadResult DownloadSales(const QSqlDatabase &d, const TBeall &s, RegisterLib
 
     // Sales handed over by a run that was cut off: the register no longer has them.
     if (QFileInfo(out).size() > 0) {
-        append(r.booking, BookSales(d, s, GroupReceipts(ParseSalesFile(readAll(out))), today, progress));
+        bookOutFile(d, s, micraFolder, out, today, progress, r);
         r.leftoverBooked = true;
-        removeOrThrow(out);
     }
 
     WriteExchangeFile(in, RequestHeader());
@@ -347,8 +478,20 @@ DownloadResult DownloadSales(const QSqlDatabase &d, const TBeall &s, RegisterLib
         QFile::remove(out);
         return r;
     }
-    append(r.booking, BookSales(d, s, GroupReceipts(ParseSalesFile(readAll(out))), today, progress));
-    removeOrThrow(out);
+    bookOutFile(d, s, micraFolder, out, today, progress, r);
+    return r;
+}
+
+PluUploadResult UploadPlu(const QSqlDatabase &d, const TBeall &s, RegisterLibrary &lib, const QString &micraFolder,
+                          const std::function<void()> &itemsNumbered, const QDate &today)
+{
+    PluUploadResult r;
+    r.download = DownloadSales(d, s, lib, micraFolder, today);
+    if (r.download.status != 0) return r;
+    NumberPluItems(d, s);
+    if (itemsNumbered) itemsNumbered();
+    r.upload = UploadArticles(d, lib, micraFolder);
+    r.uploaded = true;
     return r;
 }
 
@@ -359,13 +502,24 @@ QString SkippedMessage(const BookingResult &r)
         .arg(r.skipped.size()).arg(r.skipped.mid(0, 20).join(QStringLiteral(", ")));
 }
 
-QString UnknownPluMessage(const BookingResult &r)
+QString SetAsideMessage(const DownloadResult &r)
 {
-    if (r.unknown.isEmpty()) return {};
-    QStringList shown = r.unknown.mid(0, 30);
-    if (r.unknown.size() > shown.size()) shown << QStringLiteral("… és még %1 tétel").arg(r.unknown.size() - shown.size());
-    return QStringLiteral("A pénztárgép %1 eladási tétele olyan PLU számra hivatkozik, amely egyik cikknek sincs "
-                          "kiosztva; ezek nem lettek könyvelve:\n%2").arg(r.unknown.size()).arg(shown.join(u'\n'));
+    const BookingResult &b = r.booking;
+    if (r.keptFiles.isEmpty()) return {};
+    QStringList parts;
+    if (!b.unknown.isEmpty()) {
+        QStringList shown = b.unknown.mid(0, 30);
+        if (b.unknown.size() > shown.size()) shown << QStringLiteral("… és még %1 tétel").arg(b.unknown.size() - shown.size());
+        parts << QStringLiteral("%1 eladási tétel olyan PLU számra hivatkozik, amely egyik cikknek sincs kiosztva:\n%2")
+                     .arg(b.unknown.size()).arg(shown.join(u'\n'));
+    }
+    if (!b.doubtful.isEmpty())
+        parts << QStringLiteral("%1 nyugta pontosan egyezik egy korábbi letöltésből már könyvelt nyugtával:\n%2")
+                     .arg(b.doubtful.size()).arg(b.doubtful.mid(0, 20).join(QStringLiteral(", ")));
+    QStringList files;
+    for (const QString &f : r.keptFiles) files << QDir::toNativeSeparators(f);
+    return QStringLiteral("A pénztárgép alábbi eladásait nem könyveltem.\n\n%1\n\nAz eladásokat ebben a fájlban "
+                          "megőriztem:\n%2").arg(parts.join(QStringLiteral("\n\n")), files.join(u'\n'));
 }
 
 } // namespace devices

@@ -3,10 +3,14 @@
 // and the register's sales come back as posted delivery notes. The register's library works on
 // text files in the Micra folder under the program folder; the formats are fixed byte for byte.
 //
-// A sales record names its item by the PLU number of field 6, the number the upload gave the item
-// in sorszam. A record whose PLU no item carries is not booked; it is listed for the user.
+// A sales record names its item by the PLU number of field 6. The numbers mean what the register's
+// last upload made them mean: each upload keeps the PLU -> item code list it gave that register
+// (several registers may share one database, each selling by its own list), and an upload books
+// the sales still waiting in the register before it renumbers. A record whose PLU names no item is
+// not booked on another one: it is set aside for the user.
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QLibrary>
 #include <QList>
 #include <QSqlDatabase>
@@ -14,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 struct TBeall;
 
@@ -96,6 +101,7 @@ struct SalesRecord {
     int plu = 0;       // field 6
     double db = 0;     // field 7
     double amount = 0; // field 8
+    QByteArray line;   // as read, without its line end
 };
 
 // The kept records of a sales file in file order: field 1 exactly "$1" and field 5 exactly "0".
@@ -113,22 +119,50 @@ QString ReceiptReference(int receipt, int closure);
 // The remark of every document the download makes; it marks the documents as the register's.
 QString RegisterRemark();
 
+// PLU number -> item code, as an upload gave them to a register.
+using PluMap = QHash<int, QString>;
+
+// One handover of a register's sales, as booking needs it.
+struct SalesDelivery {
+    QString registerId;           // the register link that handed it over (see RegisterId)
+    QByteArray fileHash;          // the out file's bytes, hashed: a re-read of the same file is known
+    std::optional<PluMap> plu;    // the register's list; without one the items' sorszam decides
+    QList<SalesReceipt> receipts;
+};
+
+SalesDelivery ReadDelivery(const QByteArray &file, const QString &registerId, const std::optional<PluMap> &plu);
+
+// A receipt's identity: the register, its closure and receipt number, its lines, and how many
+// equal ones came before it in the same file. Receipt numbers alone repeat: a second register on
+// the same database, a replaced or reset register.
+QByteArray ReceiptKey(const QString &registerId, const SalesReceipt &receipt, int occurrence);
+
 struct BookingResult {
     QList<int> documents;       // new documents, in file order
-    QStringList skipped;        // references already booked
-    QStringList unknown;        // records whose PLU no item carries, one text each
+    QStringList skipped;        // booked from this same file already (a run cut off and repeated)
+    QStringList doubtful;       // a receipt equal to one booked from an earlier file: set aside
+    QStringList unknown;        // records whose PLU names no item, one text each: set aside
+    QByteArray setAside;        // the set-aside records as read, each after a remark line saying why
 };
 
 // Books each receipt as a posted delivery note in one transaction of its own (header, lines,
-// totals, posting, cash box entry), so a crash leaves every receipt whole or absent. A receipt
-// already booked is skipped: the k-th receipt of a reference in the file is booked only while
-// fewer than k register documents carry that reference (a receipt split by another one gives two
-// documents of one reference). progress(done, total) runs after each receipt. Throws DbError.
-BookingResult BookSales(const QSqlDatabase &d, const TBeall &s, const QList<SalesReceipt> &receipts,
+// totals, posting, cash box entry, the receipt's key), so a crash leaves every receipt whole or
+// absent. A receipt whose key is booked from this same file is skipped; from another file it is
+// set aside, as are records whose PLU names no item. progress(done, total) runs after each
+// receipt. Throws DbError.
+BookingResult BookSales(const QSqlDatabase &d, const TBeall &s, const SalesDelivery &delivery,
                         const QDate &today = QDate::currentDate(),
                         const std::function<void(int, int)> &progress = {});
 
-// ---- the two operations
+// ---- the register link
+
+// The identity of the register link of this Micra folder, made on first use. Throws DbError.
+QString RegisterId(const QString &micraFolder);
+
+// The PLU list of the register link's last successful upload; none before its first one.
+std::optional<PluMap> ReadPluMap(const QSqlDatabase &d, const QString &registerId);
+
+// ---- the operations
 
 struct UploadResult {
     int items = 0;    // PLU numbers given
@@ -140,26 +174,41 @@ struct UploadResult {
 int NumberPluItems(const QSqlDatabase &d, const TBeall &s);
 
 // The upload after the numbering: the two request files and their calls, the article file, the
-// out file removed, __WCArtic. Throws DbError when a file cannot be written.
+// out file removed, __WCArtic; on status 0 the list sent is kept as the register's PLU list.
+// Throws DbError when a file cannot be written.
 UploadResult UploadArticles(const QSqlDatabase &d, RegisterLibrary &lib, const QString &micraFolder);
 
 struct DownloadResult {
     int status = 0;            // status of __RSaPoExN (0 when not called because of a leftover failure)
     bool leftoverBooked = false;
     BookingResult booking;
+    QStringList keptFiles;     // where the set-aside records were written
 };
 
 // The download: a leftover out file of a run that was cut off is booked first; then the request,
 // an empty out file, __RSaPoExN and, on status 0, the booking. The out file is the only copy of
 // the sales once the register has handed them over, so it is removed only after every receipt in
-// it is booked; a failed status removes it unread (the register kept its journal). Throws DbError.
+// it is booked or written to a kept file ("Nem_konyvelt_…" in the Micra folder); a failed status
+// removes it unread (the register kept its journal). Throws DbError.
 DownloadResult DownloadSales(const QSqlDatabase &d, const TBeall &s, RegisterLibrary &lib, const QString &micraFolder,
                              const QDate &today = QDate::currentDate(),
                              const std::function<void(int, int)> &progress = {});
 
-// The messages after a download with status 0: receipts skipped, records not booked. Empty when
+struct PluUploadResult {
+    DownloadResult download;   // the sales waiting in the register, booked first
+    bool uploaded = false;     // false: the download failed, nothing was renumbered
+    UploadResult upload;
+};
+
+// The whole PLU upload: the waiting sales are downloaded and booked under the numbers they were
+// rung with, and only then are the items renumbered (itemsNumbered runs after) and sent. A failed
+// download stops it before the numbering. Throws DbError.
+PluUploadResult UploadPlu(const QSqlDatabase &d, const TBeall &s, RegisterLibrary &lib, const QString &micraFolder,
+                          const std::function<void()> &itemsNumbered = {}, const QDate &today = QDate::currentDate());
+
+// The messages after a download with status 0: receipts skipped, records set aside. Empty when
 // there is nothing to say.
 QString SkippedMessage(const BookingResult &r);
-QString UnknownPluMessage(const BookingResult &r);
+QString SetAsideMessage(const DownloadResult &r);
 
 } // namespace devices

@@ -17,7 +17,8 @@ const QList<CodeColumn> &itemCodeColumns()
 {
     static const QList<CodeColumn> columns{
         {"cikkszam", "cikkszam"},   {"cikkkarton", "cikkszam"}, {"cikkment", "cikkszam"}, {"leltarkorr", "cikkszam"},
-        {"mozgas_sorok", "cikkszam"}, {"cikkcsere", "cikk1"},     {"cikkcsere", "cikk2"},   {"vkod", "cikkszam"},
+        {"mozgas_sorok", "cikkszam"}, {"cikkcsere", "cikk1"},     {"cikkcsere", "cikk2"},   {"pgepplu", "cikkszam"},
+        {"vkod", "cikkszam"},
     };
     return columns;
 }

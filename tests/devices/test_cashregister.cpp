@@ -167,6 +167,12 @@ protected:
     }
 
     QString outFile() const { return QDir(micra).filePath(QStringLiteral("RSaPoExN.out")); }
+
+    // An out file as register reg handed it over, its items named by their sorszam.
+    static SalesDelivery delivery(const QByteArray &file, const QString &reg = QStringLiteral("R1"))
+    {
+        return ReadDelivery(file, reg, std::nullopt);
+    }
 };
 
 } // namespace
@@ -221,7 +227,7 @@ TEST_F(CashRegisterTest, ReceiptsBecomePostedDeliveryNotesWithTheirReferences)
     settings.gyorsugyfel = 4;
     const QByteArray file = record(3, 12, 1, 1, "2", "380") + record(3, 12, 2, 2, "0", "0")
         + record(3, 13, 1, 2, "1.5", "225,00");
-    const BookingResult r = BookSales(db(), settings, GroupReceipts(ParseSalesFile(file)), QDate(2024, 3, 15));
+    const BookingResult r = BookSales(db(), settings, delivery(file), QDate(2024, 3, 15));
     ASSERT_EQ(r.documents.size(), 2);
     EXPECT_TRUE(r.skipped.isEmpty() && r.unknown.isEmpty());
 
@@ -247,22 +253,51 @@ TEST_F(CashRegisterTest, ReceiptsBecomePostedDeliveryNotesWithTheirReferences)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton")), 3);
 }
 
-TEST_F(CashRegisterTest, SplitReceiptGivesThreeDocumentsAndNothingIsBookedTwice)
+TEST_F(CashRegisterTest, SplitReceiptGivesThreeDocumentsAndTheSameFileIsBookedOnce)
 {
     addPluItem("ALMA", 1, 10, 200, 120);
-    const QList<SalesReceipt> receipts = GroupReceipts(ParseSalesFile(
-        record(1, 5, 1, 1, "1", "200") + record(1, 6, 1, 1, "1", "200") + record(1, 5, 2, 1, "1", "200")));
-    EXPECT_EQ(BookSales(db(), settings, receipts).documents.size(), 3);
-    const BookingResult again = BookSales(db(), settings, receipts);
+    const QByteArray file = record(1, 5, 1, 1, "1", "200") + record(1, 6, 1, 1, "1", "200") + record(1, 5, 2, 1, "1", "200");
+    EXPECT_EQ(BookSales(db(), settings, delivery(file)).documents.size(), 3);
+    const BookingResult again = BookSales(db(), settings, delivery(file));
     EXPECT_TRUE(again.documents.isEmpty());
     EXPECT_EQ(again.skipped, (QStringList{"0005/0001", "0006/0001", "0005/0001"}));
+    EXPECT_TRUE(again.setAside.isEmpty()) << "a re-read of the same file is no news";
     EXPECT_EQ(SkippedMessage(again), "3 nyugta már könyvelve volt, ezeket kihagytam:\n0005/0001, 0006/0001, 0005/0001");
     EXPECT_DOUBLE_EQ(item("ALMA", "db"), 7);
+}
 
-    // A document typed by hand with the same reference is not the register's.
+TEST_F(CashRegisterTest, RepeatedReceiptNumbersAreToldApart)
+{
+    addPluItem("ALMA", 1, 100, 200, 120);
+    addPluItem("KORTE", 2, 100, 150, 90);
+    const QByteArray first = record(1, 1, 1, 1, "1", "200") + record(1, 2, 1, 2, "2", "300");
+    ASSERT_EQ(BookSales(db(), settings, delivery(first)).documents.size(), 2);
+
+    struct Case { const char *what; QByteArray file; const char *reg; int booked; QStringList doubtful; };
+    const Case cases[] = {
+        {"another register, the same receipts", first, "R2", 2, {}},
+        {"a reset register, the same numbers with other lines",
+         record(1, 1, 1, 2, "1", "150") + record(1, 2, 1, 1, "3", "600"), "R1", 2, {}},
+        {"equal receipts in one file, split by another",
+         record(1, 3, 1, 1, "1", "200") + record(1, 4, 1, 2, "1", "150") + record(1, 3, 1, 1, "1", "200"), "R1", 3, {}},
+        // It may be a reset register's twin or a file handed over twice: kept for the user to judge.
+        {"a receipt equal to one of an earlier file", record(1, 2, 1, 2, "2", "300") + record(1, 9, 1, 1, "1", "200"),
+         "R1", 1, {"0002/0001"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const BookingResult r = BookSales(db(), settings, delivery(c.file, QLatin1String(c.reg)));
+        EXPECT_EQ(r.documents.size(), c.booked);
+        EXPECT_EQ(r.doubtful, c.doubtful);
+        EXPECT_TRUE(r.skipped.isEmpty());
+        EXPECT_EQ(r.setAside.contains(record(1, 2, 1, 2, "2", "300")), !c.doubtful.isEmpty());
+    }
+    EXPECT_EQ(registerDocuments().size(), 10);
+
+    // A document typed by hand with a register's reference is not the register's.
     addDoc("S", {{"ALMA", 1, 200}});
     ExecSql(db(), QStringLiteral("UPDATE mozgas SET bizonylat = '0007/0001' WHERE megjegyzes IS NULL"));
-    EXPECT_EQ(BookSales(db(), settings, GroupReceipts(ParseSalesFile(record(1, 7, 1, 1, "1", "200")))).documents.size(), 1);
+    EXPECT_EQ(BookSales(db(), settings, delivery(record(1, 7, 1, 1, "1", "200"))).documents.size(), 1);
 }
 
 TEST_F(CashRegisterTest, UnknownPluIsListedAndTheRestOfTheReceiptBooked)
@@ -270,17 +305,46 @@ TEST_F(CashRegisterTest, UnknownPluIsListedAndTheRestOfTheReceiptBooked)
     addPluItem("ALMA", 1, 10, 200, 120);
     addItem("NEMARLISTAS", 10, 0);   // PLU -1 after an upload
     ExecSql(db(), QStringLiteral("UPDATE cikkszam SET sorszam = -1 WHERE cikkszam = 'NEMARLISTAS'"));
-    const BookingResult r = BookSales(db(), settings, GroupReceipts(ParseSalesFile(
+    const BookingResult r = BookSales(db(), settings, delivery(
         record(1, 1, 1, 1, "1", "200") + record(1, 1, 2, 77, "2", "50,5") + record(1, 2, 1, 0, "1", "10")
-        + record(1, 3, 1, 1, "1", "200") + record(1, 3, 1, 1, "2", "400"))));
+        + record(1, 3, 1, 1, "1", "200") + record(1, 3, 1, 1, "2", "400")));
     ASSERT_EQ(r.documents.size(), 2) << "a receipt of unknown items only makes no document";
     EXPECT_EQ(r.unknown, (QStringList{"0001/0001, 2. sor: PLU 77, 2 db, 50,5 Ft", "0002/0001, 1. sor: PLU 0, 1 db, 10 Ft"}));
-    EXPECT_TRUE(UnknownPluMessage(r).contains(QLatin1String("PLU 77")));
+    EXPECT_TRUE(r.setAside.contains(record(1, 1, 2, 77, "2", "50,5")) && r.setAside.contains(record(1, 2, 1, 0, "1", "10")))
+        << r.setAside.constData();
     EXPECT_DOUBLE_EQ(header(r.documents[0], "ar").toDouble(), 200);
     EXPECT_DOUBLE_EQ(item("NEMARLISTAS", "db"), 10);
     // A repeated line number cannot make a receipt unbookable.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM mozgas_sorok WHERE mozgas = ?"), {r.documents[1]}), 2);
     EXPECT_DOUBLE_EQ(item("ALMA", "db"), 6);
+}
+
+TEST_F(CashRegisterTest, TheRegistersOwnPluListDecidesTheItem)
+{
+    addPluItem("ALMA", 1, 10, 200, 120);
+    addPluItem("KORTE", 2, 10, 150, 90);
+    const QByteArray file = record(1, 1, 1, 1, "1", "150") + record(1, 1, 2, 3, "1", "200") + record(1, 1, 3, 2, "1", "99");
+    const BookingResult r = BookSales(db(), settings, ReadDelivery(file, QStringLiteral("R1"), PluMap{{1, "KORTE"}, {3, "ALMA"}}));
+    ASSERT_EQ(r.documents.size(), 1);
+    EXPECT_DOUBLE_EQ(item("KORTE", "db"), 9);
+    EXPECT_DOUBLE_EQ(item("ALMA", "db"), 9);
+    EXPECT_EQ(r.unknown, QStringList{"0001/0001, 3. sor: PLU 2, 1 db, 99 Ft"}) << "not booked by the item's sorszam";
+}
+
+TEST_F(CashRegisterTest, TheSameFileHandedOverTwiceIsBookedOnce)
+{
+    addPluItem("ALMA", 1, 10, 200, 120);
+    FakeRegister reg;
+    const QByteArray file = record(1, 1, 1, 1, "1", "200") + record(1, 2, 1, 1, "2", "400");
+    reg.sales = file;
+    EXPECT_EQ(DownloadSales(db(), settings, reg, micra).booking.documents.size(), 2);
+    reg.sales = file;
+    const DownloadResult again = DownloadSales(db(), settings, reg, micra);
+    EXPECT_TRUE(again.booking.documents.isEmpty());
+    EXPECT_EQ(again.booking.skipped, (QStringList{"0001/0001", "0002/0001"}));
+    EXPECT_TRUE(again.keptFiles.isEmpty());
+    EXPECT_DOUBLE_EQ(item("ALMA", "db"), 7);
+    EXPECT_FALSE(QFile::exists(outFile()));
 }
 
 TEST_F(CashRegisterTest, AFailureHalfWayKeepsTheReceiptOutAndTheOutFileForTheNextDownload)
@@ -330,7 +394,7 @@ TEST_F(CashRegisterTest, AFailedStatusBooksNothing)
     const DownloadResult empty = DownloadSales(db(), settings, reg, micra);
     EXPECT_EQ(empty.status, 0);
     EXPECT_TRUE(empty.booking.documents.isEmpty() && SkippedMessage(empty.booking).isEmpty()
-                && UnknownPluMessage(empty.booking).isEmpty()) << "an empty out file says nothing";
+                && SetAsideMessage(empty).isEmpty()) << "an empty out file says nothing";
 }
 
 // ---- through the register simulator
@@ -404,6 +468,108 @@ TEST_F(RegisterSimulator, UploadRingUpTwoReceiptsDownloadAndNothingTwice)
     r = DownloadSales(db(), settings, lib, micra);
     EXPECT_EQ(r.booking.documents.size(), 1);
     EXPECT_EQ(header(r.booking.documents[0], "bizonylat"), "0003/0001");
+}
+
+TEST_F(RegisterSimulator, SalesRungBeforeAnUploadAreBookedOnTheItemsTheyWereRungFor)
+{
+    PopulateDemoShop(db());
+    LoadedRegisterLibrary lib;
+    QString why;
+    ASSERT_TRUE(lib.load(QStringLiteral(REGISTERSIM_LIBRARY), &why)) << qPrintable(why);
+    ASSERT_TRUE(UploadPlu(db(), settings, lib, micra).uploaded);
+    const QString plu = itemText("ECSET50", "sorszam");
+    ASSERT_GT(plu.toInt(), 0);
+    const double ecset = item("ECSET50", "db");
+
+    EXPECT_EQ(tool(micra, {"sell", plu, "1"}), 0);
+    EXPECT_EQ(tool(micra, {"close"}), 0);
+    // A new item on the price list moves every later code one number up.
+    addItem(QStringLiteral("AAA-UJ"), 5, 100, QStringLiteral("N"), 150);
+    ExecSql(db(), QStringLiteral("UPDATE cikkszam SET arlistaba = 'I' WHERE cikkszam = 'AAA-UJ'"));
+    bool numbered = false;
+    const PluUploadResult up = UploadPlu(db(), settings, lib, micra, [&] {
+        numbered = true;
+        EXPECT_EQ(registerDocumentCount(db()), 1) << "the waiting sale is booked before the numbering";
+    });
+    ASSERT_TRUE(up.uploaded);
+    EXPECT_TRUE(numbered);
+    EXPECT_EQ(up.upload.status, 0);
+    ASSERT_EQ(up.download.booking.documents.size(), 1);
+    const QString now = SqlText(db(), QStringLiteral("SELECT cikkszam FROM cikkszam WHERE sorszam = ?"), {}, {plu});
+    ASSERT_FALSE(now.isEmpty());
+    ASSERT_NE(now, "ECSET50");
+    const double nowStock = item(now, "db");
+    const int doc = up.download.booking.documents[0];
+    EXPECT_EQ(SqlText(db(), QStringLiteral("SELECT cikkszam FROM mozgas_sorok WHERE mozgas = ?"), {}, {doc}), "ECSET50");
+    EXPECT_DOUBLE_EQ(header(doc, "ar").toDouble(), 690);
+    EXPECT_DOUBLE_EQ(item("ECSET50", "db"), ecset - 1);
+
+    // After the upload the number is the other item's.
+    EXPECT_EQ(tool(micra, {"sell", plu, "1"}), 0);
+    EXPECT_EQ(tool(micra, {"close"}), 0);
+    const DownloadResult r = DownloadSales(db(), settings, lib, micra);
+    ASSERT_EQ(r.booking.documents.size(), 1);
+    EXPECT_DOUBLE_EQ(item(now, "db"), nowStock - 1);
+    EXPECT_DOUBLE_EQ(item("ECSET50", "db"), ecset - 1);
+
+    // A register in fault: nothing is renumbered while its sales cannot be fetched.
+    qputenv("REGISTERSIM_STATUS", "7");
+    const PluUploadResult refused = UploadPlu(db(), settings, lib, micra);
+    qunsetenv("REGISTERSIM_STATUS");
+    EXPECT_FALSE(refused.uploaded);
+    EXPECT_EQ(refused.download.status, 7);
+    EXPECT_EQ(itemText("AAA-UJ", "sorszam"), "1");
+}
+
+TEST_F(RegisterSimulator, TwoRegistersAndAResetOneRepeatingReceiptNumbersLoseNothing)
+{
+    constexpr int kReceipts = 30;
+    for (const char *code : {"A1", "B1", "C1"}) addPluItem(QLatin1String(code), 0, 1000, 100, 50);   // numbered by the upload
+    QTemporaryDir program2;
+    const QString micra2 = EnsureMicraFolder(program2.path());
+    LoadedRegisterLibrary lib;
+    QString why;
+    ASSERT_TRUE(lib.load(QStringLiteral(REGISTERSIM_LIBRARY), &why)) << qPrintable(why);
+    ASSERT_TRUE(UploadPlu(db(), settings, lib, micra).uploaded);
+    ASSERT_TRUE(UploadPlu(db(), settings, lib, micra2).uploaded);
+    ASSERT_NE(RegisterId(micra), RegisterId(micra2));
+
+    // Both registers number their receipts 1, 2, 3…; the first sells PLU 1, the second PLU 2.
+    SimulatorSales sales;
+    ASSERT_TRUE(sales.ok());
+    for (int r = 1; r <= kReceipts; ++r) {
+        ASSERT_EQ(sales.sell(micra, 1, 1), 0);
+        ASSERT_EQ(sales.close(micra), r);
+        ASSERT_EQ(sales.sell(micra2, 2, 1), 0);
+        ASSERT_EQ(sales.close(micra2), r);
+    }
+    // The first workstation puts a new item on the list and uploads: A1 becomes PLU 2 there.
+    addItem(QStringLiteral("A0"), 0, 100, QStringLiteral("N"), 100);
+    ExecSql(db(), QStringLiteral("UPDATE cikkszam SET arlistaba = 'I' WHERE cikkszam = 'A0'"));
+    EXPECT_EQ(UploadPlu(db(), settings, lib, micra).download.booking.documents.size(), kReceipts);
+    EXPECT_EQ(DownloadSales(db(), settings, lib, micra2).booking.documents.size(), kReceipts);
+    EXPECT_EQ(registerDocumentCount(db()), 2 * kReceipts);
+    EXPECT_DOUBLE_EQ(item("A1", "db"), 1000 - kReceipts);
+    EXPECT_DOUBLE_EQ(item("B1", "db"), 1000 - kReceipts) << "the second register still sells by the list it was given";
+    EXPECT_DOUBLE_EQ(item("A0", "db"), 0);
+
+    // The second register is reset: receipt 1 again, once with new lines, once a twin of its old one.
+    EXPECT_EQ(tool(micra2, {"reset"}), 0);
+    ASSERT_EQ(sales.sell(micra2, 3, 2), 0);
+    ASSERT_EQ(sales.close(micra2), 1);
+    ASSERT_EQ(sales.sell(micra2, 2, 1), 0);
+    ASSERT_EQ(sales.close(micra2), 2);
+    const DownloadResult r = DownloadSales(db(), settings, lib, micra2);
+    EXPECT_EQ(r.booking.documents.size(), 1);
+    EXPECT_DOUBLE_EQ(item("C1", "db"), 998);
+    EXPECT_EQ(r.booking.doubtful, QStringList{"0002/0001"});
+    ASSERT_EQ(r.keptFiles.size(), 1);
+    EXPECT_TRUE(r.keptFiles[0].startsWith(micra2 + QStringLiteral("/Nem_konyvelt_"))) << qPrintable(r.keptFiles[0]);
+    const QByteArray kept = fileBytes(r.keptFiles[0]);
+    EXPECT_EQ(ParseSalesFile(kept).size(), 1) << kept.constData();
+    EXPECT_TRUE(SetAsideMessage(r).contains(QDir::toNativeSeparators(r.keptFiles[0])));
+    EXPECT_TRUE(SetAsideMessage(r).contains(QStringLiteral("0002/0001")));
+    EXPECT_FALSE(QFile::exists(QDir(micra2).filePath(QStringLiteral("RSaPoExN.out"))));
 }
 
 TEST(RegisterLibraryLoading, SaysWhyALibraryCannotServe)

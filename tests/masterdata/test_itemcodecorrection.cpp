@@ -25,6 +25,8 @@ protected:
         ExecSql(db(), QStringLiteral("INSERT INTO cikkcsere (cikk1, cikk2) VALUES (?, 'MAS')"), {code});
         ExecSql(db(), QStringLiteral("INSERT INTO cikkcsere (cikk1, cikk2) VALUES ('MAS', ?)"), {code});
         ExecSql(db(), QStringLiteral("INSERT INTO vkod (cikkszam) VALUES (?)"), {code});
+        ExecSql(db(), QStringLiteral("INSERT INTO pgepplu (pgep, plu, cikkszam) VALUES ('R', (SELECT COUNT(*) + 1 FROM pgepplu), ?)"),
+                {code});
     }
     // How many rows hold the code, over every code column.
     int rowsWith(const QString &code)
@@ -53,8 +55,8 @@ TEST_F(ItemCodeCorrection, RecodingRewritesEveryTableAndKeepsStockAndHistory)
     newCode(QStringLiteral("A1"), QStringLiteral("Z9"));
     apply();
     EXPECT_EQ(rowsWith(QStringLiteral("A1")), 0);
-    EXPECT_EQ(rowsWith(QStringLiteral("Z9")), 8);
-    EXPECT_EQ(rowsWith(QStringLiteral("B1")), 8);
+    EXPECT_EQ(rowsWith(QStringLiteral("Z9")), 9);
+    EXPECT_EQ(rowsWith(QStringLiteral("B1")), 9);
     EXPECT_DOUBLE_EQ(item(QStringLiteral("Z9"), "db"), 3);
     // The applied code stays as the new code, so a second run changes nothing.
     EXPECT_EQ(itemText(QStringLiteral("Z9"), "ujcikkszam"), QStringLiteral("Z9"));
@@ -82,7 +84,7 @@ TEST_F(ItemCodeCorrection, WhichNewCodesAreApplied)
     apply();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(rowsWith(QLatin1String(c.result)), 8);
+        EXPECT_EQ(rowsWith(QLatin1String(c.result)), 9);
         if (qstrcmp(c.code, c.result) != 0) EXPECT_EQ(rowsWith(QLatin1String(c.code)), 0);
     }
 }
@@ -126,8 +128,8 @@ TEST_F(ItemCodeCorrection, AFailureInTheLastTableLeavesEveryCodeOld)
     newCode(QStringLiteral("B"), QStringLiteral("B2"));
     testsupport::injectFailure(db(), "vkod_hiba", "BEFORE UPDATE", "vkod", "", "zárolt");
     EXPECT_THROW(apply(), DbError);
-    EXPECT_EQ(rowsWith(QStringLiteral("A")), 8);
-    EXPECT_EQ(rowsWith(QStringLiteral("B")), 8);
+    EXPECT_EQ(rowsWith(QStringLiteral("A")), 9);
+    EXPECT_EQ(rowsWith(QStringLiteral("B")), 9);
     EXPECT_EQ(rowsWith(QStringLiteral("A2")) + rowsWith(QStringLiteral("B2")), 0);
 }
 

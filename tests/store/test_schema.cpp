@@ -59,6 +59,8 @@ const std::map<QString, QStringList> kExpected = {
     {"tmp_nyereseg", {"idoszak:6", "netto:0", "brutto:0"}},
     {"cikkcsere", {"cikk1:15", "cikk2:15"}},
     {"vkod", {"cikkszam:15"}},
+    {"pgepnyugta", {"kulcs:40", "fajl:40", "mozgas:0"}},
+    {"pgepplu", {"pgep:36", "plu:0", "cikkszam:15"}},
 };
 
 } // namespace

@@ -121,10 +121,21 @@ TEST_F(CashRegisterWindows, UploadAndDownloadFromTheMainWindow)
               "0001/0001");
     EXPECT_EQ(SqlInt(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'KORTE'"), -1), 7);
 
-    qputenv("REGISTERSIM_STATUS", "3");
+    // A sale waiting in the register is booked by the upload, before the numbers change.
+    ASSERT_EQ(sell({"sell", "1", "2"}), 0);
+    ASSERT_EQ(sell({"close"}), 0);
+    qputenv("REGISTERSIM_STATUS", "3:__WCArtic");
     user.answers << true;
     w->runAction(QStringLiteral("aPGepPlu"));
     EXPECT_EQ(user.texts("error"), QStringList{"Hiba a feltöltés közben: 3"});
+    EXPECT_EQ(registerDocuments(), 2);
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'ALMA'"), -1), 8);
+
+    qputenv("REGISTERSIM_STATUS", "3");
+    user.answers << true;
+    w->runAction(QStringLiteral("aPGepPlu"));
+    EXPECT_EQ(user.texts("error").last(), "Hiba a betöltéskor: 3\nA pénztárgépben várakozó eladások nem tölthetők le, "
+                                          "ezért a cikktörzs feltöltése elmaradt.");
     w->runAction(QStringLiteral("aPGepForgLetolt"));
     EXPECT_EQ(user.texts("error").last(), "Hiba a betöltéskor: 3");
 }

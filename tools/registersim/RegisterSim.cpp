@@ -13,10 +13,12 @@ namespace {
 
 enum Status { Ok = 0, Unreadable = 2, NoHeader = 3, BadArticle = 4, WriteFailed = 5 };
 
-int forcedStatus()
+// REGISTERSIM_STATUS: "7" for every call, "7:__WCArtic" for that call only.
+int forcedStatus(const char *call)
 {
-    const QByteArray forced = qgetenv("REGISTERSIM_STATUS");
-    return forced.isEmpty() ? -1 : forced.toInt();
+    const QList<QByteArray> forced = qgetenv("REGISTERSIM_STATUS").split(':');
+    if (forced.first().isEmpty() || (forced.size() > 1 && forced.at(1) != call)) return -1;
+    return forced.first().toInt();
 }
 
 QString stateFolder(const QString &micraFolder) { return QDir(micraFolder).filePath(QStringLiteral("registersim")); }
@@ -95,19 +97,19 @@ Counters readCounters(const QString &folder)
 
 int __RSaDpMax(const char *in)
 {
-    const int forced = forcedStatus();
+    const int forced = forcedStatus("__RSaDpMax");
     return forced >= 0 ? forced : request(in);
 }
 
 int __DArtiMax(const char *in)
 {
-    const int forced = forcedStatus();
+    const int forced = forcedStatus("__DArtiMax");
     return forced >= 0 ? forced : request(in);
 }
 
 int __WCArtic(const char *in, const char *out)
 {
-    const int forced = forcedStatus();
+    const int forced = forcedStatus("__WCArtic");
     if (forced >= 0) return forced;
     QList<QByteArray> data;
     if (const int st = request(in, &data)) return st;
@@ -129,7 +131,7 @@ int __WCArtic(const char *in, const char *out)
 
 int __RSaPoExN(const char *in, const char *out)
 {
-    const int forced = forcedStatus();
+    const int forced = forcedStatus("__RSaPoExN");
     if (forced >= 0) return forced;
     if (const int st = request(in)) return st;
     const QString folder = stateFolderOf(in);
@@ -192,4 +194,12 @@ int registersim_close(const char *micraFolder)
         || !writeFile(open, QByteArray()))
         return -WriteFailed;
     return number;
+}
+
+int registersim_reset(const char *micraFolder)
+{
+    const QString folder = stateFolder(QFile::decodeName(micraFolder));
+    StateLock lock(folder);
+    const QString counters = QDir(folder).filePath(QStringLiteral("counters.txt"));
+    return lock.locked() && (!QFile::exists(counters) || QFile::remove(counters)) ? Ok : WriteFailed;
 }

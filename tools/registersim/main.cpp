@@ -1,6 +1,7 @@
 // Rings up sales on the register simulator.
 //   registersim [-d MICRA_FOLDER] sell PLU QUANTITY [PRICE]
 //   registersim [-d MICRA_FOLDER] close
+//   registersim [-d MICRA_FOLDER] reset      (receipt numbers start at 1 again)
 // The Micra folder defaults to the one beside this program (the program folder's).
 #include "RegisterSim.h"
 
@@ -15,7 +16,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: registersim [-d MICRA_FOLDER] sell PLU QUANTITY [PRICE]\n"
-                         "       registersim [-d MICRA_FOLDER] close\n");
+                         "       registersim [-d MICRA_FOLDER] close\n"
+                         "       registersim [-d MICRA_FOLDER] reset\n");
     return 2;
 }
 
@@ -58,6 +60,11 @@ int main(int argc, char **argv)
         if (receipt == 0) std::printf("no open receipt\n");
         else std::printf("receipt %d closed\n", receipt);
         return 0;
+    }
+    if (args[0] == QLatin1String("reset") && args.size() == 1) {
+        const int st = registersim_reset(micra.constData());
+        if (st != 0) std::fprintf(stderr, "cannot write the register state in %s\n", micra.constData());
+        return st;
     }
     return usage();
 }

@@ -41,25 +41,40 @@ std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary()
 
 QString RegisterMicraFolder() { return devices::EnsureMicraFolder(programFolder()); }
 
+namespace {
+
+// What a download with status 0 has to tell: receipts skipped, sales set aside.
+void showBookingMessages(const devices::DownloadResult &r)
+{
+    if (const QString m = devices::SkippedMessage(r.booking); !m.isEmpty()) ui().info(m);
+    if (const QString m = devices::SetAsideMessage(r); !m.isEmpty()) ui().warning(m);
+}
+
+} // namespace
+
 bool UploadPlu(QWidget *parent, devices::RegisterLibrary &lib, const std::function<void()> &itemsNumbered)
 {
     Q_UNUSED(parent);
     if (!ui().question(QStringLiteral("A folyamat hosszabb időt is igénybe vehet. Folytassam?"), QStringLiteral("Megerősítés")))
         return false;
-    devices::UploadResult r;
+    devices::PluUploadResult r;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        devices::NumberPluItems(store::db(), Beall());
-        if (itemsNumbered) itemsNumbered();
-        r = devices::UploadArticles(store::db(), lib, RegisterMicraFolder());
+        r = devices::UploadPlu(store::db(), Beall(), lib, RegisterMicraFolder(), itemsNumbered);
         QApplication::restoreOverrideCursor();
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         ui().error(e.message());
         return false;
     }
-    if (r.status != 0) {
-        ui().error(QStringLiteral("Hiba a feltöltés közben: %1").arg(r.status));
+    if (!r.uploaded) {
+        ui().error(QStringLiteral("Hiba a betöltéskor: %1\nA pénztárgépben várakozó eladások nem tölthetők le, ezért a "
+                                  "cikktörzs feltöltése elmaradt.").arg(r.download.status));
+        return false;
+    }
+    showBookingMessages(r.download);
+    if (r.upload.status != 0) {
+        ui().error(QStringLiteral("Hiba a feltöltés közben: %1").arg(r.upload.status));
         return false;
     }
     ui().info(QStringLiteral("Cikktörzs feltöltés kész."));
@@ -139,8 +154,7 @@ bool CashRegisterWindow::download()
         ui().error(QStringLiteral("Hiba a betöltéskor: %1").arg(r.status));
         return false;
     }
-    if (const QString m = devices::SkippedMessage(r.booking); !m.isEmpty()) ui().info(m);
-    if (const QString m = devices::UnknownPluMessage(r.booking); !m.isEmpty()) ui().warning(m);
+    showBookingMessages(r);
     if (timerWasOn) timer->start();
     return true;
 }

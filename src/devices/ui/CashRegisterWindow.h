@@ -19,8 +19,9 @@ std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary();
 // The Micra folder under the program folder (created when missing).
 QString RegisterMicraFolder();
 
-// "Cikktörzs adatok (PLU) feltöltése": asks, numbers the price-list items, uploads them and says
-// how it went. itemsNumbered runs after the numbering (the item list shows the new numbers).
+// "Cikktörzs adatok (PLU) feltöltése": asks, books the sales waiting in the register, numbers the
+// price-list items, uploads them and says how it went. itemsNumbered runs after the numbering (the
+// item list shows the new numbers and stocks).
 bool UploadPlu(QWidget *parent, devices::RegisterLibrary &lib, const std::function<void()> &itemsNumbered = {});
 
 // The link window "Micra Eco pénztárgép kapcsolat" (frm_MicraEco).
