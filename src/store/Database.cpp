@@ -24,12 +24,14 @@ namespace store {
 
 QString databaseFile(const QString &folder) { return QDir(folder).filePath(QStringLiteral("mirabox.db")); }
 
-static QSqlDatabase connect(const QString &file, const QString &connection)
+// uri, when given, is what the engine opens instead of the plain file name.
+static QSqlDatabase connect(const QString &file, const QString &connection,
+                            const QString &options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"), const QString &uri = {})
 {
     forgetConnection(connection);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    d.setDatabaseName(file);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    d.setDatabaseName(uri.isEmpty() ? file : uri);
+    d.setConnectOptions(options);
     if (!d.open()) {
         const QString err = explainEngineError(d.lastError().text());
         d = QSqlDatabase();
@@ -247,34 +249,19 @@ QSqlDatabase openDatabaseReadOnly(const QString &folder, const QString &connecti
     if (!QFileInfo::exists(file))
         throw DbError(QStringLiteral("Nincs adatbázis ebben a mappában: %1").arg(QDir::toNativeSeparators(folder)));
     const auto open = [&](bool immutable) {
-        forgetConnection(connection);
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        if (immutable) {
-            d.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                              + QStringLiteral("?immutable=1"));
-            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        } else {
-            d.setDatabaseName(file);
-            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
-        }
-        if (!d.open()) {
-            const QString err = explainEngineError(d.lastError().text());
-            d = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connection);
-            throw DbError(err);
-        }
-        noteDatabaseFile(connection, file);
+        const QSqlDatabase d = immutable
+            ? connect(file, connection, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
+                      QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                          + QStringLiteral("?immutable=1"))
+            : connect(file, connection, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
         // An older layout is read as it is: upgrades only add, so what a reader asks for is there.
-        return setUpOrClose(d, connection, [](const QSqlDatabase &c) {
-            registerCollations(c);
-            checkOurs(c);
-        });
+        return setUpOrClose(d, connection, checkOurs);
     };
     try {
         return open(false);
     } catch (const DbError &) {
-        // A journal-log database on a medium nobody can write has no shared-memory index beside it:
-        // the engine reads such a file only when told that nothing changes it.
+        // A write-ahead-log database on a medium nobody can write has no shared-memory index beside
+        // it: the engine reads such a file only when told that nothing changes it.
         if (QFileInfo(QFileInfo(file).absolutePath()).isWritable()) throw;
         return open(true);
     }
