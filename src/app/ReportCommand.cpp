@@ -48,6 +48,7 @@ QString usageText()
 // --category (a range "A..B", one code, or the older "A-B"), --category-from, --category-to.
 struct CategoryOptions {
     QString range, first, last;
+    bool given() const { return !range.isNull() || !first.isNull() || !last.isNull(); }
 };
 
 QStringList categoryCodes(const QSqlDatabase &db)
@@ -227,7 +228,7 @@ int RunReportCommand(const QStringList &args, const QString &programFolder, QTex
             // What is left out is what the report's dialog would offer; then the target is opened
             // (refused, or not writable) before anything is computed.
             const Preset preset = presetFor(db, entry->id, QDate::currentDate());
-            if (entry->needs & reports::NeedCategory) resolveCategories(db, categories, params);
+            if ((entry->needs & reports::NeedCategory) || categories.given()) resolveCategories(db, categories, params);
             if (!from) params.from = preset.from;
             if (!to) params.to = (entry->needs & reports::NeedDay) ? params.from : preset.to;
             if (!from && !params.from.isValid())
