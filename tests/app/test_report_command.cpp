@@ -149,7 +149,8 @@ TEST_F(ReportCommandTest, MissingPeriodTakesTheDialogsPreset)
 
 // A report only reads: a database in the rollback-journal mode keeps its mode and every byte
 // (FIFO and the monthly revenue compute in tables of their own), also when the folder and the file
-// are read-only. chmod does not stop root, so the bytes and times of the folder are the proof.
+// are read-only, and a PDF aimed at the database is refused. chmod does not stop root, so the
+// bytes and times of the folder are the proof.
 TEST(ReportCommandReadOnly, TheDatabaseFolderStaysByteForByte)
 {
     QTemporaryDir program, data;
@@ -181,6 +182,17 @@ TEST(ReportCommandReadOnly, TheDatabaseFolderStaysByteForByte)
                                          program.path());
             EXPECT_EQ(o.rc, 0) << args.join(u' ').toStdString() << o.err.toStdString();
             EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+        }
+        // A PDF aimed at the database is refused, through a link as well, with no other program
+        // holding the database open.
+        const QString link = program.filePath(QStringLiteral("link.pdf"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(store::databaseFile(data.path()), link));
+        for (const QString &target : {store::databaseFile(data.path()), link}) {
+            const Outcome o = runCommand({"--report", "qrKeszlet", "--category", "A-ZZZ", "--pdf", target, "--database", data.path()},
+                                         program.path());
+            EXPECT_EQ(o.rc, 1);
+            EXPECT_TRUE(o.err.startsWith(QStringLiteral("Hiba: Ide nem írható: "))) << o.err.toStdString();
         }
         EXPECT_EQ(folderState(data.path()), before);
     }
