@@ -1,5 +1,6 @@
 #include "admin/Archive.h"
 
+#include "admin/ArchiveLeftovers.h"
 #include "admin/ServerArchive.h"
 #include "store/ServerDatabase.h"
 
@@ -8,24 +9,27 @@
 #include "base/Session.h"
 #include "store/Collation.h"
 #include "store/Database.h"
+#include "store/OutputTarget.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -52,25 +56,68 @@ bool isDatabaseFile(const QString &relative)
     return names.contains(relative);
 }
 
+const QString kSnapshotLabel = QStringLiteral("Pillanatkép készül az adatbázisról…");
+
+// What the engine hears while it copies: the user's cancel, asked every tenth of a second, ends
+// the copy (also while it waits for a writer's lock) instead of letting it run to the end.
+struct SnapshotWatch {
+    const UserInteraction::Progress *progress;
+    QElapsedTimer sinceAsked, waiting;
+    bool cancelled = false;
+
+    bool ask()
+    {
+        if (!cancelled && (!sinceAsked.isValid() || sinceAsked.elapsed() >= 100)) {
+            sinceAsked.start();
+            cancelled = !(*progress)(kSnapshotLabel, -1);
+        }
+        return cancelled;
+    }
+};
+
+int snapshotProgress(void *state) { return static_cast<SnapshotWatch *>(state)->ask() ? 1 : 0; }
+
+int snapshotBusy(void *state, int attempt)
+{
+    auto *w = static_cast<SnapshotWatch *>(state);
+    if (attempt == 0) w->waiting.start();
+    if (w->ask() || w->waiting.elapsed() > 15000) return 0;
+    ::usleep(50000);
+    return 1;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &d)
+{
+    const QVariant h = d.driver()->handle();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+}
+
 // A consistent copy even while another program writes: one read transaction of the engine.
-bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error)
+bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error, const UserInteraction::Progress &progress)
 {
     const QString conn = QStringLiteral("mirabox-archive-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
+    SnapshotWatch watch{&progress, {}, {}, false};
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         d.setDatabaseName(dbFile);
-        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!d.open()) {
             *error = store::explainEngineError(d.lastError().text());
         } else {
             try {
+                sqlite3 *h = sqliteHandle(d);
+                if (h) {
+                    sqlite3_progress_handler(h, 1000, snapshotProgress, &watch);
+                    sqlite3_busy_handler(h, snapshotBusy, &watch);
+                }
                 store::registerCollations(d);   // the copy rebuilds the name indexes
                 store::run(d, QStringLiteral("VACUUM INTO ?"), {copy});
-                ok = true;
+                ok = !watch.ask();
             } catch (const DbError &e) {
                 *error = e.message();
             }
+            if (watch.cancelled) *error = kArchiveCancelled;
             d.close();
         }
     }
@@ -199,79 +246,86 @@ void SaveArchiveSettings(IniFile &ini, const TBeall &b)
     ini.writeString(kSection, QStringLiteral("Path"), b.archivePath);
 }
 
-bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error, QStringList *unreadable,
+bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error, QStringList *leftOut,
                   const UserInteraction::Progress &progressIn)
 {
     const UserInteraction::Progress progress = progressIn ? progressIn : [](const QString &, int) { return true; };
     QString dummy;
     if (!error) error = &dummy;
-    QStringList skippedHere;
-    if (!unreadable) unreadable = &skippedHere;
-    unreadable->clear();
+    QStringList leftOutHere;
+    if (!leftOut) leftOut = &leftOutHere;
+    leftOut->clear();
     const QDir data(dataFolder);
     if (dataFolder.isEmpty() || !data.exists()) {
         *error = QStringLiteral("Nem létező adatbázis mappa: %1").arg(QDir::toNativeSeparators(dataFolder));
         return false;
     }
+    const QString dbFile = store::databaseFile(data.absolutePath());
+    *error = store::refusedTarget(zipPath, {dbFile});
+    if (!error->isEmpty()) return false;
     const QFileInfo target(zipPath);
     const QString targetAbs = target.absoluteFilePath();
+    RemoveArchiveLeftovers(target.absolutePath());
 
-    // Links are listed but not followed; a stray file that cannot be read is left out and named
-    // afterwards rather than failing the archive of the database beside it.
+    // Only regular files and links go in, and a file is tried without waiting: a named pipe or a
+    // device would block the run for good. Whatever stays out is named afterwards.
     QStringList files, links;
     QDirIterator it(data.absolutePath(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) {
+    for (int seen = 1; it.hasNext(); ++seen) {
         const QString abs = it.next();
-        const QFileInfo fi(abs);
         const QString rel = data.relativeFilePath(abs);
-        if (fi.isSymLink()) {
+        if (seen % 256 == 0 && !progress(QStringLiteral("Fájlok összegyűjtése…"), -1)) {
+            *error = kArchiveCancelled;
+            return false;
+        }
+        struct stat st {};
+        if (::lstat(QFile::encodeName(abs).constData(), &st) != 0) {
+            *leftOut << QStringLiteral("%1 (%2)").arg(rel, QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
             links << rel;
             continue;
         }
-        if (fi.isDir() || isDatabaseFile(rel) || fi.absoluteFilePath() == targetAbs) continue;
-        QFile probe(abs);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            *unreadable << rel;
+        if (S_ISDIR(st.st_mode) || isDatabaseFile(rel) || abs == targetAbs) continue;
+        if (!S_ISREG(st.st_mode)) {
+            *leftOut << QStringLiteral("%1 (nem közönséges fájl)").arg(rel);
             continue;
         }
+        const int fd = ::open(QFile::encodeName(abs).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            *leftOut << QStringLiteral("%1 (%2)").arg(rel, QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        ::close(fd);
         files << rel;
     }
     files.sort();
     links.sort();
-    unreadable->sort();
+    leftOut->sort();
 
-    QTemporaryDir tmp;
-    if (!tmp.isValid()) {
-        *error = tmp.errorString();
-        return false;
-    }
-    const QString dbFile = store::databaseFile(data.absolutePath());
+    // The snapshot and the archive are made in a folder of the run's own beside the target, so the
+    // target appears whole or not at all, and a killed run's leftovers are found next time.
+    ArchiveWorkFolder work;
+    if (!work.create(targetAbs, error)) return false;
     QString snapshot;
     if (QFileInfo::exists(dbFile)) {
-        snapshot = tmp.filePath(QStringLiteral("mirabox.db"));
-        if (!progress(QStringLiteral("Pillanatkép készül az adatbázisról…"), -1)) {
+        snapshot = work.filePath(QStringLiteral("mirabox.db"));
+        if (!progress(kSnapshotLabel, -1)) {
             *error = kArchiveCancelled;
             return false;
         }
-        if (!snapshotDatabase(dbFile, snapshot, error)) return false;
+        if (!snapshotDatabase(dbFile, snapshot, error, progress)) return false;
     }
-
-    // Built beside the target under a name of its own, so the target appears whole or not at all.
-    QTemporaryFile part(target.absolutePath() + u'/' + target.fileName() + QStringLiteral(".XXXXXX.part"));
-    if (!part.open()) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(targetAbs), part.errorString());
-        return false;
-    }
-    const QString partPath = part.fileName();
-    part.close();
+    const QString partPath = work.filePath(QStringLiteral("archive.zip"));
 
     int zerr = 0;
     zip_t *za = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
     if (!za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, zerr);
-        *error = QString::fromLocal8Bit(zip_error_strerror(&ze));
+        *error = store::writeFailure(targetAbs, QString::fromLocal8Bit(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
         return false;
     }
@@ -291,7 +345,7 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
     zip_register_progress_callback_with_state(za, 0.002, zipProgress, nullptr, &zp);
     zip_register_cancel_callback_with_state(za, zipCancel, nullptr, &zp);
     if (zp.cancelled || zip_close(za) != 0) {
-        *error = zp.cancelled ? kArchiveCancelled : zipError(za);
+        *error = zp.cancelled ? kArchiveCancelled : store::writeFailure(targetAbs, zipError(za));
         zip_discard(za);
         return false;
     }
@@ -299,10 +353,9 @@ bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *er
     if (!syncFile(partPath, error)) return false;
     // rename() replaces an existing archive of the same name in one step.
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(targetAbs).constData()) != 0) {
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(targetAbs), QString::fromLocal8Bit(std::strerror(errno)));
+        *error = store::writeFailure(targetAbs, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    part.setAutoRemove(false);
     return true;
 }
 
@@ -350,18 +403,18 @@ bool ArchiveDataFolder(const QString &dataFolder, ArchiveCaller caller, IniFile 
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".zip");
 
     QString err;
-    QStringList unreadable;
+    QStringList leftOut;
     const bool written = ui().runLong(QStringLiteral("Adatbázis archiválása"), [&](const UserInteraction::Progress &p) {
-        return WriteArchive(dataFolder, chosen, &err, &unreadable, p);
+        return WriteArchive(dataFolder, chosen, &err, &leftOut, p);
     });
     if (!written) {
         if (err == kArchiveCancelled) ui().warning(err);
         else ui().error(QStringLiteral("Hiba az archiválás közben\n") + err);
         return false;
     }
-    if (!unreadable.isEmpty())
-        ui().warning(QStringLiteral("Az archívum elkészült, de ezek a fájlok nem olvashatók, ezért kimaradtak belőle:\n")
-                     + unreadable.join(u'\n'));
+    if (!leftOut.isEmpty())
+        ui().warning(QStringLiteral("Az archívum elkészült, de ezek kimaradtak belőle (nem olvasható vagy nem közönséges fájlok):\n")
+                     + leftOut.join(u'\n'));
     b.lastArchive = today;
     ini.writeDate(kSection, QStringLiteral("LastArchive"), today);
     ini.save();

@@ -23,15 +23,19 @@ void LoadArchiveSettings(const IniFile &ini, TBeall &b, const QDate &today = QDa
 void SaveArchiveSettings(IniFile &ini, const TBeall &b);
 
 // Writes the ZIP of dataFolder to zipPath: the database file as a consistent copy taken by the
-// engine (so other programs may go on writing), the other files of the folder and its subfolders
-// under their relative paths, maximum compression. An existing file is replaced. The archive is
-// built under a temporary name and renamed into place, so a failure leaves nothing behind and an
-// older archive of that name untouched. Links go in as links. A file that cannot be read is left
-// out and listed in *unreadable (relative paths). Returns false with the error text.
+// engine (so other programs may go on writing), the other regular files of the folder and its
+// subfolders under their relative paths, maximum compression. Links go in as links; anything else
+// (a named pipe, a socket, a device) and a file that cannot be read is left out and listed in
+// *leftOut (relative path and reason). A target that is a file of an open database or of the
+// archived one is refused. An existing file is replaced. The snapshot and the archive are built in
+// a work folder beside the target (ArchiveLeftovers.h) and the archive renamed into place, so a
+// failure leaves nothing behind and an older archive of that name untouched. Returns false with
+// the error text.
 // progress hears of the snapshot (percent -1) and then of each file as it is compressed; when it
-// returns false the run stops with kArchiveCancelled and leaves no file behind.
+// returns false the run stops with kArchiveCancelled and leaves no file behind. It is asked at
+// least every tenth of a second while the snapshot is taken.
 bool WriteArchive(const QString &dataFolder, const QString &zipPath, QString *error,
-                  QStringList *unreadable = nullptr, const UserInteraction::Progress &progress = {});
+                  QStringList *leftOut = nullptr, const UserInteraction::Progress &progress = {});
 extern const QString kArchiveCancelled;
 
 // Where the request comes from: the main window ("Adatbázis archiválása", at exit) or the

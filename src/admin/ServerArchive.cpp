@@ -1,5 +1,8 @@
 #include "admin/ServerArchive.h"
 
+#include "admin/ArchiveLeftovers.h"
+#include "store/OutputTarget.h"
+
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
 
@@ -8,6 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace admin {
 
@@ -66,18 +73,20 @@ bool WriteServerArchive(const QString &serverEntry, const QString &dumpPath, QSt
         *error = e.message();
         return false;
     }
-    const QString tmp = dumpPath + QStringLiteral(".new");
-    QFile::remove(tmp);
+    *error = store::refusedTarget(dumpPath);
+    if (!error->isEmpty()) return false;
+    const QString target = QFileInfo(dumpPath).absoluteFilePath();
+    RemoveArchiveLeftovers(QFileInfo(target).absolutePath());
+    ArchiveWorkFolder work;
+    if (!work.create(target, error)) return false;
+    const QString tmp = work.filePath(QStringLiteral("archive.dump"));
     if (!runTool(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                              QStringLiteral("--file=") + tmp, QStringLiteral("--dbname=") + serverEntry},
-                 serverEntry, error)) {
-        QFile::remove(tmp);
+                 serverEntry, error))
         return false;
-    }
-    QFile::remove(dumpPath);
-    if (!QFile::rename(tmp, dumpPath)) {
-        QFile::remove(tmp);
-        *error = QStringLiteral("A mentés nem írható ide: %1").arg(QDir::toNativeSeparators(dumpPath));
+    // rename() replaces an older dump of that name in one step.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = store::writeFailure(target, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;

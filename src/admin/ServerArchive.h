@@ -9,7 +9,8 @@ namespace admin {
 // The dump tool's path, empty when the client tools are not installed.
 QString serverDumpTool(const QString &name);
 
-// Writes the dump beside zipPath and renames it into place. False with a Hungarian error text.
+// Writes the dump in a work folder beside dumpPath and renames it into place. False with a
+// Hungarian error text.
 bool WriteServerArchive(const QString &serverEntry, const QString &dumpPath, QString *error);
 // Loads a dump into the (empty) server database in one transaction.
 bool RestoreServerArchive(const QString &dumpPath, const QString &serverEntry, QString *error);

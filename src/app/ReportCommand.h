@@ -1,10 +1,13 @@
 #pragma once
 // Reports without the window (a nightly stock list from cron):
-//   QTX_Mirabox --report <id> [--from yyyy.mm.dd --to yyyy.mm.dd --category A-B --document N]
+//   QTX_Mirabox --report <id> [--from yyyy.mm.dd --to yyyy.mm.dd --category A..B --document N]
 //               --pdf <file> [--database <folder>]
-// Opens the default database (the first of the database list) or the given folder, renders the
-// report to the PDF and exits 0; a clear Hungarian message on stderr and a non-zero exit otherwise
-// (2: wrong command line, 1: the report could not be made). Nothing in the database changes.
+// Opens the default database (the first of the database list) or the given folder for reading
+// only, opens the PDF, renders the report into it and exits 0; a clear Hungarian message on stderr
+// and a non-zero exit otherwise (2: wrong command line, 1: the report could not be made). Nothing
+// in the database changes: the work tables of FIFO and the monthly revenue are temporary tables of
+// the run. A category range, period or day left out is what the report's dialog presets (all
+// categories; the dialog's period); a document type left out is "S".
 #include <QStringList>
 
 class QTextStream;

@@ -1,5 +1,7 @@
 #include "masterdata/Download.h"
 
+#include "store/OutputTarget.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <curl/curl.h>
@@ -50,6 +52,11 @@ DownloadOutcome DownloadFile(const QString &url, const QString &target, const st
     static CurlGlobal global;
     DownloadOutcome out;
 
+    if (const QString refused = store::refusedTarget(target); !refused.isEmpty()) {
+        out.status = DownloadStatus::CreateFailed;
+        out.message = refused;
+        return out;
+    }
     // QSaveFile writes beside the target and renames into place on commit only.
     QSaveFile file(target);
     if (target.isEmpty() || QFileInfo(target).isDir() || !file.open(QIODevice::WriteOnly)) {

@@ -1,6 +1,7 @@
 #include "sqlwindow/SqlFile.h"
 
 #include "base/CodePage.h"
+#include "store/OutputTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,10 @@ bool readSqlFile(const QString &path, QString &text, QString *error)
 
 bool writeSqlFile(const QString &path, const QString &text, QString *error)
 {
+    if (const QString refused = store::refusedTarget(path); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(text.toUtf8());

@@ -2,6 +2,7 @@
 
 #include "base/Password.h"
 #include "store/Collation.h"
+#include "store/OutputTarget.h"
 #include "store/Schema.h"
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
@@ -16,24 +17,28 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QUrl>
 #include <sys/vfs.h>
 
 namespace store {
 
 QString databaseFile(const QString &folder) { return QDir(folder).filePath(QStringLiteral("mirabox.db")); }
 
-static QSqlDatabase connect(const QString &file, const QString &connection)
+// uri, when given, is what the engine opens instead of the plain file name.
+static QSqlDatabase connect(const QString &file, const QString &connection,
+                            const QString &options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"), const QString &uri = {})
 {
     forgetConnection(connection);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    d.setDatabaseName(file);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    d.setDatabaseName(uri.isEmpty() ? file : uri);
+    d.setConnectOptions(options);
     if (!d.open()) {
         const QString err = explainEngineError(d.lastError().text());
         d = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection);
         throw DbError(err);
     }
+    noteDatabaseFile(connection, file);
     return setUpOrClose(d, connection, [](const QSqlDatabase &c) { registerCollations(c); });
 }
 
@@ -235,6 +240,31 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
             tx.commit();
         }
     });
+}
+
+QSqlDatabase openDatabaseReadOnly(const QString &folder, const QString &connection)
+{
+    if (isServerEntry(folder)) return openServerDatabase(folder, connection, {});
+    const QString file = databaseFile(folder);
+    if (!QFileInfo::exists(file))
+        throw DbError(QStringLiteral("Nincs adatbázis ebben a mappában: %1").arg(QDir::toNativeSeparators(folder)));
+    const auto open = [&](bool immutable) {
+        const QSqlDatabase d = immutable
+            ? connect(file, connection, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
+                      QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                          + QStringLiteral("?immutable=1"))
+            : connect(file, connection, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
+        // An older layout is read as it is: upgrades only add, so what a reader asks for is there.
+        return setUpOrClose(d, connection, checkOurs);
+    };
+    try {
+        return open(false);
+    } catch (const DbError &) {
+        // A write-ahead-log database on a medium nobody can write has no shared-memory index beside
+        // it: the engine reads such a file only when told that nothing changes it.
+        if (QFileInfo(QFileInfo(file).absolutePath()).isWritable()) throw;
+        return open(true);
+    }
 }
 
 static QList<void (*)(const QString &)> &closingHooks()

@@ -18,6 +18,11 @@ using Populate = std::function<void(const QSqlDatabase &)>;
 // A folder on a network file system opens with the rollback journal: WAL keeps its index in
 // shared memory, which computers sharing the file over the network do not see.
 QSqlDatabase openDatabase(const QString &folder, const QString &connection, const Populate &populate = {});
+// Opens mirabox.db of the folder for reading only: nothing in the file changes (no journal switch,
+// no upgrade: an older layout is read as it is), so a copy on a read-only medium can be read;
+// writes fail. Temporary tables work.
+// A server entry opens as openDatabase does.
+QSqlDatabase openDatabaseReadOnly(const QString &folder, const QString &connection);
 void closeDatabase(const QString &connection);
 // Called with a connection's name before closeDatabase closes it and before an open reuses the
 // name: whoever keeps connections of their own to the same database lets go of them.

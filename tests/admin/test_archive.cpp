@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "admin/Archive.h"
+#include "admin/ArchiveLeftovers.h"
 #include "admin/ServerArchive.h"
 #include "base/IniFile.h"
 #include "store/Database.h"
@@ -14,6 +15,9 @@
 #include <QMap>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -144,8 +148,9 @@ TEST_F(Archive, RestoredArchiveOpensWithTheSameRows)
     store::closeDatabase(QStringLiteral("restored"));
 }
 
-// A socket someone left in the folder cannot be read even by root; links are kept as links, so a
-// link to a file outside the folder does not copy that file's contents into the archive.
+// A socket or a named pipe someone left in the folder is no file to archive (opening the pipe would
+// wait for a writer for good): both are left out and named. Links are kept as links, so a link to
+// a file outside the folder does not copy that file's contents into the archive.
 TEST_F(Archive, StrayFilesAndLinksDoNotBreakTheArchive)
 {
     QTemporaryDir outside;
@@ -165,17 +170,29 @@ TEST_F(Archive, StrayFilesAndLinksDoNotBreakTheArchive)
     std::memcpy(addr.sun_path, sockPath.constData(), size_t(sockPath.size()));
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
 
+    ASSERT_TRUE(data.mkpath(QStringLiteral("Kepek")));
+    const QByteArray pipe = QFile::encodeName(data.filePath(QStringLiteral("Kepek/cso")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
     const mode_t mask = ::umask(022);
     ScriptedInteraction user;
     const QString zipPath = QDir(b.archivePath).filePath(QStringLiteral("20260520.zip"));
     user.answers << zipPath;
-    const bool ok = ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday);
+    // A run stuck on the pipe is let go by a writer that opens and closes it, and fails the test.
+    auto run = std::async(std::launch::async, [&] { return ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday); });
+    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the archive waits on the named pipe";
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    const bool ok = run.get();
     ::umask(mask);
     ::close(sock);
     ASSERT_TRUE(ok);
     const QStringList warnings = user.texts(QStringLiteral("warning"));
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].endsWith(QStringLiteral(":\nzar.sock"))) << qPrintable(warnings[0]);
+    EXPECT_TRUE(warnings[0].endsWith(QStringLiteral(":\nKepek/cso (nem közönséges fájl)\nzar.sock (nem közönséges fájl)")))
+        << qPrintable(warnings[0]);
 
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(zipPath).constData(), &st), 0);
@@ -258,13 +275,21 @@ TEST_F(Archive, ProgressNamesEachFileAndCancelLeavesNoArchive)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("older archive");
     old.close();
-    for (const char *at : {"Pillanatkép", "Tömörítés…", "a.txt", "c.txt"}) {
-        SCOPED_TRACE(at);
+    // The second word of the snapshot comes from inside the engine's copy: a cancel there stops it.
+    const struct {
+        const char *at;
+        int nth;
+    } cancels[] = {{"Pillanatkép", 1}, {"Pillanatkép", 2}, {"Tömörítés…", 1}, {"a.txt", 1}, {"c.txt", 1}};
+    for (const auto &c : cancels) {
+        SCOPED_TRACE(std::string(c.at) + " #" + std::to_string(c.nth));
         err.clear();
-        EXPECT_FALSE(WriteArchive(folder(), zipPath, &err, nullptr,
-                                  [&](const QString &label, int) { return !label.contains(QString::fromUtf8(at)); }));
+        int seen = 0;
+        EXPECT_FALSE(WriteArchive(folder(), zipPath, &err, nullptr, [&](const QString &label, int) {
+            return !(label.contains(QString::fromUtf8(c.at)) && ++seen == c.nth);
+        }));
         EXPECT_EQ(err, kArchiveCancelled);
-        EXPECT_EQ(filesIn(b.archivePath), QStringList{QStringLiteral("20260520.zip")});
+        EXPECT_EQ(QDir(b.archivePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("20260520.zip")});
         QFile kept(zipPath);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("older archive"));
@@ -295,6 +320,43 @@ TEST_F(Archive, UnwritableTargetLeavesNothingAndKeepsLastArchive)
     EXPECT_EQ(filesIn(b.archivePath), QStringList());
     EXPECT_EQ(QDir(zipPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(filesIn(work.path()), (QStringList{QStringLiteral("fajl")}));
+}
+
+// What killed runs left beside their archives (the work folder with the snapshot, the older
+// versions' .part files) goes at the next archive into that folder and at start; a run still
+// going holds its lock and keeps its folder; other files stay.
+TEST_F(Archive, LeftoversOfKilledRunsAreRemovedNextTime)
+{
+    const QDir archive(b.archivePath);
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QString dead = archive.filePath(QStringLiteral("20260519.zip.0123abcd.part"));
+    const QString live = archive.filePath(QStringLiteral("20260519.zip.89abcdef.part"));
+    for (const QString &run : {dead, live}) {
+        ASSERT_TRUE(QDir().mkpath(run));
+        put(QDir(run).filePath(QStringLiteral("lock")), {});
+        put(QDir(run).filePath(QStringLiteral("mirabox.db")), QByteArray(100000, 'x'));
+    }
+    const int held = ::open(QFile::encodeName(QDir(live).filePath(QStringLiteral("lock"))).constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    for (const char *name : {"20260518.zip.AbC123.part", "20260518.zip.AbC123.part.Xy12Z9", "jegyzet.part", "20260517.zip"})
+        put(archive.filePath(QLatin1String(name)), "x");
+
+    ScriptedInteraction user;
+    user.answers << archive.filePath(QStringLiteral("20260520.zip"));
+    ASSERT_TRUE(ArchiveDataFolder(folder(), ArchiveCaller::MainWindow, ini, b, kToday));
+    EXPECT_EQ(archive.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("20260517.zip"), QStringLiteral("20260519.zip.89abcdef.part"),
+                           QStringLiteral("20260520.zip"), QStringLiteral("jegyzet.part")}));
+
+    // The run ends (its lock goes): the start of the program finds its folder.
+    ::close(held);
+    EXPECT_EQ(RemoveArchiveLeftovers(b.archivePath), 1);
+    EXPECT_FALSE(QFileInfo::exists(live));
 }
 
 TEST_F(Archive, MissingArchiveFolderFallsBackToTheDefault)

@@ -1,6 +1,7 @@
 #include "app/ui/Startup.h"
 
 #include "admin/Archive.h"
+#include "admin/ArchiveLeftovers.h"
 #include "admin/DatabaseList.h"
 #include "admin/Users.h"
 #include "admin/ui/AdminWindows.h"
@@ -101,6 +102,7 @@ int RunProgram(int argc, char **argv)
     if (chosen >= 0) {
         // 3. The rest of the INI file.
         ReadIniSettings(ini, b, folders.work, currentPrinter(), QDate::currentDate());
+        admin::RemoveArchiveLeftovers(b.archivePath);
         InstallSessionSaver(ini, [&w] { return w.sortState(); });
         b.databaseFolder = dbFolders.value(chosen);
 

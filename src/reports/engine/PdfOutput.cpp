@@ -1,5 +1,7 @@
 #include "reports/engine/PdfOutput.h"
 
+#include "store/OutputTarget.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,7 +22,8 @@ QPageLayout layoutOf(const ReportRun &run)
 
 PdfDocument::PdfDocument(const QString &path, const QString &title) : m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly)) throw ReportError(m_file.errorString());
+    if (const QString refused = store::refusedTarget(path); !refused.isEmpty()) throw ReportError(refused);
+    if (!m_file.open(QIODevice::WriteOnly)) throw ReportError(store::writeFailure(path, m_file.errorString()));
     m_writer = std::make_unique<QPdfWriter>(&m_file);
     m_writer->setResolution(kPdfDpi);
     m_writer->setCreator(QStringLiteral("QTX Mirabox"));
@@ -60,7 +63,7 @@ void PdfDocument::commit()
     if (m_painter) m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (!m_file.commit()) throw ReportError(m_file.errorString());
+    if (!m_file.commit()) throw ReportError(store::writeFailure(m_file.fileName(), m_file.errorString()));
 }
 
 void WritePdf(ReportRun &run, const QString &path, const std::function<bool(int page)> &progress)

@@ -12,7 +12,8 @@ namespace reports {
 
 class PdfDocument {
 public:
-    // Opens the file for writing; throws ReportError with the system's reason when it cannot.
+    // Opens the file for writing; throws ReportError when the target is a file of an open database
+    // or cannot be written (a Hungarian sentence, then the system's reason).
     explicit PdfDocument(const QString &path, const QString &title = {});
     ~PdfDocument();
     // Appends every page of the run (several runs: the copies of a document, one after the other).

@@ -1,6 +1,7 @@
 #include "reports/export/ExportFile.h"
 
 #include "base/CodePage.h"
+#include "store/OutputTarget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,13 +26,15 @@ CodePageFile::CodePageFile(const QString &path) : m_file(path) {}
 
 bool CodePageFile::open(bool createFolder)
 {
+    m_error = store::refusedTarget(m_file.fileName());
+    if (!m_error.isEmpty()) return false;
     const QString folder = QFileInfo(m_file.fileName()).absolutePath();
     if (createFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         m_error = QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = m_file.errorString();
+        m_error = store::writeFailure(m_file.fileName(), m_file.errorString());
         return false;
     }
     m_text.reserve(kBufferSize + 4096);
@@ -75,7 +78,7 @@ bool CodePageFile::flush()
     }
     if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
         m_failed = true;
-        m_error = m_file.errorString();
+        m_error = store::writeFailure(m_file.fileName(), m_file.errorString());
     }
     m_buffer.clear();
     return !m_failed;
@@ -84,7 +87,7 @@ bool CodePageFile::flush()
 bool CodePageFile::commit()
 {
     if (!flush() || !m_file.commit()) {
-        if (m_error.isEmpty()) m_error = m_file.errorString();
+        if (m_error.isEmpty()) m_error = store::writeFailure(m_file.fileName(), m_file.errorString());
         m_file.cancelWriting();
         return false;
     }

@@ -13,7 +13,7 @@ namespace reports {
 struct ExportResult {
     bool ok = false;
     bool stopped = false;       // "Megállít": the rows before it were written
-    QString error;              // the system's reason when not ok
+    QString error;              // why not ok: a Hungarian sentence, the system's words after it
     QString file;               // the file written
     int rows = 0;               // data rows written
     int unmappable = 0;         // characters written as '?' (not in the code page)
@@ -33,7 +33,8 @@ QString exportWarning(const ExportResult &r);
 class CodePageFile {
 public:
     explicit CodePageFile(const QString &path);
-    // Creates the target folder first when asked. False with error() set.
+    // Refuses a file of an open database; creates the target folder first when asked. False with
+    // error() set (a Hungarian sentence, then the system's words).
     bool open(bool createFolder = false);
     // Appends text in Windows-1250, counting what the code page cannot hold. Text is gathered and
     // converted in large pieces, so a file of short lines costs no conversion set-up per line.

@@ -1,5 +1,6 @@
 #include "reports/export/XlsxExport.h"
 
+#include "store/OutputTarget.h"
 #include "store/Sql.h"
 
 #include <QDate>
@@ -78,6 +79,8 @@ ExportResult writeXlsx(RowSource &source, const QString &path, const QList<bool>
     result.file = path;
     // The workbook is made under a temporary name beside the target, so a failure leaves no half
     // file and the old file (if any) until the new one is complete.
+    result.error = store::refusedTarget(path);
+    if (!result.error.isEmpty()) return result;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         result.error = QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder));
@@ -85,7 +88,7 @@ ExportResult writeXlsx(RowSource &source, const QString &path, const QList<bool>
     }
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(path).fileName())));
     if (!temp.open()) {
-        result.error = temp.errorString();
+        result.error = store::writeFailure(path, temp.errorString());
         return result;
     }
     temp.close();
@@ -186,7 +189,7 @@ ExportResult writeXlsx(RowSource &source, const QString &path, const QList<bool>
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(tempName).toStdString(), QFile::encodeName(path).toStdString(), ec);
     if (ec) {
-        result.error = QString::fromLocal8Bit(ec.message().c_str());
+        result.error = store::writeFailure(path, QString::fromLocal8Bit(ec.message().c_str()));
         return result;
     }
     temp.setAutoRemove(false);

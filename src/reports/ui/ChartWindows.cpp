@@ -6,6 +6,7 @@
 #include "reports/export/ExportSource.h"
 #include "reports/ui/ExportDialogs.h"
 #include "reports/ui/ReportOutput.h"
+#include "store/OutputTarget.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/LanguageHook.h"
@@ -116,9 +117,13 @@ bool ChartWindow::saveTo(const QString &file) const
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     // Written beside its name and renamed into place, as every file for a user.
+    if (const QString refused = store::refusedTarget(file); !refused.isEmpty()) {
+        ui().error(refused);
+        return false;
+    }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
-        ui().error(QStringLiteral("Hiba: ") + out.errorString());
+        ui().error(store::writeFailure(file, out.errorString()));
         return false;
     }
     bool ok = true;
@@ -135,7 +140,7 @@ bool ChartWindow::saveTo(const QString &file) const
         ok = render(QSize(1200, 800)).save(&out, suffix.isEmpty() ? "PNG" : suffix.toUpper().toLatin1().constData());
     }
     if (!ok || !out.commit()) {
-        ui().error(QStringLiteral("Hiba: a diagram nem menthető: ") + file);
+        ui().error(store::writeFailure(file, out.errorString()));
         return false;
     }
     return true;
