@@ -65,7 +65,7 @@ const Check kChecks[] = {
          for (int i = 0; i < 3; ++i)
              if (std::abs(q.value(3 + 2 * i).toDouble() - q.value(4 + 2 * i).toDouble()) > kMoneyTolerance)
                  parts << QStringLiteral("%1 összesen %2, a sorok szerint %3")
-                              .arg(QLatin1String(names[i]), number(q.value(3 + 2 * i)), number(q.value(4 + 2 * i).isNull() ? QVariant(0) : q.value(4 + 2 * i)));
+                              .arg(QString::fromUtf8(names[i]), number(q.value(3 + 2 * i)), number(q.value(4 + 2 * i).isNull() ? QVariant(0) : q.value(4 + 2 * i)));
          return document(q, 1, 2, 0) + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
      }},
     {"Hiányzó cikk",

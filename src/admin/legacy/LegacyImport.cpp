@@ -87,6 +87,10 @@ public:
         : m_t(t), m_src(src), m_report(report), m_count(count), m_tick(tick)
     {
         for (const store::FieldDef &f : t.fields) {
+            // A key is never filled in: a row without one is refused.
+            store::FieldDef fit = f;
+            if (t.key.contains(f.name)) fit.required = false;
+            m_fitAs << fit;
             const int i = src.indexOf(f.name);
             const bool usable = i >= 0 && src.fields()[i].type != ParadoxType::Other;
             m_sourceOf << (usable ? i : -1);
@@ -184,7 +188,7 @@ private:
         for (int i = 0; i < m_t.fields.size(); ++i) {
             const int s = m_sourceOf[i];
             // A field the old table lacks still gets what a required field needs.
-            QVariant v = fitValue(s < 0 ? QVariant() : m_src.value(s), m_t.fields[i], &change);
+            QVariant v = fitValue(s < 0 ? QVariant() : m_src.value(s), m_fitAs[i], &change);
             if (s >= 0 && !change.reason.isEmpty()) changes.append({i, change});
             if (m_convert[i] && !v.isNull()) v = m_convert[i](v);
             row.values << v;
@@ -232,6 +236,7 @@ private:
     ImportReport &m_report;
     TableCount &m_count;
     std::function<void()> m_tick;
+    QList<store::FieldDef> m_fitAs;
     QList<int> m_sourceOf;
     QList<QVariant (*)(const QVariant &)> m_convert;
     QList<int> m_keyFields;
