@@ -28,4 +28,4 @@ fi
 pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
   env MIRABOX_TEST_PG='postgresql:///postgres' QT_QPA_PLATFORM=offscreen SERVER_SUITES="$SERVER_SUITES" \
   bash -c './tests/core_tests --gtest_filter="$SERVER_SUITES" --gtest_brief=1 &&
-           ./tests/ui_tests --gtest_filter="ListTest.*:SqlWindowTest.*" --gtest_brief=1'
+           ./tests/ui_tests --gtest_filter="ListTest.*:SqlWindowTest.*:LegacyWindow.*" --gtest_brief=1'

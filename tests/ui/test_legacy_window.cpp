@@ -6,6 +6,7 @@
 #include "admin/ui/DatabaseListWindow.h"
 #include "app/ui/MainWindow.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "listmodel/SqlListModel.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using namespace testsupport;
@@ -35,7 +38,7 @@ protected:
                            {"nyilv_ar", PxType::Number}, {"db", PxType::Number}, {"fiktiv", PxType::Alpha, 1}, {"torolve", PxType::Alpha, 1}},
                           items);
         writeParadoxTable(path("mozgas.DB"), paradoxColumnsFor(*store::tableDef(QStringLiteral("mozgas"))), {});
-        // Item lists by name, no login.
+        // Pickers by name, no login.
         writeParadoxTable(path("beallit.DB"), {{"az", PxType::AutoInc}, {"cikkcikkszam", PxType::Long}, {"vanbelep", PxType::Alpha, 1}},
                           {{1, 1, "N"}});
     }
@@ -68,10 +71,13 @@ TEST_F(LegacyWindow, TheImportedShopJoinsTheListAndTheProgramShowsItsItemsInHung
 
     store::openDatabase(target, store::defaultConnectionName());
     loadSessionSettings();
-    ASSERT_NE(Beall().cikkcikkszam, 0);
+    EXPECT_EQ(Beall().cikkcikkszam, 1); // the shop's own settings came over
     w = std::make_unique<MainWindow>();
     w->startSession();
-    SqlListModel *items = w->list(MainWindow::ItemsPage)->model();
+    ListView *list = w->list(MainWindow::ItemsPage);
+    emit list->grid()->horizontalHeader()->sectionClicked(1);
+    SqlListModel *items = list->model();
+    ASSERT_EQ(items->sortField(), QStringLiteral("cikkszam_nev"));
     QStringList names;
     for (int r = 0; r < items->rowCount(); ++r) names << items->index(r, 1).data().toString();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Alma"), QStringLiteral("Cukor"), QStringLiteral("Csavar"), QStringLiteral("Ökör"),
