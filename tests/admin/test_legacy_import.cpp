@@ -114,6 +114,12 @@ void writeSmallShop(const QString &folder)
     writeParadoxTable(path(QStringLiteral("tulajdonos.DB")), columnsOf(QStringLiteral("tulajdonos")),
                       {{QStringLiteral("Próba Őrség Kft.")}});
     writeParadoxTable(path(QStringLiteral("regi_tabla.DB")), {{"valami", PxType::Alpha, 5}}, {{"x"}});
+    // A table file the library cannot read.
+    {
+        QFile f(path(QStringLiteral("szarmazas.DB")));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(100, 'x'));
+    }
     // What the old program's engine leaves lying about.
     for (const char *name : {"PDOXUSRS.NET", "cikkszam.lck", "cikkszam.PX"}) {
         QFile f(path(QString::fromLatin1(name)));
@@ -247,6 +253,7 @@ TEST_F(LegacyImport, TheReportListsEveryCleanedValueRefusedRowAndBreak)
         EXPECT_TRUE(has(breaks, expected)) << expected.toStdString() << "\n" << breaks.join(u'\n').toStdString();
     EXPECT_EQ(breaks.size(), 7) << breaks.join(u'\n').toStdString();
     for (const QString &note : {QStringLiteral("irsz.DB hiányzik"), QStringLiteral("regi_tabla.DB: ismeretlen tábla"),
+                                QStringLiteral("nem Paradox tábla, vagy sérült: ") + QDir::toNativeSeparators(QDir(m_old.path()).filePath(QStringLiteral("szarmazas.DB"))),
                                 QStringLiteral("„regi_mezo” mezője nem tartozik")})
         EXPECT_TRUE(has(r.notes, note)) << note.toStdString();
 
@@ -267,17 +274,25 @@ TEST_F(LegacyImport, TheReportListsEveryCleanedValueRefusedRowAndBreak)
 TEST_F(LegacyImport, AMissingItemOrDocumentTableOrAStopLeavesNoNewDatabase)
 {
     struct Case {
-        const char *remove;   // file taken away before the import, or none
+        const char *remove;   // file taken away before the import ("-name": spoilt), or none
         bool stop;            // stopped from the progress bar half way
         const char *message;
     };
     const Case cases[] = {{"cikkszam.DB", false, "hiányzik a(z) cikkszam.DB"},
+                          {"-mozgas.DB", false, "nem Paradox tábla"},
                           {"mozgas.DB", false, "hiányzik a(z) mozgas.DB"},
                           {nullptr, true, "leállítva"}};
     for (const Case &c : cases) {
         QTemporaryDir old;
         writeSmallShop(old.path());
-        if (c.remove) QFile::remove(QDir(old.path()).filePath(QString::fromLatin1(c.remove)));
+        // "-name": the file is there but unreadable.
+        if (c.remove && c.remove[0] == '-') {
+            QFile f(QDir(old.path()).filePath(QString::fromLatin1(c.remove + 1)));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write("nem tabla");
+        } else if (c.remove) {
+            QFile::remove(QDir(old.path()).filePath(QString::fromLatin1(c.remove)));
+        }
         const QString target = newTarget();
         try {
             ImportLegacyFolder(old.path(), target, m_work.path(), [&](qint64 done, qint64 total) { return !c.stop || done < total / 2 || done == 0; });

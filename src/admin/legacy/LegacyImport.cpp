@@ -284,13 +284,14 @@ void storeRows(const QSqlDatabase &d, const store::TableDef &t, TableImport &in)
 struct Source {
     const store::TableDef *table;
     QString file;   // as named in the folder
+    qint64 records;
 };
 
 void importAll(const QSqlDatabase &d, const QString &folder, const QList<Source> &sources, ImportReport &report,
                const ImportProgress &progress)
 {
     qint64 total = 0, done = 0;
-    for (const Source &s : sources) total += ParadoxTable(QDir(folder).filePath(s.file)).recordCount();
+    for (const Source &s : sources) total += s.records;
     if (progress && !progress(0, total)) throw DbError(kStopped);
     // Often enough for the bar to move and a stop to be felt, rarely enough to cost nothing.
     const qint64 step = std::clamp<qint64>(total / 200, 1, 2000);
@@ -299,9 +300,8 @@ void importAll(const QSqlDatabase &d, const QString &folder, const QList<Source>
     };
     for (const Source &s : sources) {
         ParadoxTable src(QDir(folder).filePath(s.file));
-        TableCount &count = report.tables[int(std::find_if(report.tables.begin(), report.tables.end(),
-                                                           [&](const TableCount &c) { return c.table == s.table->name; }) -
-                                              report.tables.begin())];
+        TableCount &count = *std::find_if(report.tables.begin(), report.tables.end(),
+                                          [&](const TableCount &c) { return c.table == s.table->name; });
         // The new database's basic rows give way to the shop's own.
         store::run(d, QStringLiteral("DELETE FROM %1").arg(s.table->name));
         TableImport in(*s.table, src, report, count, tick);
@@ -352,8 +352,16 @@ ImportResult ImportLegacyFolder(const QString &oldFolder, const QString &target,
             throw DbError(QStringLiteral("A régi mappából hiányzik a(z) %1.DB tábla: %2\r\nEnélkül az átvétel nem indul el.")
                               .arg(t.name, shownOld));
         report.tables.append({t.name, file});
-        if (file.isEmpty()) report.notes << QStringLiteral("%1.DB hiányzik a régi mappából; a tábla az új adatbázis alapsoraival indul.").arg(t.name);
-        else sources.append({&t, file});
+        if (file.isEmpty()) {
+            report.notes << QStringLiteral("%1.DB hiányzik a régi mappából; a tábla az új adatbázis alapsoraival indul.").arg(t.name);
+            continue;
+        }
+        try {
+            sources.append({&t, file, ParadoxTable(QDir(oldFolder).filePath(file)).recordCount()});
+        } catch (const DbError &e) {
+            if (role == Role::Required) throw;
+            report.notes << QStringLiteral("%1\r\nA tábla kimarad, az új adatbázis alapsoraival indul.").arg(e.message());
+        }
     }
     QStringList unknown;
     for (auto it = files.cbegin(); it != files.cend(); ++it)

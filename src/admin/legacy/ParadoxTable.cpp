@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cstdio>
+#include <cstdlib>
 
 extern "C" {
 #include <paradox.h>
@@ -63,19 +64,41 @@ QList<QChar> codePageTable(int codePage)
     return table;
 }
 
+// The library's messages are kept for the error the table raises, not printed.
+void keepMessage(pxdoc_t *, int, const char *msg, void *data)
+{
+    auto *messages = static_cast<QStringList *>(data);
+    if (msg && messages->size() < 5) messages->append(QString::fromLocal8Bit(msg).trimmed());
+}
+
+void *allocate(pxdoc_t *, size_t size, const char *) { return std::malloc(size); }
+void *reallocate(pxdoc_t *, void *mem, size_t size, const char *) { return std::realloc(mem, size); }
+void release(pxdoc_t *, void *mem) { std::free(mem); }
+
 } // namespace
 
 struct ParadoxTable::Private {
     QString file;
     pxdoc_t *doc = nullptr;
     FILE *fp = nullptr;
-    QFile memos;
+    bool opened = false;
+    QStringList messages;   // the library's, for the error text
+    mutable QFile memos;   // read at the memo's place on demand
     bool memoFileMissing = false;
     QList<ParadoxField> fields;
     QList<QChar> chars;
     qint64 records = 0;
     qint64 current = -1;
     QByteArray record;
+
+    ~Private()
+    {
+        if (doc) {
+            if (opened) PX_close(doc);
+            PX_delete(doc);
+        }
+        if (fp) std::fclose(fp);
+    }
 
     QString decode(const char *p, qsizetype n) const
     {
@@ -97,7 +120,7 @@ struct ParadoxTable::Private {
         if (memos.isOpen()) {
             const quint32 block = where & ~0xFFu, slot = where & 0xFFu;
             qint64 start = -1;
-            QFile &mb = const_cast<QFile &>(memos);
+            QFile &mb = memos;
             if (slot == 0xFF) {
                 start = qint64(block) + 9; // a blob of its own: header of nine bytes
             } else if (mb.seek(qint64(block) + 12 + qint64(slot) * 5)) {
@@ -118,9 +141,10 @@ ParadoxTable::ParadoxTable(const QString &file) : d(new Private)
     const QString shown = QDir::toNativeSeparators(file);
     d->fp = std::fopen(QFile::encodeName(file).constData(), "rb");
     if (!d->fp) throw DbError(QStringLiteral("A tábla nem olvasható: %1").arg(shown));
-    d->doc = PX_new();
-    if (!d->doc || PX_open_fp(d->doc, d->fp) < 0)
-        throw DbError(QStringLiteral("A fájl nem Paradox tábla, vagy sérült: %1").arg(shown));
+    d->doc = PX_new3(keepMessage, allocate, reallocate, release, &d->messages);
+    d->opened = d->doc && PX_open_fp(d->doc, d->fp) >= 0;
+    if (!d->opened)
+        throw DbError(QStringLiteral("A fájl nem Paradox tábla, vagy sérült: %1\r\n%2").arg(shown, d->messages.join(QStringLiteral(" "))));
     const int n = PX_get_num_fields(d->doc);
     pxfield_t *pf = PX_get_fields(d->doc);
     int offset = 0;
@@ -149,14 +173,7 @@ ParadoxTable::ParadoxTable(const QString &file) : d(new Private)
     }
 }
 
-ParadoxTable::~ParadoxTable()
-{
-    if (d->doc) {
-        PX_close(d->doc);
-        PX_delete(d->doc);
-    }
-    if (d->fp) std::fclose(d->fp);
-}
+ParadoxTable::~ParadoxTable() = default;
 
 const QList<ParadoxField> &ParadoxTable::fields() const { return d->fields; }
 
@@ -176,7 +193,9 @@ bool ParadoxTable::next()
     if (d->current + 1 >= d->records) return false;
     ++d->current;
     if (!PX_get_record(d->doc, int(d->current), d->record.data()))
-        throw DbError(QStringLiteral("A tábla %1. sora nem olvasható: %2").arg(d->current + 1).arg(QDir::toNativeSeparators(d->file)));
+        throw DbError(QStringLiteral("A tábla %1. sora nem olvasható: %2\r\n%3")
+                          .arg(d->current + 1)
+                          .arg(QDir::toNativeSeparators(d->file), d->messages.join(QStringLiteral(" "))));
     return true;
 }
 
