@@ -2,8 +2,8 @@
 // shop under bench/out) and imported into a new database, beside loading the same rows from the
 // shop's own file with plain prepared INSERTs in one transaction into a new database. Both sides
 // build the same new database (layout, indexes, basic rows); ours also reads the Paradox files,
-// cleans, checks and writes the report. peak_rss_mb is the import's own peak (the kernel's
-// high-water mark reset before it).
+// cleans, checks and writes the report. peak_rss_mb is the process's peak during the import (the
+// kernel's high-water mark reset before it), growth_mb that peak over the size before the import.
 #include "BenchSupport.h"
 #include "ParadoxWriter.h"
 
@@ -44,6 +44,7 @@ QString paradoxShop(double factor)
 void plainInserts(const QString &shop, const QString &target)
 {
     const QString source = QStringLiteral("bench-plain-source");
+    {
     const QSqlDatabase from = store::openDatabase(shop, source);
     store::openDatabase(target, QStringLiteral("bench-plain"), [&](const QSqlDatabase &to) {
         for (const store::TableDef &t : store::schema()) {
@@ -61,16 +62,19 @@ void plainInserts(const QString &shop, const QString &target)
             }
         }
     });
+    }
     store::closeDatabase(QStringLiteral("bench-plain"));
     store::closeDatabase(source);
 }
 
-long peakRssKb()
+// A line of /proc/self/status in kB: "VmHWM" the peak since the last reset, "VmRSS" now.
+long statusKb(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
 
@@ -85,14 +89,15 @@ void BM_LegacyImport(benchmark::State &state)
     const QString old = paradoxShop(bench::BenchFactor());
     const QString shop = bench::BenchShop();
     std::unique_ptr<QTemporaryDir> ours, plain;
-    long peak = 0;
+    long peak = 0, before = 0;
     qint64 rows = 0;
     bench::pair(
         state,
         [&] {
             resetPeakRss();
+            before = std::max(before, statusKb("VmRSS"));
             const auto r = admin::legacy::ImportLegacyFolder(old, ours->filePath(QStringLiteral("uj")), ours->path());
-            peak = std::max(peak, peakRssKb());
+            peak = std::max(peak, statusKb("VmHWM"));
             rows = r.report.rowsImported();
         },
         [&] { plainInserts(shop, plain->filePath(QStringLiteral("uj"))); },
@@ -102,6 +107,7 @@ void BM_LegacyImport(benchmark::State &state)
         });
     state.counters["rows"] = double(rows);
     state.counters["peak_rss_mb"] = peak / 1024.0;
+    state.counters["growth_mb"] = (peak - before) / 1024.0;
 }
 
 BENCHMARK(BM_LegacyImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
