@@ -110,8 +110,18 @@ void BM_LegacyImport(benchmark::State &state)
     state.counters["growth_mb"] = (peak - before) / 1024.0;
 }
 
-BENCHMARK(BM_LegacyImport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-
 } // namespace
 
-MIRABOX_BENCH_MAIN()
+// Minutes per iteration on the 1× shop, and the Paradox copy of a shop is made once: only on
+// request (MIRABOX_BENCH_LEGACY=1), so a plain bench/run does not spend an hour here.
+int main(int argc, char **argv)
+{
+    return bench::RunBenchmarks(argc, argv, [] {
+        if (qEnvironmentVariableIntValue("MIRABOX_BENCH_LEGACY") != 1) {
+            std::fprintf(stderr, "bench_legacy: not asked for, nothing measured (MIRABOX_BENCH_LEGACY=1)\n");
+            return;
+        }
+        benchmark::RegisterBenchmark("BM_LegacyImport", BM_LegacyImport)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+    });
+}
