@@ -78,7 +78,8 @@ void writeSmallShop(const QString &folder)
     writeParadoxTable(path(QStringLiteral("mozgas.DB")), columnsOf(QStringLiteral("mozgas")),
                       {doc(1, 1, "B", 5, QDate(2024, 3, 1), 1000, "N"), doc(2, 1, "S", 1, QDate(2024, 3, 2), 300, "I"),
                        doc(3, 1, "S", 1, QDate(2024, 3, 3), 300, "N", qint64(5000000)),
-                       doc(7, 2, "S", 99, QDate(2024, 3, 4), 999, "N")});
+                       doc(7, 2, "S", 99, QDate(2024, 3, 4), 999, "N"),
+                       doc(8, 1, "E", QVariant(), QDate(2024, 3, 5), 0, "N")}); // no partner: no break
     // mozgas, sor, cikkszam, db, ar, kisker_ar, nyilv_ar, vkod, megjegyzes, gari
     writeParadoxTable(path(QStringLiteral("mozgas_sorok.DB")), columnsOf(QStringLiteral("mozgas_sorok")),
                       {{1, 1, "HENGER18", 10.0, 100.0, 100.0, 100.0, 10, QVariant(), QVariant()},
@@ -221,7 +222,7 @@ TEST_F(LegacyImport, TheSmallShopArrivesFieldByFieldAndTheOldFolderStaysUntouche
     ExecSql(d, QStringLiteral("INSERT INTO ugyfel (ugyfel_nev) VALUES ('Új')"));
     EXPECT_EQ(SqlInt(d, QStringLiteral("SELECT MAX(ugyfel) FROM ugyfel"), 0), 6);
     ExecSql(d, QStringLiteral("INSERT INTO mozgas (prntip, mozgaz) VALUES ('X', 0)"));
-    EXPECT_EQ(SqlInt(d, QStringLiteral("SELECT MAX(mozgas) FROM mozgas"), 0), 8);
+    EXPECT_EQ(SqlInt(d, QStringLiteral("SELECT MAX(mozgas) FROM mozgas"), 0), 9);
 }
 
 TEST_F(LegacyImport, TheReportListsEveryCleanedValueRefusedRowAndBreak)
@@ -241,6 +242,7 @@ TEST_F(LegacyImport, TheReportListsEveryCleanedValueRefusedRowAndBreak)
                                     QStringLiteral("mozgas 3 szallhat: nem létező dátum; üresen marad"),
                                     QStringLiteral("mozgas 3 mozgaz: ismétlődő bizonylatszám")})
         EXPECT_TRUE(has(cleanings, expected)) << expected.toStdString() << "\n" << cleanings.join(u'\n').toStdString();
+    EXPECT_EQ(cleanings.size(), 5) << "an empty value is no cleaning:\n" << cleanings.join(u'\n').toStdString();
     EXPECT_EQ(refusals, QStringList({QStringLiteral("cikkszam (üres): hiányzik a kulcs (cikkszam)"),
                                      QStringLiteral("cikkszam CSAVAR: ismétlődő kulcs")}));
     for (const QString &expected : {QStringLiteral("Készlet és karton: CSAVAR: készlet 10, az utolsó kartonsor (6) zárója 12"),

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -204,6 +205,10 @@ QVariant ParadoxTable::value(int field) const
     const ParadoxField &f = d->fields.at(field);
     char *p = d->record.data() + f.offset;
     pxdoc_t *doc = d->doc;
+    // An empty field is all zero bytes; the library reads an empty long or date as a value.
+    if (f.type != ParadoxType::Alpha && f.type != ParadoxType::Memo && f.type != ParadoxType::Other &&
+        std::all_of(p, p + f.length, [](char c) { return c == 0; }))
+        return {};
     switch (f.type) {
     case ParadoxType::Alpha: {
         const qsizetype n = qstrnlen(p, f.length);
