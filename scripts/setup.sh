@@ -13,6 +13,7 @@ PKGS=(
   python3-aiosmtpd poppler-utils fonts-dejavu-core
   cups printer-driver-cups-pdf zbar-tools xdg-utils unzip
   postgresql postgresql-common libqt6sql6-psql libpq-dev
+  pxlib-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
 )
 missing=()

@@ -17,6 +17,7 @@ SERVER_SUITES+=':QuickTrade.*:Users.*:RightsGate.*:DocumentReportTest.*:Exports.
 SERVER_SUITES+=':LabelBatchTest.*:SettingsEditTest.*:DatabaseList.*:SqlRunnerTest.*'
 SERVER_SUITES+=':CashRegisterTest.*:RegisterSimulator.*'
 SERVER_SUITES+=':ReportCommandTest.*'
+SERVER_SUITES+=':LegacyImport.*'
 if ! command -v pg_virtualenv >/dev/null; then
   echo "PostgreSQL tests skipped: pg_virtualenv (postgresql-common) is not installed" >&2
   exit 0
@@ -30,4 +31,4 @@ fi
 pg_virtualenv -t -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
   env MIRABOX_TEST_PG='postgresql:///postgres' QT_QPA_PLATFORM=offscreen SERVER_SUITES="$SERVER_SUITES" \
   bash -c './tests/core_tests --gtest_filter="$SERVER_SUITES" --gtest_brief=1 &&
-           ./tests/ui_tests --gtest_filter="ListTest.*:SqlWindowTest.*" --gtest_brief=1'
+           ./tests/ui_tests --gtest_filter="ListTest.*:SqlWindowTest.*:LegacyWindow.*" --gtest_brief=1'

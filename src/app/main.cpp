@@ -1,4 +1,5 @@
 #include "admin/CopyDatabase.h"
+#include "app/LegacyCommand.h"
 #include "app/ReportCommand.h"
 #include "app/ui/Startup.h"
 
@@ -6,5 +7,6 @@ int main(int argc, char **argv)
 {
     if (IsReportCommand(argc, argv)) return RunReportCommandLine(argc, argv);
     if (admin::IsCopyDatabaseCommand(argc, argv)) return admin::RunCopyDatabaseCommandLine(argc, argv);
+    if (IsLegacyCommand(argc, argv)) return RunLegacyCommandLine(argc, argv);
     return RunProgram(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "admin/Archive.h"
 #include "admin/CopyDatabase.h"
+#include "admin/legacy/LegacyImport.h"
 #include "admin/ui/AdminWindows.h"
 #include "base/Interaction.h"
 #include "base/Session.h"
@@ -12,6 +13,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -125,6 +128,8 @@ DatabaseListWindow::DatabaseListWindow(QWidget *parent)
         ->setToolTip(QStringLiteral("Biztonsági mentés"));
     acts.add(QStringLiteral("aSzerverre"), QStringLiteral("Szerverre"), QKeySequence(), [this] { copyToServer(); })
         ->setToolTip(QStringLiteral("Az adatbázis átmásolása egy üres szerver adatbázisba"));
+    acts.add(QStringLiteral("aAtvetel"), QStringLiteral("Régi adatbázis átvétele…"), QKeySequence(), [this] { importLegacy(); })
+        ->setToolTip(QStringLiteral("Egy régi program Paradox tábláinak átvétele egy új adatbázisba"));
     acts.add(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape), [this] { reject(); });
     // This grid is not a ListView, so its window takes the keys the actions show.
     for (QAction *a : acts.bar->actions()) a->setShortcutContext(Qt::WindowShortcut);
@@ -222,6 +227,57 @@ void DatabaseListWindow::copyToServer()
         progress.close();
         ui().error(e.message());
     }
+}
+
+std::function<void(const QString &)> &legacyReportViewer()
+{
+    static std::function<void(const QString &)> f = [](const QString &file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+    return f;
+}
+
+void DatabaseListWindow::importLegacy()
+{
+    const QString old = ui().folderName(QStringLiteral("A régi adatbázis mappája (cikkszam.DB, mozgas.DB, …)"));
+    if (old.isEmpty()) return;
+    DatabaseEntryDialog d({QStringLiteral("Átvett adatbázis"), QString()}, this);
+    d.setWindowTitle(QStringLiteral("Az új adatbázis"));
+    if (d.exec() == QDialog::Accepted) importLegacyInto(old, d.entry());
+}
+
+bool DatabaseListWindow::importLegacyInto(const QString &oldFolder, const admin::DatabaseEntry &entry)
+{
+    admin::legacy::ImportResult result;
+    QString failure;
+    try {
+        // The server's password is asked here: the import runs on a worker thread, which may not ask.
+        if (store::isServerEntry(entry.folder)) {
+            const QString probe = QStringLiteral("legacy-import-probe");
+            store::connectServer(entry.folder, probe);
+            store::closeDatabase(probe);
+        }
+        const QString label = QStringLiteral("%1 átvétele…").arg(QDir::toNativeSeparators(oldFolder));
+        ui().runLong(QStringLiteral("Régi adatbázis átvétele"), [&](const UserInteraction::Progress &p) {
+            try {
+                result = admin::legacy::ImportLegacyFolder(oldFolder, entry.folder, Beall().workFolder, [&](qint64 done, qint64 total) {
+                    return p(label, total > 0 ? int(done * 100 / total) : 100);
+                });
+                return true;
+            } catch (const DbError &e) {
+                failure = e.message();
+                return false;
+            }
+        });
+    } catch (const DbError &e) {
+        failure = e.message();
+    }
+    if (!failure.isEmpty()) {
+        ui().error(failure);
+        return false;
+    }
+    storeEntry(-1, entry);
+    ui().info(QStringLiteral("%1\r\nA jelentés: %2").arg(result.report.summary(), QDir::toNativeSeparators(result.reportPath)));
+    legacyReportViewer()(result.reportPath);
+    return true;
 }
 
 void DatabaseListWindow::sortBy(int column)

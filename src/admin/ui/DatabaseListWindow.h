@@ -3,11 +3,15 @@
 #include "widgets/Dialog.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+
+// Shows an old shop's import report (the desktop's browser); tests put their own in its place.
+std::function<void(const QString &file)> &legacyReportViewer();
 
 // The entries of the list window with the shaded sort column.
 class DatabaseListModel : public QAbstractTableModel {
@@ -48,6 +52,11 @@ public:
     void testEntry();
     void archiveEntry();
     void copyToServer();
+    // "Régi adatbázis átvétele…": asks for the old folder and the new entry, then importLegacyInto.
+    void importLegacy();
+    // Imports the old shop's folder into the entry's new database behind a progress bar with a stop
+    // button, adds the entry to the list and shows the report; false (the reason shown) when it failed.
+    bool importLegacyInto(const QString &oldFolder, const admin::DatabaseEntry &entry);
     void sortBy(int column);
     // Adds or replaces an entry as the edit dialog's OK does.
     void storeEntry(int row, const admin::DatabaseEntry &e);
