@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 bool LanguageDumpMode() { return base::isLanguageDumpArgument(QCoreApplication::arguments()); }
 
@@ -54,6 +55,31 @@ bool insideQtControl(const QObject *o, const QObject *window)
     return false;
 }
 
+// The window's components depth first, each after its parent, in the order they were made; the
+// pages of a stack (a tab widget's) in their own order, which raising the shown one does not change.
+void collectInOwnerOrder(const QObject *o, QObjectList &out)
+{
+    QObjectList kids = o->children();
+    if (auto *stack = qobject_cast<const QStackedWidget *>(o)) {
+        const auto place = [stack](const QObject *k) {
+            const int i = k->isWidgetType() ? stack->indexOf(static_cast<QWidget *>(const_cast<QObject *>(k))) : -1;
+            return i < 0 ? stack->count() : i;
+        };
+        std::stable_sort(kids.begin(), kids.end(), [&](const QObject *a, const QObject *b) { return place(a) < place(b); });
+    }
+    for (QObject *k : kids) {
+        out << k;
+        collectInOwnerOrder(k, out);
+    }
+}
+
+QObjectList ownerOrder(const QWidget *window)
+{
+    QObjectList out;
+    collectInOwnerOrder(window, out);
+    return out;
+}
+
 // A component the window did not name gets the name a form designer gives it: its kind and a
 // running number in owner order (Label1, CheckBox2, RadioGroup1, TabSheet3, ...), skipping the
 // names the window already uses. Only components that show a text are counted.
@@ -61,7 +87,7 @@ class DefaultNames {
 public:
     explicit DefaultNames(const QWidget *window)
     {
-        for (const QObject *o : window->findChildren<QObject *>())
+        for (const QObject *o : ownerOrder(window))
             if (named(o)) m_used.insert(o->objectName());
     }
     QString operator()(const QObject *o, const QString &kind)
@@ -144,8 +170,7 @@ void LanguageHook(QWidget *window)
         return !text.isEmpty();
     };
 
-    // findChildren walks depth first in the order the children were made: the owner order.
-    for (QObject *o : window->findChildren<QObject *>()) {
+    for (QObject *o : ownerOrder(window)) {
         if (qtPart(o) || isRadioItem(o) || insideQtControl(o, window)) continue;
         if (auto *a = qobject_cast<QAction *>(o)) {
             if (a->isSeparator() || !shows(a, plain(a->text()))) continue;

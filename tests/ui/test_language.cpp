@@ -176,7 +176,7 @@ TEST_F(LanguageHookTest, UnnamedLabelsCheckBoxesGroupsAndPagesGetTheirKeysToo)
     qsizetype at = -1;
     for (const QString &text : expected) {
         const qsizetype found = shown.indexOf(text, at + 1);
-        EXPECT_GT(found, at) << text.toStdString() << " missing or out of order";
+        EXPECT_GT(found, at) << text.toStdString() << " missing or out of order in " << shown.join(u'|').toStdString();
         if (found > at) at = found;
     }
     EXPECT_TRUE(ini.valueExists(QStringLiteral("frm_Beallit"), QStringLiteral("chszallevvanar.Caption")));
