@@ -51,6 +51,7 @@ bool pictureShowsDigits(const QString &picture)
 SettingsEdit::SettingsEdit(const QSqlDatabase &d, const TBeall &live) : values(live), m_db(d)
 {
     LoadSettings(d, values);
+    m_opened = values;
 }
 
 QString SettingsEdit::quickSaleCustomerName() const
@@ -81,10 +82,11 @@ QString SettingsEdit::check() const
         const store::FieldDef *f = t ? t->field(QLatin1String(c.field)) : nullptr;
         if (f && f->width > 0 && (values.*c.member).size() > f->width)
             return QStringLiteral("A(z) „%1” legfeljebb %2 karakter lehet.").arg(QString::fromUtf8(c.caption)).arg(f->width);
-        // The remark goes into every new document's one-line remark field.
-        for (const QChar ch : values.*c.member)
-            if (ch.unicode() < 32)
-                return QStringLiteral("A(z) „%1” nem tartalmazhat sortörést.").arg(QString::fromUtf8(c.caption));
+        // Said here in the dialog's words; the store would refuse the same characters.
+        if (f && store::refusesCharacters(*f, values.*c.member))
+            return f->keepsLineBreaks()
+                ? QStringLiteral("A(z) „%1” a sortörésen kívül nem tartalmazhat vezérlő karaktert.").arg(QString::fromUtf8(c.caption))
+                : QStringLiteral("A(z) „%1” nem tartalmazhat sortörést.").arg(QString::fromUtf8(c.caption));
     }
     if (!pictureShowsDigits(values.formatdb))
         return QStringLiteral("Hibás mennyiség formátum: „%1”\r\nA formátum nem mutat számjegyet.").arg(values.formatdb);
@@ -96,13 +98,17 @@ QString SettingsEdit::check() const
             return QStringLiteral("Ismeretlen cikktörzs mező a(z) %1. szabad oszlopban: %2").arg(i + 1).arg(m[i]);
     if (values.alapszallhat < 0 || values.szallpld < 0)
         return QStringLiteral("A szállítási határidő és a példányszám nem lehet negatív.");
-    const QString folders[][2] = {{values.databaseFolder, QStringLiteral("Adatbázis elérési útvonala")},
-                                  {values.archivePath, QStringLiteral("Adatbázis mentés útvonala")},
-                                  {values.htmlPath, QStringLiteral("HTML exportok mappája")},
-                                  {values.printerPdfPath, QStringLiteral("Elektronikus másolatok mappája")}};
-    for (const auto &f : folders)
-        if (!f[0].isEmpty() && !QFileInfo(f[0]).isDir() && !store::isServerEntry(f[0]))
-            return QStringLiteral("A mappa nem létezik (%1):\r\n%2").arg(f[1], f[0]);
+    const struct { QString TBeall::*member; const char *caption; } folders[] = {
+        {&TBeall::databaseFolder, "Adatbázis elérési útvonala"},
+        {&TBeall::archivePath, "Adatbázis mentés útvonala"},
+        {&TBeall::htmlPath, "HTML exportok mappája"},
+        {&TBeall::printerPdfPath, "Elektronikus másolatok mappája"}};
+    for (const auto &f : folders) {
+        const QString &folder = values.*f.member;
+        if (folder == m_opened.*f.member) continue;
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir() && !store::isServerEntry(folder))
+            return QStringLiteral("A mappa nem létezik (%1):\r\n%2").arg(QString::fromUtf8(f.caption), folder);
+    }
     return {};
 }
 

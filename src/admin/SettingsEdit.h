@@ -24,7 +24,9 @@ public:
     // The choices of the free-column drop-downs: every item field, sorted, after an empty entry.
     QStringList itemFieldChoices() const;
 
-    // Empty when the values may be stored, else the Hungarian message of the first problem.
+    // Empty when the values may be stored, else the Hungarian message of the first problem. A
+    // folder is checked only when it was changed here: one that has gone since the start (or a
+    // default not made yet) must not keep every other setting from being stored.
     QString check() const;
 
     // "OK": the right again, the checks, the record stored and live reloaded, the INI-held values
@@ -34,6 +36,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    TBeall m_opened;   // the values the dialog opened with
 };
 
 // A number picture is usable when it shows the digits of a number (the general format, empty,

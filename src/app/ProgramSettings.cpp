@@ -13,12 +13,22 @@ static QString existingFolderOr(const QString &value, const QString &def)
     return !value.isEmpty() && QFileInfo(value).isDir() ? value : def;
 }
 
+// A folder setting that falls back to its default finds the folder there: the settings dialog and
+// the exports take it as it is. A folder that cannot be made is said by whoever writes into it.
+static QString existingFolderOrMadeDefault(const QString &value, const QString &def)
+{
+    const QString folder = existingFolderOr(value, def);
+    if (folder == def) QDir().mkpath(def);
+    return folder;
+}
+
 
 void ReadIniSettings(const IniFile &ini, TBeall &b, const QString &workFolder, const QString &currentPrinter,
                      const QDate &today)
 {
     const QString D = QStringLiteral("Defaults");
-    b.htmlPath = existingFolderOr(ini.readString(D, QStringLiteral("HtmlPath")), QDir(workFolder).filePath(QStringLiteral("Html")));
+    b.htmlPath = existingFolderOrMadeDefault(ini.readString(D, QStringLiteral("HtmlPath")),
+                                             QDir(workFolder).filePath(QStringLiteral("Html")));
     b.katSzur = ini.readBool(D, QStringLiteral("KatSzur"), false);
     b.cvLeft = ini.readInteger(D, QStringLiteral("CVLeft"), 10);
     b.cvTop = ini.readInteger(D, QStringLiteral("CVTop"), 10);
@@ -30,6 +40,7 @@ void ReadIniSettings(const IniFile &ini, TBeall &b, const QString &workFolder, c
     b.cfSeparator = ini.readInteger(D, QStringLiteral("CF_separator"), 0);
 
     admin::LoadArchiveSettings(ini, b, today);
+    b.archivePath = existingFolderOrMadeDefault(b.archivePath, admin::defaultArchiveFolder(b.workFolder));
 
     b.stockEval = ini.readInteger(QStringLiteral("Program"), QStringLiteral("StockEval"), 0);
 

@@ -80,7 +80,8 @@ void IniFile::reindex(Section &s)
 {
     s.keyIndex.clear();
     for (qsizetype i = 0; i < s.entries.size(); ++i)
-        s.keyIndex.insert(s.entries.at(i).key.toCaseFolded(), i);
+        if (!s.entries.at(i).comment)
+            s.keyIndex.insert(s.entries.at(i).key.toCaseFolded(), i);
 }
 
 void IniFile::reindexSections()
@@ -96,6 +97,7 @@ bool IniFile::load(const QString &path)
     m_error.clear();
     m_sections.clear();
     m_sectionIndex.clear();
+    m_leadingComments.clear();
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -140,8 +142,15 @@ bool IniFile::load(const QString &path)
     Section *current = nullptr;
     for (const QByteArray &bytes : std::as_const(lines)) {
         const QString line = QString(decoder(bytes)).trimmed();
-        if (line.isEmpty() || line.size() > kMaxLine || line.startsWith(u';') || line.startsWith(u'#'))
+        if (line.isEmpty() || line.size() > kMaxLine)
             continue;
+        if (line.startsWith(u';') || line.startsWith(u'#')) {
+            if (Section *at = current ? current : m_sections.isEmpty() ? nullptr : &m_sections.last())
+                at->entries.append(Entry{QString(), line, true});
+            else
+                m_leadingComments.append(line);
+            continue;
+        }
 
         if (line.startsWith(u'[')) {
             const QString name = line.endsWith(u']') ? line.mid(1, line.size() - 2).trimmed() : QString();
@@ -177,12 +186,14 @@ bool IniFile::save(const QString &path)
     }
 
     QString text;
+    for (const QString &line : std::as_const(m_leadingComments))
+        text += line + QStringLiteral("\r\n");
     for (const Section &s : std::as_const(m_sections)) {
         if (!text.isEmpty())
             text += QStringLiteral("\r\n");
         text += u'[' + s.name + QStringLiteral("]\r\n");
         for (const Entry &e : s.entries)
-            text += e.key + u'=' + e.value + QStringLiteral("\r\n");
+            text += (e.comment ? e.value : e.key + u'=' + e.value) + QStringLiteral("\r\n");
     }
 
     QSaveFile file(path);
@@ -285,7 +296,7 @@ bool IniFile::sectionExists(const QString &section) const
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
     if (Section *s = findSection(section)) {
-        s->entries.removeIf([&](const Entry &e) { return sameName(e.key, key); });
+        s->entries.removeIf([&](const Entry &e) { return !e.comment && sameName(e.key, key); });
         reindex(*s);
     }
 }
@@ -309,6 +320,7 @@ QStringList IniFile::keys(const QString &section) const
     QStringList names;
     if (const Section *s = findSection(section))
         for (const Entry &e : s->entries)
-            names.append(e.key);
+            if (!e.comment)
+                names.append(e.key);
     return names;
 }

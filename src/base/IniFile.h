@@ -2,8 +2,8 @@
 // The program INI file: a Windows-style INI text file. Sections and keys compare
 // case-insensitively; values are unquoted "key=value". Reads UTF-8 and legacy Windows-1250 files,
 // writes UTF-8 with CRLF line ends. Sections and keys it does not know are kept and written back in
-// their order; comments are not. A repeated key reads as its first occurrence, a repeated section
-// joins the first one.
+// their order, and so are comment lines (a translator's notes in the language template), where
+// they stood. A repeated key reads as its first occurrence, a repeated section joins the first one.
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -49,7 +49,11 @@ public:
     static constexpr int kMaxLine = 2048;
 
 private:
-    struct Entry { QString key; QString value; };
+    struct Entry {
+        QString key;
+        QString value;      // a comment: the whole line
+        bool comment = false;
+    };
     // Names are looked up through case-folded indexes, so reading a file of many sections stays
     // linear; the lists keep the order the file is written back in.
     struct Section {
@@ -58,6 +62,7 @@ private:
         QHash<QString, qsizetype> keyIndex;
     };
     QList<Section> m_sections;
+    QStringList m_leadingComments;   // before the first section
     QHash<QString, qsizetype> m_sectionIndex;
     Section &addSection(const QString &name);
     static void addEntry(Section &s, const QString &key, const QString &value);

@@ -1,8 +1,8 @@
 #include "masterdata/ItemImport.h"
 
 #include "base/CodePage.h"
-#include "masterdata/ItemRules.h"
 #include "masterdata/Items.h"
+#include "masterdata/StockCorrection.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 #include "masterdata/PreparedQuery.h"
@@ -146,11 +146,10 @@ std::optional<QVariant> convert(const store::FieldDef &f, const QString &raw, QS
     case FieldType::Text:
     case FieldType::Memo:
         // The store refuses control characters; the line is skipped rather than the whole run.
-        for (const QChar c : v)
-            if (c.unicode() < 0x20) {
-                *problem = QStringLiteral("a(z) %1 mező vezérlő karaktert tartalmaz").arg(f.name);
-                return std::nullopt;
-            }
+        if (store::refusesCharacters(f, v)) {
+            *problem = QStringLiteral("a(z) %1 mező vezérlő karaktert tartalmaz").arg(f.name);
+            return std::nullopt;
+        }
         if (f.width > 0 && v.size() > f.width) {
             *problem = QStringLiteral("a(z) %1 mező értéke hosszabb %2 karakternél").arg(f.name).arg(f.width);
             return std::nullopt;
@@ -206,6 +205,13 @@ QVariant nullOf(FieldType t)
 
 } // namespace
 
+bool IsMaintainedItemColumn(const QString &name)
+{
+    static const QStringList maintained{QStringLiteral("db"), QStringLiteral("ujdb"), QStringLiteral("sorszam"),
+                                        QStringLiteral("vkod")};
+    return maintained.contains(name.trimmed().toLower());
+}
+
 QStringList SplitImportLine(const QString &line)
 {
     static const QRegularExpression separators(QStringLiteral("[;|\\t]"));
@@ -244,7 +250,8 @@ QList<ImportColumn> ReadImportColumns(const QString &path, bool utf8)
         c.name = name;
         c.field = i + 1;
         const store::FieldDef *def = itemField(name);
-        c.known = def && importable(def->type);
+        c.maintained = def && IsMaintainedItemColumn(def->name);
+        c.known = def && importable(def->type) && !c.maintained;
         c.ticked = c.known;
         out.append(c);
     }
@@ -263,6 +270,7 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
 {
     result = ImportResult();
     int keyField = 0;
+    int stockField = 0;   // a new item's first stock
     struct Target { int field; const store::FieldDef *def; };
     QList<Target> targets;
     QSet<QString> seen;
@@ -270,6 +278,15 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
         const store::FieldDef *def = itemField(c.name);
         if (!def || !importable(def->type)) {
             result.problems << QStringLiteral("Nem cikktörzs mező, kimarad: ") + c.name;
+            continue;
+        }
+        if (IsMaintainedItemColumn(def->name)) {
+            if (def->name == QLatin1String("db")) {
+                if (stockField == 0) stockField = c.field;
+                result.problems << QStringLiteral("A készlet (db) csak az új cikkek nyitókészlete lesz, a meglévőkét nem változtatja.");
+            } else {
+                result.problems << QStringLiteral("A program tartja karban, nem importálható: ") + def->name;
+            }
             continue;
         }
         if (def->name == kKey) {
@@ -289,18 +306,13 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
 
     store::Transaction tx(d);
 
-    // An existing row: what the item table rules need besides the file's values.
-    PreparedQuery find(d, QStringLiteral("SELECT cikkszam_nev, pgepnev, nyilv_ar FROM cikkszam WHERE cikkszam = ?"));
+    PreparedQuery find(d, QStringLiteral("SELECT 1 FROM cikkszam WHERE cikkszam = ?"));
     // Every ticked column in one statement; a null (empty value) keeps what is stored.
-    // The short name and the retail price follow the item table rules, so they are set apart.
-    auto ruleField = [](const Target &t) {
-        return t.def->name == QLatin1String("pgepnev") || t.def->name == QLatin1String("kisker_ar");
-    };
     QStringList sets;
-    for (const Target &t : targets)
-        if (!ruleField(t)) sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(t.def->name);
-    sets << QStringLiteral("pgepnev = ?") << QStringLiteral("kisker_ar = COALESCE(?, kisker_ar)");
-    PreparedQuery update(d, QStringLiteral("UPDATE cikkszam SET %1 WHERE cikkszam = ?").arg(sets.join(QStringLiteral(", "))));
+    for (const Target &t : targets) sets << QStringLiteral("%1 = COALESCE(?, %1)").arg(t.def->name);
+    std::optional<PreparedQuery> update;
+    if (!sets.isEmpty())
+        update.emplace(d, QStringLiteral("UPDATE cikkszam SET %1 WHERE cikkszam = ?").arg(sets.join(QStringLiteral(", "))));
 
     // New rows: the defaults are taken once; the cash-register number then counts on from them.
     ItemRecord defaults;
@@ -366,33 +378,31 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
             skip(problem);
             continue;
         }
-        auto valueOf = [&](const QString &field) -> QVariant {
-            for (int i = 0; i < targets.size(); ++i)
-                if (targets[i].def->name == field) return values[i];
-            return {};
-        };
 
         QSqlQuery &found = find.exec({key});
-        if (found.next()) {
-            const QVariant fileName = valueOf(QStringLiteral("cikkszam_nev"));
-            const QVariant fileShort = valueOf(QStringLiteral("pgepnev"));
-            const QVariant fileBook = valueOf(QStringLiteral("nyilv_ar"));
-            const QString name = fileName.isValid() ? fileName.toString() : found.value(0).toString();
-            QString shortName = fileShort.isValid() ? fileShort.toString() : found.value(1).toString();
-            const double book = fileBook.isValid() ? fileBook.toDouble() : found.value(2).toDouble();
-            found.finish();
-            if (shortName.isEmpty()) shortName = ShortNameFromName(name);
-            QVariantList binds;
-            for (int i = 0; i < targets.size(); ++i)
-                if (!ruleField(targets[i])) binds << (values[i].isValid() ? values[i] : nullOf(targets[i].def->type));
-            const QVariant fileRetail = valueOf(QStringLiteral("kisker_ar"));
-            binds << (shortName.isEmpty() ? nullOf(FieldType::Text) : QVariant(shortName));
-            binds << (s.aregyezo ? QVariant(book) : fileRetail.isValid() ? fileRetail : nullOf(FieldType::Float));
-            binds << key;
-            update.exec(binds);
+        const bool exists = found.next();
+        found.finish();
+        if (exists) {
+            if (update) {
+                QVariantList binds;
+                for (int i = 0; i < targets.size(); ++i)
+                    binds << (values[i].isValid() ? values[i] : nullOf(targets[i].def->type));
+                binds << key;
+                update->exec(binds);
+            }
             ++result.updated;
         } else {
-            found.finish();
+            // A new item's stock: read only for it, booked as its first entry below.
+            double firstStock = 0;
+            const QString stockText = fields.value(stockField - 1);
+            if (stockField > 0 && !stockText.trimmed().isEmpty()) {
+                const std::optional<QVariant> v = convert(*itemField(QStringLiteral("db")), stockText, &problem);
+                if (!v) {
+                    skip(problem);
+                    continue;
+                }
+                firstStock = v->toDouble();
+            }
             ItemRecord item = defaults;
             item.cikkszam = key;
             QHash<QString, QVariant> row{
@@ -405,17 +415,7 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
             if (s.autocikkszam) row.insert(QStringLiteral("sorszam"), nextSorszam);
             for (int i = 0; i < targets.size(); ++i)
                 if (values[i].isValid()) row.insert(targets[i].def->name, values[i]);
-            if (row.value(QStringLiteral("sorszam")).isValid())
-                nextSorszam = std::max(nextSorszam, row.value(QStringLiteral("sorszam")).toInt() + 1);
             row.insert(kKey, key);
-            // The item table rules.
-            item.cikkszam_nev = row.value(QStringLiteral("cikkszam_nev")).toString();
-            item.pgepnev = row.value(QStringLiteral("pgepnev")).toString();
-            item.nyilv_ar = row.value(QStringLiteral("nyilv_ar")).toDouble();
-            item.kisker_ar = row.value(QStringLiteral("kisker_ar")).toDouble();
-            applyItemTableRules(s, item);
-            row.insert(QStringLiteral("pgepnev"), item.pgepnev);
-            row.insert(QStringLiteral("kisker_ar"), item.kisker_ar);
             // The store requires these of every item; a new one the file leaves them empty for
             // is reported rather than stored half.
             QStringList missing;
@@ -436,8 +436,10 @@ bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path,
                     binds << (v.isValid() ? v : nullOf(itemField(field)->type));
             }
             insert.exec(binds);
+            BookOpeningStock(d, key, firstStock, row.value(QStringLiteral("fiktiv")).toString());
+            if (s.autocikkszam) ++nextSorszam;
             ++result.created;
-            result.newItems.append({key, item.cikkszam_nev});
+            result.newItems.append({key, row.value(QStringLiteral("cikkszam_nev")).toString()});
         }
     }
     if (progress && !progress(total, total)) return false;

@@ -26,13 +26,19 @@ constexpr int kImportMaxProblems = 1000;
 QStringList SplitImportLine(const QString &line);
 
 // One entry of the column list: a non-empty header field, lower-case and trimmed. field is its
-// 1-based field number in the lines. Entries that are not item table columns are never ticked.
+// 1-based field number in the lines. Entries that are not item table columns are never ticked,
+// nor are the fields the program keeps itself (the stock db, the work field ujdb, the running
+// number sorszam, the label count vkod). A db column gives a new item its first stock only.
 struct ImportColumn {
     QString name;
     int field = 0;
     bool ticked = true;
-    bool known = true;          // an item table column
+    bool known = true;          // an item table column the import may write
+    bool maintained = false;    // an item table column the program keeps: never written from a file
 };
+
+// The item table columns the program keeps itself.
+bool IsMaintainedItemColumn(const QString &name);
 
 // The column list of a file's header line (empty when the file has no first line or it is
 // empty). Throws DbError when the file cannot be read or is not text in the chosen code page.
@@ -56,9 +62,11 @@ struct ImportResult {
 };
 
 // Imports the file: ticked columns only, empty values change nothing, new items start from the
-// new item defaults and every row obeys the item table rules. One transaction: a cancelled run
-// (progress returned false) or a refused file writes nothing and returns false / throws DbError.
-// progress(bytes read, file size) is called every few lines.
+// new item defaults. The values are stored as the file gives them: the item editor's save rules
+// (short name from the name, retail price from the book price) do not run. A new item's stock from
+// a db column is its first entry with its card row, as the item editor books it. One transaction: a
+// cancelled run (progress returned false) or a refused file writes nothing and returns false /
+// throws DbError. progress(bytes read, file size) is called every few lines.
 bool ImportItemFile(const QSqlDatabase &d, const TBeall &s, const QString &path, const QList<ImportColumn> &columns,
                     const ImportOptions &options, ImportResult &result,
                     const std::function<bool(qint64 done, qint64 total)> &progress = {});

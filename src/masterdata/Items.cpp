@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "base/NumberFormat.h"
 #include "masterdata/ItemRules.h"
+#include "masterdata/StockCorrection.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "store/TextMatch.h"
@@ -133,14 +134,18 @@ void SaveItem(const QSqlDatabase &d, const TBeall &s, ItemRecord &item, bool isN
 {
     applyItemTableRules(s, item);
     if (isNew) {
+        // The typed stock is the item's first entry, booked with its card row.
+        store::Transaction tx(d);
         store::run(d,
                    QStringLiteral("INSERT INTO cikkszam (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        .arg(kFields),
                    {item.cikkszam, item.cikkszam_nev, item.kategoria, textOrNull(item.szarmazas), item.mert,
-                    textOrNull(item.megjegyzes), item.minkeszlet, item.kisker_ar, item.nyilv_ar, item.db, item.fiktiv,
+                    textOrNull(item.megjegyzes), item.minkeszlet, item.kisker_ar, item.nyilv_ar, 0.0, item.fiktiv,
                     item.torolve, item.ugyfel, textOrNull(item.termekszam), textOrNull(item.hiperlink), item.arlistaba,
                     textOrNull(item.polc), item.ubeszar, item.dat_ubesz, item.sorszam, textOrNull(item.pgepnev),
                     item.pgepafa, item.pgepgyujto});
+        BookOpeningStock(d, item.cikkszam, item.db, item.fiktiv);
+        tx.commit();
         return;
     }
     QSqlQuery q = store::run(

@@ -30,9 +30,10 @@ void SetNewItemDefaults(const QSqlDatabase &d, const TBeall &s, ItemRecord &item
 // control to focus (None after a store refusal).
 bool ConfirmItem(const QSqlDatabase &d, const TBeall &s, ItemState state, ItemRecord &item, ItemField *focus = nullptr);
 
-// Stores the row through the item table (its save rules run first): INSERT for a new row, else an
-// UPDATE of the fields the editor owns (stock, last purchase and the work fields stay as posting
-// and the corrections left them). Throws DbError when the store refuses.
+// Stores the row through the item table (its save rules run first): INSERT for a new row, whose
+// typed stock becomes its first entry (BookOpeningStock), else an UPDATE of the fields the editor
+// owns (stock, last purchase and the work fields stay as posting and the corrections left them).
+// Throws DbError when the store refuses; a new row is then not stored at all.
 void SaveItem(const QSqlDatabase &d, const TBeall &s, ItemRecord &item, bool isNew);
 
 // Soft delete: torolve := 'I', stored through the item table. Stock, cards and picture stay.

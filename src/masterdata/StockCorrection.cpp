@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 using store::run;
 
@@ -54,6 +55,17 @@ int BookStockCorrection(const QSqlDatabase &d, const QString &cikkszam, double q
     run(d, kCorrectionRow, {number, cikkszam, isoDay(day), quantity, memo});
     tx.commit();
     return number;
+}
+
+void BookOpeningStock(const QSqlDatabase &d, const QString &cikkszam, double quantity, const QString &fiktiv,
+                      const QDate &day)
+{
+    if (quantity == 0) return;
+    if (fiktiv == QLatin1String("I")) {
+        run(d, QStringLiteral("UPDATE cikkszam SET db = ? WHERE cikkszam = ?"), {quantity, cikkszam});
+        return;
+    }
+    BookStockCorrection(d, cikkszam, std::abs(quantity), quantity > 0 ? 1 : -1, QStringLiteral("Nyitókészlet"), day);
 }
 
 bool ReadStockCorrection(const QSqlDatabase &d, int mozgas, StoredCorrection &out)

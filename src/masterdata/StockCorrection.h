@@ -24,6 +24,14 @@ int NextCorrectionNumber(const QSqlDatabase &d);
 int BookStockCorrection(const QSqlDatabase &d, const QString &cikkszam, double quantity, int direction,
                         const QString &memo, const QDate &day = QDate::currentDate());
 
+// The first stock of a brand-new item (typed in the item editor or given by an import file), on a
+// row stored with stock 0: an opening correction from 0 with its card row and its correction row
+// ("Nyitókészlet"), so the card explains the stock from the first day. An item without stock
+// keeping (fiktiv 'I') takes the quantity as it is, without a card row; 0 writes nothing. Joins the
+// caller's transaction. Throws DbError.
+void BookOpeningStock(const QSqlDatabase &d, const QString &cikkszam, double quantity, const QString &fiktiv,
+                      const QDate &day = QDate::currentDate());
+
 // A stored correction as the read-only view shows it.
 struct StoredCorrection {
     int mozgas = 0;

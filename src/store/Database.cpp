@@ -123,6 +123,8 @@ void createOrUpgradeSchema(const QSqlDatabase &d)
                 loose.required = false; // an added column cannot be NOT NULL without a default
                 run(d, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(loose, false, false, engine)));
             }
+            if (engine == Engine::Postgres)
+                for (const QString &sql : replaceLineBreakChecksSql(t)) run(d, sql);
         }
         for (const QString &sql : createIndexSql(t, engine)) run(d, sql);
         if (engine == Engine::Sqlite)

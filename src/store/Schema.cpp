@@ -63,7 +63,9 @@ QList<TableDef> parseSchema(const QString &text)
             FieldDef f;
             f.name = w[0];
             f.type = parseType(w.value(1), f.width);
-            f.required = w.value(2) == QLatin1String("required");
+            const QStringList flags = w.mid(2);
+            f.required = flags.contains(QLatin1String("required"));
+            f.lines = flags.contains(QLatin1String("lines"));
             tables.last().fields.append(f);
         }
     }
@@ -95,6 +97,33 @@ int maxLengthFor(const QString &table, const QString &field)
     return f && (f->type == FieldType::Text || f->type == FieldType::Memo) ? f->width : 0;
 }
 
+bool refusesCharacters(const FieldDef &f, const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && !(f.keepsLineBreaks() && (c == u'\r' || c == u'\n'))) return true;
+    return false;
+}
+
+static QString guardCheckName(const FieldDef &f) { return QStringLiteral("%1: vezérlő karakter nem megengedett").arg(f.name); }
+
+static QString guardCheckSql(const FieldDef &f)
+{
+    return QStringLiteral("CONSTRAINT \"%1\" CHECK(%2 !~ '%3')")
+        .arg(guardCheckName(f), f.name,
+             f.keepsLineBreaks() ? QStringLiteral("[\\x01-\\x09\\x0b\\x0c\\x0e-\\x1f]") : QStringLiteral("[\\x01-\\x1f]"));
+}
+
+QStringList replaceLineBreakChecksSql(const TableDef &t)
+{
+    QStringList out;
+    for (const FieldDef &f : t.fields) {
+        if (f.type != FieldType::Text || !f.lines) continue;
+        out << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS \"%2\"").arg(t.name, guardCheckName(f))
+            << QStringLiteral("ALTER TABLE %1 ADD %2").arg(t.name, guardCheckSql(f));
+    }
+    return out;
+}
+
 QString columnSql(const FieldDef &f, bool inKey, bool singleKey, Engine e)
 {
     const bool pg = e == Engine::Postgres;
@@ -116,12 +145,9 @@ QString columnSql(const FieldDef &f, bool inKey, bool singleKey, Engine e)
         s += QStringLiteral(" CONSTRAINT \"%1: legfeljebb %2 karakter\" CHECK(length(%1) <= %2)").arg(f.name).arg(f.width);
     if (f.required && f.type == FieldType::Text)
         s += QStringLiteral(" CONSTRAINT \"%1: kötelező mező\" CHECK(%1 <> '')").arg(f.name);
-    // The server keeps no NUL in text; the other control characters are refused here, memos keep
-    // line breaks.
-    if (pg && (f.type == FieldType::Text || f.type == FieldType::Memo))
-        s += QStringLiteral(" CONSTRAINT \"%1: vezérlő karakter nem megengedett\" CHECK(%1 !~ '%2')")
-                 .arg(f.name, f.type == FieldType::Memo ? QStringLiteral("[\\x01-\\x09\\x0b\\x0c\\x0e-\\x1f]")
-                                                        : QStringLiteral("[\\x01-\\x1f]"));
+    // The server keeps no NUL in text; the other control characters are refused here, fields that
+    // keep line breaks keep CR and LF.
+    if (pg && (f.type == FieldType::Text || f.type == FieldType::Memo)) s += u' ' + guardCheckSql(f);
     return s;
 }
 
@@ -137,18 +163,21 @@ QString createTableSql(const TableDef &t, Engine e)
 QStringList createGuardTriggerSql(const TableDef &t)
 {
     // A NUL would hide the rest of the text from the width check (the engine counts characters up
-    // to it), and other control characters break exports and device files. Memos keep line breaks.
+    // to it), and other control characters break exports and device files. Fields that keep line
+    // breaks keep CR and LF.
     static const QString plain = QStringLiteral("('*[' || char(1) || '-' || char(31) || ']*')");
-    static const QString memo = QStringLiteral("('*[' || char(1) || '-' || char(9) || char(11) || char(12) || char(14) || '-' || char(31) || ']*')");
+    static const QString lines = QStringLiteral("('*[' || char(1) || '-' || char(9) || char(11) || char(12) || char(14) || '-' || char(31) || ']*')");
     QStringList out;
     for (const FieldDef &f : t.fields) {
         if (f.type != FieldType::Text && f.type != FieldType::Memo) continue;
         const QString cond = QStringLiteral("instr(CAST(NEW.%1 AS BLOB), x'00') > 0 OR NEW.%1 GLOB %2")
-                                 .arg(f.name, f.type == FieldType::Memo ? memo : plain);
-        const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1: vezérlő karakter nem megengedett')").arg(f.name);
-        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ctl_%1_%2_i BEFORE INSERT ON %1 WHEN %3 BEGIN %4; END")
+                                 .arg(f.name, f.keepsLineBreaks() ? lines : plain);
+        const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(guardCheckName(f));
+        for (const char *op : {"i", "u"})
+            out << QStringLiteral("DROP TRIGGER IF EXISTS ctl_%1_%2_%3").arg(t.name, f.name, QLatin1String(op));
+        out << QStringLiteral("CREATE TRIGGER ctl_%1_%2_i BEFORE INSERT ON %1 WHEN %3 BEGIN %4; END")
                    .arg(t.name, f.name, cond, raise)
-            << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ctl_%1_%2_u BEFORE UPDATE OF %2 ON %1 WHEN %3 BEGIN %4; END")
+            << QStringLiteral("CREATE TRIGGER ctl_%1_%2_u BEFORE UPDATE OF %2 ON %1 WHEN %3 BEGIN %4; END")
                    .arg(t.name, f.name, cond, raise);
     }
     return out;

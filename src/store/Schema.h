@@ -16,6 +16,8 @@ struct FieldDef {
     FieldType type = FieldType::Text;
     int width = 0;          // text(N)
     bool required = false;
+    bool lines = false;     // a text edited as several lines: keeps CR and LF like a memo
+    bool keepsLineBreaks() const { return lines || type == FieldType::Memo; }
 };
 
 struct IndexDef {
@@ -42,9 +44,17 @@ const QList<TableDef> &schema();
 const TableDef *tableDef(const QString &name);
 // The most characters a text field takes (its text(N) width); 0 for other fields and unknown names.
 int maxLengthFor(const QString &table, const QString &field);
-// Triggers refusing control characters in the table's text fields (line breaks allowed in memos).
+// True when the text holds a character the field refuses: NUL and the other control characters,
+// except CR and LF in a field that keeps line breaks. The store's own guard says the same; callers
+// that check first can name the field in their own words.
+bool refusesCharacters(const FieldDef &f, const QString &text);
+// Triggers refusing control characters in the table's text fields (line breaks allowed where the
+// field keeps them). They replace the triggers of an older layout.
 // The server refuses them with a named check on the column instead (see columnSql).
 QStringList createGuardTriggerSql(const TableDef &t);
+// The server's checks of the fields that keep line breaks, replaced in an existing table (an older
+// layout refused the breaks there).
+QStringList replaceLineBreakChecksSql(const TableDef &t);
 QList<TableDef> parseSchema(const QString &text);
 
 QString createTableSql(const TableDef &t, Engine e = Engine::Sqlite);

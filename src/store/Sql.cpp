@@ -43,35 +43,35 @@ QString explainEngineError(const QString &rawText)
     const QString engineText = server ? normalizeServerText(rawText) : rawText;
     // The engine's own words stay after the sentence: support needs them, the user needs the first.
     static const struct { const char *engine; const char *hungarian; } kKnown[] = {
-        {"file is not a database", "A fájl nem adatbázis, vagy sérült. Válaszd ki a helyes adatbázis mappát, vagy állítsd vissza egy archívumból."},
-        {"database disk image is malformed", "Az adatbázis fájl megsérült. Állítsd vissza a legutóbbi archívumból, vagy futtasd az adatbázis karbantartást."},
-        {"attempt to write a readonly database", "Az adatbázis csak olvasható. Ellenőrizd, hogy a mappa és a fájl írható-e."},
-        {"database is locked", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
-        {"database table is locked", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
-        {"LIKE or GLOB pattern too complex", "A keresett szöveg túl hosszú vagy túl összetett. Rövidítsd le."},
-        {"unable to open database file", "Az adatbázis fájl nem nyitható meg. Ellenőrizd, hogy a mappa létezik-e és olvasható-e."},
-        {"database or disk is full", "Betelt a lemez. Szabadíts fel helyet, és próbáld újra."},
-        {"disk I/O error", "Lemez olvasási vagy írási hiba. Ellenőrizd a lemezt vagy a hálózati kapcsolatot."},
+        {"file is not a database", "A fájl nem adatbázis, vagy sérült. Válassza ki a helyes adatbázis mappát, vagy állítsa vissza egy archívumból."},
+        {"database disk image is malformed", "Az adatbázis fájl megsérült. Állítsa vissza a legutóbbi archívumból, vagy futtassa az adatbázis karbantartást."},
+        {"attempt to write a readonly database", "Az adatbázis csak olvasható. Ellenőrizze, hogy a mappa és a fájl írható-e."},
+        {"database is locked", "Az adatbázist egy másik munkahely éppen írja. Próbálja újra néhány másodperc múlva."},
+        {"database table is locked", "Az adatbázist egy másik munkahely éppen írja. Próbálja újra néhány másodperc múlva."},
+        {"LIKE or GLOB pattern too complex", "A keresett szöveg túl hosszú vagy túl összetett. Rövidítse le."},
+        {"unable to open database file", "Az adatbázis fájl nem nyitható meg. Ellenőrizze, hogy a mappa létezik-e és olvasható-e."},
+        {"database or disk is full", "Betelt a lemez. Szabadítson fel helyet, és próbálja újra."},
+        {"disk I/O error", "Lemez olvasási vagy írási hiba. Ellenőrizze a lemezt vagy a hálózati kapcsolatot."},
         {"UNIQUE constraint failed", "Már van ilyen kulcsú sor."},
         {"NOT NULL constraint failed", "Egy kötelező mező nincs kitöltve."},
         // The server's words for the same failures.
         {"duplicate key value violates unique constraint", "Már van ilyen kulcsú sor."},
         {"violates not-null constraint", "Egy kötelező mező nincs kitöltve."},
-        {"canceling statement due to lock timeout", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
-        {"deadlock detected", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
-        {"could not serialize access", "Az adatbázist egy másik munkahely éppen írja. Próbáld újra néhány másodperc múlva."},
-        {"read-only transaction", "Az adatbázis csak olvasható. Ellenőrizd, hogy a mappa és a fájl írható-e."},
-        {"No space left on device", "Betelt a lemez. Szabadíts fel helyet, és próbáld újra."},
+        {"canceling statement due to lock timeout", "Az adatbázist egy másik munkahely éppen írja. Próbálja újra néhány másodperc múlva."},
+        {"deadlock detected", "Az adatbázist egy másik munkahely éppen írja. Próbálja újra néhány másodperc múlva."},
+        {"could not serialize access", "Az adatbázist egy másik munkahely éppen írja. Próbálja újra néhány másodperc múlva."},
+        {"read-only transaction", "Az adatbázis csak olvasható. Ellenőrizze, hogy a mappa és a fájl írható-e."},
+        {"No space left on device", "Betelt a lemez. Szabadítson fel helyet, és próbálja újra."},
         {"password authentication failed", "Hibás vagy hiányzó jelszó az adatbázis szerverhez."},
         {"no password supplied", "Hibás vagy hiányzó jelszó az adatbázis szerverhez."},
-        {"could not connect", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
-        {"could not translate host name", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
-        {"Connection refused", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
-        {"server closed the connection", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
-        {"no connection to the server", "Az adatbázis szerver nem érhető el. Ellenőrizd a hálózati kapcsolatot és a szerver címét."},
+        {"could not connect", "Az adatbázis szerver nem érhető el. Ellenőrizze a hálózati kapcsolatot és a szerver címét."},
+        {"could not translate host name", "Az adatbázis szerver nem érhető el. Ellenőrizze a hálózati kapcsolatot és a szerver címét."},
+        {"Connection refused", "Az adatbázis szerver nem érhető el. Ellenőrizze a hálózati kapcsolatot és a szerver címét."},
+        {"server closed the connection", "Az adatbázis szerver nem érhető el. Ellenőrizze a hálózati kapcsolatot és a szerver címét."},
+        {"no connection to the server", "Az adatbázis szerver nem érhető el. Ellenőrizze a hálózati kapcsolatot és a szerver címét."},
         // Mistakes of a statement written by hand (the SQL window), in the words of either engine.
-        {"no such table", "Nincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét."},
-        {"no such column", "Nincs ilyen mező. Ellenőrizd a mező nevét."},
+        {"no such table", "Nincs ilyen tábla az adatbázisban. Ellenőrizze a tábla nevét."},
+        {"no such column", "Nincs ilyen mező. Ellenőrizze a mező nevét."},
         {"syntax error", "Hibás SQL utasítás: szintaktikai hiba."},
         {"incomplete input", "Hibás SQL utasítás: szintaktikai hiba."},
         {"Unable to execute multiple statements", "Egyszerre csak egy lekérdezés futtatható."},
@@ -79,14 +79,14 @@ QString explainEngineError(const QString &rawText)
     };
     static const QRegularExpression missing(QStringLiteral("^(database|role) \"[^\"]*\" does not exist"));
     if (server && missing.match(engineText).hasMatch())
-        return QStringLiteral("Az adatbázis vagy a felhasználó nem létezik a szerveren. Kérd meg a rendszergazdát, hogy hozza létre.\r\n(")
+        return QStringLiteral("Az adatbázis vagy a felhasználó nem létezik a szerveren. Kérje meg a rendszergazdát, hogy hozza létre.\r\n(")
             + engineText + u')';
     static const QRegularExpression noTable(QStringLiteral("^relation \"[^\"]*\" does not exist"));
     static const QRegularExpression noColumn(QStringLiteral("^column .+ does not exist"));
     if (server && noTable.match(engineText).hasMatch())
-        return QStringLiteral("Nincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét.\r\n(") + engineText + u')';
+        return QStringLiteral("Nincs ilyen tábla az adatbázisban. Ellenőrizze a tábla nevét.\r\n(") + engineText + u')';
     if (server && noColumn.match(engineText).hasMatch())
-        return QStringLiteral("Nincs ilyen mező. Ellenőrizd a mező nevét.\r\n(") + engineText + u')';
+        return QStringLiteral("Nincs ilyen mező. Ellenőrizze a mező nevét.\r\n(") + engineText + u')';
     static const QString check = QStringLiteral("CHECK constraint failed: ");
     if (engineText.startsWith(check))
         return QStringLiteral("Hibás adat: ") + engineText.mid(check.size()) + QStringLiteral("\r\n(") + engineText + u')';

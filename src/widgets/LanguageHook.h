@@ -7,9 +7,11 @@
 class QApplication;
 class QWidget;
 
-// Writes the window's texts (caption, actions, labels, buttons, group boxes with their radio
-// items, tab pages, grid headings) into the language file, in owner order; keys holding a value
-// are left alone. Does nothing unless the language file is set.
+// Writes the window's texts (caption, actions, labels, buttons, check boxes, group boxes with their
+// radio items, tab pages, grid headings) into the language file, in owner order; keys holding a
+// value are left alone. A component the window did not name is written under the name a form
+// designer would give it (Label1, CheckBox2, RadioGroup1, TabSheet3). Does nothing unless the
+// language file is set.
 void LanguageHook(QWidget *window);
 
 // Sets the language file in the work folder and installs the filter when the program's first

@@ -16,9 +16,20 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-// The actions of a list window, with the key shown beside them. The list's own keyboard scheme
-// delivers the keys, so the shortcut stays local to the tool bar and menu and never fires a
-// second time.
+// The keys the list turns into its requests (Insert, F2, Ctrl+Del, Enter, Esc, see ListView): an
+// action bound to one of them through bindListKeys gets its key from the list, never a second time
+// from a shortcut of its own.
+inline bool isListRequestKey(const QKeySequence &key)
+{
+    static const QList<QKeySequence> keys{QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F2),
+                                          QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::Key_Return),
+                                          QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Escape)};
+    return keys.contains(key);
+}
+
+// The actions of a list window, on its tool bar and in the grid's menu, with the key shown beside
+// them. A list request key stays local to the bar and menu (the list delivers it); every other key
+// belongs to the window, so it works from the grid and the search box alike.
 struct ListWindowActions {
     QToolBar *bar;
     QMenu *menu;
@@ -37,7 +48,8 @@ struct ListWindowActions {
         auto *a = new QAction(caption, bar->parentWidget());
         a->setObjectName(name);
         a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetShortcut);
+        if (isListRequestKey(key)) a->setShortcutContext(Qt::WidgetShortcut);
+        else bar->parentWidget()->addAction(a);
         QObject::connect(a, &QAction::triggered, bar->parentWidget(), std::forward<F>(slot));
         bar->addAction(a);
         menu->addAction(a);

@@ -73,7 +73,7 @@ TEST_F(SettingsEditTest, EveryFieldIsStoredAndReadBackAtOnce)
         {"szallevvanar", false, "N"}, {"arnemkell", true, "I"},        {"kellkassza", true, "I"},
         {"datmodosit", true, "I"},    {"alapvaros", "Győr", "Győr"},  {"usemapi", true, "I"},
         {"szinez", false, "N"},       {"teljeskep", true, "I"},       {"gyorsugyfel", customer, QString::number(customer)},
-        {"alapszallhat", 15, "15"},   {"szallpld", 3, "3"},           {"szallmegj", "Fizetés 8 napon belül, átutalással.", "Fizetés 8 napon belül, átutalással."},
+        {"alapszallhat", 15, "15"},   {"szallpld", 3, "3"},           {"szallmegj", "Fizetés 8 napon belül,\r\nátutalással.", "Fizetés 8 napon belül,\r\nátutalással."},
         {"aregyezo", true, "I"},      {"utolsoar", true, "I"},        {"lehetnegativ", true, "I"},
         {"formatdb", "0.00", "0.00"}, {"formatft", "#,##0 Ft", "#,##0 Ft"}, {"m1", "polc", "polc"},
         {"m2", "", ""},               {"m3", "termekszam", "termekszam"}, {"m4", "db", "db"},
@@ -135,6 +135,11 @@ TEST_F(SettingsEditTest, PicturesThatShowNoDigitsAndUnknownColumnsAreRefused)
         edit.values.m1 = c.m1;
         EXPECT_EQ(edit.check(), c.message);
     }
+    // The delivery note remark is edited as several lines: only its line breaks are let through.
+    SettingsEdit remark(db(), live);
+    remark.values.szallmegj = QStringLiteral("első sor\r\nmásodik\tsor");
+    EXPECT_EQ(remark.check(), QStringLiteral("A(z) „Megjegyzés a szállítólevélen” a sortörésen kívül nem tartalmazhat vezérlő karaktert."));
+
     // A refused store leaves the row alone and says why once.
     const QString before = column("formatft");
     SettingsEdit edit(db(), live);
@@ -144,11 +149,32 @@ TEST_F(SettingsEditTest, PicturesThatShowNoDigitsAndUnknownColumnsAreRefused)
     EXPECT_EQ(column("formatft"), before);
 }
 
-TEST_F(SettingsEditTest, AFolderThatDoesNotExistIsRefused)
+TEST_F(SettingsEditTest, OnlyAFolderChangedToOneThatDoesNotExistIsRefused)
 {
-    SettingsEdit edit(db(), live);
-    edit.values.htmlPath = QDir(folders.path()).filePath(QStringLiteral("nincs"));
-    EXPECT_EQ(edit.check(), QStringLiteral("A mappa nem létezik (HTML exportok mappája):\r\n") + edit.values.htmlPath);
+    // The folders the program runs with are missing (a default never made, a stick pulled out):
+    // the other settings can still be stored.
+    const QString gone = QDir(folders.path()).filePath(QStringLiteral("nincs"));
+    live.htmlPath = gone;
+    live.archivePath = gone;
+    live.printerPdfPath = gone;
+    SettingsEdit unchanged(db(), live);
+    unchanged.values.alapvaros = QStringLiteral("Pécs");
+    EXPECT_EQ(unchanged.check(), QString());
+    EXPECT_TRUE(unchanged.store(live, &ini)) << user.texts().join('|').toStdString();
+
+    const struct { QString TBeall::*member; QString typed; QString message; } cases[] = {
+        {&TBeall::htmlPath, QDir(gone).filePath("html"), QStringLiteral("A mappa nem létezik (HTML exportok mappája):\r\n")},
+        {&TBeall::archivePath, QDir(gone).filePath("arch"), QStringLiteral("A mappa nem létezik (Adatbázis mentés útvonala):\r\n")},
+        {&TBeall::printerPdfPath, QDir(gone).filePath("pdf"), QStringLiteral("A mappa nem létezik (Elektronikus másolatok mappája):\r\n")},
+        {&TBeall::htmlPath, folders.path(), QString()},
+        {&TBeall::htmlPath, QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        SettingsEdit edit(db(), live);
+        edit.values.*c.member = c.typed;
+        EXPECT_EQ(edit.check(), c.message.isEmpty() ? QString() : c.message + c.typed);
+    }
 }
 
 TEST_F(SettingsEditTest, ARightTakenAwayMeanwhileStopsTheStore)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 TEST(Startup, WorkFolderIsTheProgramFolderOnlyWithTheIniBesideIt)
 {
@@ -72,6 +73,9 @@ TEST(Startup, IniDefaultsAndExitKeys)
     const QDate today(2026, 12, 12);
     ReadIniSettings(ini, b, dir.path(), "Nyomtato1", today);
     EXPECT_EQ(b.htmlPath, QDir(dir.path()).filePath("Html")) << "a missing folder falls back to the default";
+    // The defaults the settings point to are there, so the settings dialog can store them.
+    EXPECT_TRUE(QFileInfo(b.htmlPath).isDir());
+    EXPECT_TRUE(QFileInfo(b.archivePath).isDir());
     EXPECT_EQ(b.printerPdfPath, "");
     EXPECT_EQ(b.printerEgyeb, "Nyomtato1");
     EXPECT_EQ(b.fontSize, 12);

@@ -27,10 +27,10 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(IniFileTest, RoundTripKeepsUnknownSectionsAndKeysInOrder)
+TEST_F(IniFileTest, RoundTripKeepsUnknownSectionsKeysAndCommentsInOrder)
 {
     writeBytes("a.ini",
-               "; kept by nobody\r\n"
+               "; kept where it stood\r\n"
                "[Defaults]\r\n"
                "HtmlPath=C:\\Mirabox\\Html\r\n"
                "Secret=kept\r\n"
@@ -47,7 +47,9 @@ TEST_F(IniFileTest, RoundTripKeepsUnknownSectionsAndKeysInOrder)
     ASSERT_TRUE(ini.save()) << ini.errorString().toStdString();
 
     EXPECT_EQ(readBytes("a.ini"),
-              QByteArray("[Defaults]\r\n"
+              QByteArray("; kept where it stood\r\n"
+                         "\r\n"
+                         "[Defaults]\r\n"
                          "HtmlPath=C:\\Mirabox\\Html\r\n"
                          "Secret=kept\r\n"
                          "KatSzur=1\r\n"

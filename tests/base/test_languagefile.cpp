@@ -56,6 +56,38 @@ TEST_F(LanguageFileTest, ReportKeysAreRewrittenAndTaggedIdSkipped)
     EXPECT_EQ(again.readString(QStringLiteral("qrKeszlet"), QStringLiteral("QRLabel1.Caption")), QStringLiteral("Cikkszám"));
 }
 
+TEST_F(LanguageFileTest, ATranslatorsCommentLinesSurviveEveryRewrite)
+{
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; lang.ini: angol fordítás, 2026\r\n"
+            "[frm_X]\r\n"
+            "; a címsor rövid legyen\r\n"
+            "Caption=Window\r\n"
+            "# még nincs kész\r\n"
+            "\r\n"
+            "[qrKeszlet]\r\n"
+            "; a nyomtatvány címe\r\n"
+            "ReportTitle=Stock\r\n");
+    f.close();
+    base::writeWindowTexts(QStringLiteral("frm_X"), {{QStringLiteral("Caption"), QStringLiteral("Ablak")},
+                                                     {QStringLiteral("aUj.Caption"), QStringLiteral("Új")}});
+    base::ReportLanguageHook(QStringLiteral("qrKeszlet"), QStringLiteral("Raktári készletek"), {});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("; lang.ini: angol fordítás, 2026\r\n"
+                             "\r\n[frm_X]\r\n"
+                             "; a címsor rövid legyen\r\n"
+                             "Caption=Window\r\n"
+                             "# még nincs kész\r\n"
+                             "aUj.Caption=Új\r\n"
+                             "\r\n[qrKeszlet]\r\n"
+                             "; a nyomtatvány címe\r\n"
+                             "ReportTitle=Raktári készletek\r\n"));
+    IniFile ini(path());
+    EXPECT_EQ(ini.keys(QStringLiteral("frm_X")), (QStringList{QStringLiteral("Caption"), QStringLiteral("aUj.Caption")}));
+}
+
 TEST_F(LanguageFileTest, NothingIsWrittenWhenTheDumpIsOff)
 {
     base::setLanguageFile(QString());

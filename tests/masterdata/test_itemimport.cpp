@@ -94,7 +94,7 @@ TEST_F(ItemImport, UpdatesExistingItemsAndCreatesNewOnes)
     EXPECT_EQ(itemText(QStringLiteral("N1"), "fiktiv"), QStringLiteral("N"));
     EXPECT_EQ(itemText(QStringLiteral("N1"), "arlistaba"), QStringLiteral("I"));
     EXPECT_DOUBLE_EQ(item(QStringLiteral("N1"), "minkeszlet"), 1);
-    EXPECT_EQ(itemText(QStringLiteral("N1"), "pgepnev"), QStringLiteral("NARANCS"));
+    EXPECT_EQ(itemText(QStringLiteral("N1"), "pgepnev"), QString());   // as the file leaves it
     EXPECT_EQ(itemText(QStringLiteral("N2"), "cikkszam_nev"), QStringLiteral("Dinnye"));
     EXPECT_TRUE(r.problems.contains(QStringLiteral("Nem cikktörzs mező, kimarad: ar")));
 
@@ -204,24 +204,72 @@ TEST_F(ItemImport, UntickedColumnsAndCancellingImportNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE cikkszam LIKE 'X%'")), 0);
 }
 
-TEST_F(ItemImport, NewItemsFollowTheItemTableRulesAndTheAutomaticNumbers)
+TEST_F(ItemImport, RowsKeepTheFilesValuesAndNewOnesTakeTheAutomaticNumbers)
 {
+    // The item editor's save rules do not run for imported rows, whatever the settings say.
     settings.aregyezo = true;
     settings.autocikkszam = true;
     settings.autocikkszammaszk = QStringLiteral("00000");
     addItem(QStringLiteral("OLD"), 0);
-    ExecSql(db(), QStringLiteral("UPDATE cikkszam SET sorszam = 41 WHERE cikkszam = 'OLD'"));
-    import("cikkszam;cikkszam_nev;nyilv_ar;kisker_ar;sorszam;kategoria;mert\n"
-           "OLD;Régi;8;99;\n"
-           "N1;Új egy;3;99;;ALT;db\n"
-           "N2;Új kettő;;;100;ALT;db\n"
-           "N3;Új három;;;;ALT;db\n", true);
-    EXPECT_DOUBLE_EQ(item(QStringLiteral("OLD"), "kisker_ar"), 8);   // follows the book price
-    EXPECT_DOUBLE_EQ(item(QStringLiteral("N1"), "kisker_ar"), 3);
-    EXPECT_EQ(itemText(QStringLiteral("N1"), "pgepnev"), QStringLiteral("ÚJ EGY"));
+    ExecSql(db(), QStringLiteral("UPDATE cikkszam SET sorszam = 41, pgepnev = 'RÉGI' WHERE cikkszam = 'OLD'"));
+    import("cikkszam;cikkszam_nev;nyilv_ar;kisker_ar;sorszam;kategoria;mert;pgepnev\n"
+           "OLD;Régi;8;99;;;;\n"
+           "N1;Új egy;3;99;;ALT;db;\n"
+           "N2;Új kettő;;;100;ALT;db;KETTO\n"
+           "N3;Új három;;;;ALT;db;\n", true);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("OLD"), "kisker_ar"), 99);
+    EXPECT_EQ(itemText(QStringLiteral("OLD"), "pgepnev"), QStringLiteral("RÉGI"));
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("N1"), "kisker_ar"), 99);
+    EXPECT_EQ(itemText(QStringLiteral("N1"), "pgepnev"), QString());
+    EXPECT_EQ(itemText(QStringLiteral("N2"), "pgepnev"), QStringLiteral("KETTO"));
+    // The running number is the program's: the file's 100 is not taken.
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("OLD"), "sorszam"), 41);
     EXPECT_DOUBLE_EQ(item(QStringLiteral("N1"), "sorszam"), 42);
-    EXPECT_DOUBLE_EQ(item(QStringLiteral("N2"), "sorszam"), 100);
-    EXPECT_DOUBLE_EQ(item(QStringLiteral("N3"), "sorszam"), 101);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("N2"), "sorszam"), 43);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("N3"), "sorszam"), 44);
+}
+
+TEST_F(ItemImport, StockAndTheProgramsOwnFieldsAreNeverImportedButANewItemGetsItsFirstStock)
+{
+    addItem(QStringLiteral("A1"), 4);
+    ExecSql(db(), QStringLiteral("UPDATE cikkszam SET ujdb = 6, vkod = 2, sorszam = 9 WHERE cikkszam = 'A1'"));
+    const QString path = write("cikkszam;cikkszam_nev;db;ujdb;sorszam;vkod;kategoria;mert;fiktiv\n"
+                               "A1;Alma;999;1;77;3;;;\n"
+                               "N1;Narancs;12,5;1;77;3;ALT;db;N\n"
+                               "N2;Szerviz;5;;;;ALT;db;I\n"
+                               "N3;Dinnye;;;;;ALT;db;N\n"
+                               "N4;Rossz;sok;;;;ALT;db;N\n");
+    QList<ImportColumn> cols = masterdata::ReadImportColumns(path, false);
+    for (const ImportColumn &c : cols) {
+        const bool programs = QStringList{"db", "ujdb", "sorszam", "vkod"}.contains(c.name);
+        EXPECT_EQ(c.maintained, programs) << c.name.toStdString();
+        EXPECT_EQ(c.ticked, !programs) << c.name.toStdString();
+    }
+    for (ImportColumn &c : cols) c.ticked = true;   // not even a ticked one is written
+    masterdata::ImportResult r;
+    ASSERT_TRUE(masterdata::ImportItemFile(db(), settings, path, cols, {}, r));
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(r.created, 3);
+    EXPECT_TRUE(r.problems.contains(QStringLiteral("A program tartja karban, nem importálható: ujdb")));
+    EXPECT_TRUE(r.problems.contains(QStringLiteral("6. sor: a(z) db mező nem szám: sok")));
+
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("A1"), "db"), 4);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("A1"), "ujdb"), 6);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("A1"), "vkod"), 2);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("A1"), "sorszam"), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton WHERE cikkszam = 'A1'")), 0);
+
+    // The new stocked item's stock is its first entry: the opening card row and its correction.
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("N1"), "db"), 12.5);
+    EXPECT_EQ(itemText(QStringLiteral("N1"), "ujdb") + itemText(QStringLiteral("N1"), "vkod"), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton WHERE cikkszam = 'N1' AND prntip = 'L' "
+                                   "AND nyito = 0 AND db = 12.5 AND zaro = 12.5")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM leltarkorr l JOIN cikkkarton k ON k.mozgas = l.mozgas AND k.prntip = 'L' "
+                                   "WHERE l.cikkszam = 'N1' AND k.cikkszam = 'N1' AND l.db = 12.5")), 1);
+    // A service keeps no card; no stock, no entry.
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("N2"), "db"), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cikkkarton WHERE cikkszam IN ('N2', 'N3')")), 0);
+    EXPECT_DOUBLE_EQ(item(QStringLiteral("N3"), "db"), 0);
 }
 
 TEST_F(ItemImport, AnOverlongLineIsSkippedAndTheFileReadOn)

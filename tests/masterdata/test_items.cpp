@@ -124,12 +124,16 @@ TEST_F(Items, EditingStoresTheEditorsFieldsAndLeavesStockAndCodeAlone)
     EXPECT_DOUBLE_EQ(number("A1", "db"), 8);
     EXPECT_DOUBLE_EQ(number("A1", "ubeszar"), 120);
 
-    // The stock of a brand-new item is stored as typed, without a document or a card row.
+    // The stock of a brand-new item is its first entry: no document, an opening card row from 0.
     ItemRecord n = complete();
     n.db = 12.5;
     ASSERT_TRUE(ConfirmItem(db(), settings, ItemState::Insert, n));
     EXPECT_DOUBLE_EQ(number("UJ1", "db"), 12.5);
-    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM cikkkarton"), -1) + SqlInt(QStringLiteral("SELECT COUNT(*) FROM mozgas"), -1), 0);
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mozgas"), -1), 0);
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT prntip FROM cikkkarton WHERE cikkszam = 'UJ1'"), {}), QStringLiteral("L"));
+    EXPECT_DOUBLE_EQ(SqlFloat(QStringLiteral("SELECT nyito + 100 * db + 10000 * zaro FROM cikkkarton WHERE cikkszam = 'UJ1'"), -1),
+                     0 + 1250 + 125000);
+    EXPECT_EQ(SqlText(QStringLiteral("SELECT megjegyzes FROM leltarkorr WHERE cikkszam = 'UJ1'"), {}), QStringLiteral("Nyitókészlet"));
 }
 
 TEST_F(Items, NewItemDefaultsAndTheAutomaticCode)

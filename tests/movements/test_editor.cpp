@@ -133,10 +133,11 @@ TEST_F(Editor, HeaderStoreStepNumbersOnceAndStoresTheEdits)
 
     // the totals step stores the edits too, but neither the number nor the delivery date
     DocumentEditing s(db(), settings, QStringLiteral("S"), -1);
-    s.edits().megjegyzes = QStringLiteral("sürgős");
+    // The remark is edited as several lines and kept so.
+    s.edits().megjegyzes = QStringLiteral("sürgős,\r\nhívja előtte");
     s.edits().szallhat = QDate(2025, 2, 28);
     s.storeTotals();
-    EXPECT_EQ(header(s.mozgas(), "megjegyzes"), QStringLiteral("sürgős"));
+    EXPECT_EQ(header(s.mozgas(), "megjegyzes"), QStringLiteral("sürgős,\r\nhívja előtte"));
     EXPECT_EQ(header(s.mozgas(), "mozgaz"), QStringLiteral("0"));
     EXPECT_EQ(header(s.mozgas(), "szallhat"), QDate::currentDate().toString(Qt::ISODate));
 }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -196,6 +197,44 @@ TEST_F(SchemaTest, ControlCharactersAreRefusedAndMemosKeepLineBreaks)
     EXPECT_THROW(ExecSql("INSERT INTO leltarkorr (cikkszam, megjegyzes) VALUES ('A4', ?)", {QStringLiteral("a\x01b")}), DbError);
 }
 
+TEST_F(SchemaTest, TextsEditedAsSeveralLinesKeepTheirLineBreaksAlsoInAnUpgradedDatabase)
+{
+    const QString twoLines = QStringLiteral("Fizetés 8 napon belül,\r\nátutalással.\n");
+    const auto store = [](const char *table, const char *field, const QString &text) {
+        ExecSql(QStringLiteral("UPDATE %1 SET %2 = ?").arg(QLatin1String(table), QLatin1String(field)), {text});
+        return SqlText(QStringLiteral("SELECT %2 FROM %1").arg(QLatin1String(table), QLatin1String(field)), {});
+    };
+    ExecSql("INSERT INTO mozgas (prntip, konyvelve, storno) VALUES ('S', 'N', 'N')");
+    const struct { const char *table, *field; } fields[] = {{"mozgas", "megjegyzes"}, {"beallit", "szallmegj"}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.field);
+        EXPECT_EQ(store(f.table, f.field, twoLines), twoLines);
+        for (const QString &bad : {QStringLiteral("a\tb"), QStringLiteral("a\x01b"), QStringLiteral("a") + QChar(0) + u'b'})
+            EXPECT_THROW(store(f.table, f.field, bad), DbError);
+    }
+    // A one-line field next to them still refuses the break.
+    EXPECT_THROW(store("mozgas", "bizonylat", twoLines), DbError);
+
+    // A database of the older layout refused the breaks; opening it brings the new rule.
+    const QSqlDatabase d = db();
+    if (testsupport::onServer()) {
+        const QString name = QStringLiteral("\"megjegyzes: vezérlő karakter nem megengedett\"");
+        ExecSql(d, QStringLiteral("ALTER TABLE mozgas DROP CONSTRAINT %1").arg(name));
+        ExecSql(d, QStringLiteral("UPDATE mozgas SET megjegyzes = NULL"));
+        ExecSql(d, QStringLiteral("ALTER TABLE mozgas ADD CONSTRAINT %1 CHECK(megjegyzes !~ '[\\x01-\\x1f]')").arg(name));
+        ExecSql(d, QStringLiteral("UPDATE mirabox_verzio SET verzio = ?"), {store::kSchemaVersion - 1});
+    } else {
+        store::TableDef older = *store::tableDef(QStringLiteral("mozgas"));
+        for (store::FieldDef &f : older.fields) f.lines = false;
+        for (const QString &sql : store::createGuardTriggerSql(older)) ExecSql(d, sql);
+        ExecSql(d, QStringLiteral("PRAGMA user_version=%1").arg(store::kSchemaVersion - 1));
+    }
+    EXPECT_THROW(store("mozgas", "megjegyzes", twoLines), DbError);
+    reopen();
+    EXPECT_EQ(store("mozgas", "megjegyzes", twoLines), twoLines);
+    EXPECT_THROW(store("mozgas", "megjegyzes", QStringLiteral("a\tb")), DbError);
+}
+
 TEST(EngineErrors, CommonFailuresAreExplainedInHungarianKeepingTheEngineText)
 {
     struct { const char *engine; const char *startsWith; } cases[] = {
@@ -212,6 +251,19 @@ TEST(EngineErrors, CommonFailuresAreExplainedInHungarianKeepingTheEngineText)
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n(") + QString::fromUtf8(c.engine) + u')')) << text.toStdString();
     }
     EXPECT_EQ(store::explainEngineError(QStringLiteral("valami más")), QStringLiteral("valami más"));
+
+    // The sentences address the user formally, as the rest of the program does.
+    static const QRegularExpression informal(QStringLiteral("\\b(Ellenőrizd|Próbáld|próbáld|Válaszd|Állítsd|állítsd|futtasd|"
+                                                            "Rövidítsd|Szabadíts|Kérd)\\b"));
+    for (const char *engine : {"file is not a database", "database disk image is malformed", "unable to open database file",
+                               "database is locked", "LIKE or GLOB pattern too complex", "database or disk is full",
+                               "disk I/O error", "could not connect to server", "no such table: x", "no such column: y",
+                               "ERROR:  database \"bolt\" does not exist", "ERROR:  relation \"x\" does not exist",
+                               "ERROR:  column x does not exist"}) {
+        const QString text = store::explainEngineError(QString::fromUtf8(engine));
+        EXPECT_FALSE(informal.match(text).hasMatch()) << text.toStdString();
+        EXPECT_NE(text, QString::fromUtf8(engine)) << "explained";
+    }
 }
 
 TEST(Database, CorruptOrForeignFileIsRefusedAndLeftUntouched)

@@ -2,6 +2,10 @@
 // translation kept across openings, and every window the main window's actions open writing its
 // section through the one application-wide hook.
 #include "UiTestSupport.h"
+#include "admin/SettingsEdit.h"
+#include "admin/ui/LoginDialog.h"
+#include "admin/ui/SettingsDialog.h"
+#include "reports/ui/OutputChoice.h"
 #include "app/DemoShop.h"
 #include "base/Interaction.h"
 #include "app/ui/ActionWiring.h"
@@ -123,6 +127,59 @@ TEST_F(LanguageHookTest, SampleWindowWritesItsKeysInOwnerOrderAndKeepsTranslatio
     IniFile again(path());
     EXPECT_EQ(again.readString(QStringLiteral("frm_Minta"), QStringLiteral("Label1.Caption")), QStringLiteral("Name:"));
     EXPECT_EQ(again.keys(QStringLiteral("frm_Minta")).size(), 13);
+}
+
+TEST_F(LanguageHookTest, UnnamedLabelsCheckBoxesGroupsAndPagesGetTheirKeysToo)
+{
+    loadSessionSettings();
+    LoginDialog login;
+    login.show();
+    OutputChoiceDialog output({QStringLiteral("Irodai")}, QStringLiteral("Irodai"), false, true);
+    output.show();
+    admin::SettingsEdit edit(db(), Beall());
+    SettingsDialog settings(edit);
+    settings.show();
+
+    const IniFile ini(path());
+    const auto section = [&ini](const char *name) {
+        QStringList lines;
+        for (const QString &key : ini.keys(QLatin1String(name)))
+            lines << key + u'=' + ini.readString(QLatin1String(name), key);
+        return lines;
+    };
+    EXPECT_EQ(section("frm_Login"),
+              (QStringList{QStringLiteral("Caption=Belépés azonosítás"), QStringLiteral("Label1.Caption=Felhasználó"),
+                           QStringLiteral("Label2.Caption=Jelszó"), QStringLiteral("btnOk.Caption=OK"),
+                           QStringLiteral("btnUjJelszo.Caption=Új jelszó"), QStringLiteral("btnMegsem.Caption=Mégsem")}));
+    // A radio group: its caption, then its items in order.
+    const QStringList choice = section("NyomValaszt");
+    const qsizetype group = choice.indexOf(QStringLiteral("RadioGroup1.Caption=Nyomtatás típusa"));
+    ASSERT_GE(group, 1) << choice.join(u'|').toStdString();
+    EXPECT_EQ(choice.mid(group + 1, 5),
+              (QStringList{QStringLiteral("RadioGroup1.Item0=Nyomtatási kép"), QStringLiteral("RadioGroup1.Item1=Nyomtatás"),
+                           QStringLiteral("RadioGroup1.Item2=Excelbe (CSV)"), QStringLiteral("RadioGroup1.Item3=Html export"),
+                           QStringLiteral("RadioGroup1.Item4=PDF")}));
+
+    // Every text the settings dialog shows, in the order of its pages.
+    QStringList shown;
+    for (const QString &line : section("frm_Beallit")) shown << line.section(u'=', 1);
+    const QStringList expected{
+        QStringLiteral("Beállítások"), QStringLiteral("Általános adatok"), QStringLiteral("Szállítólevél"),
+        QStringLiteral("Mozgásnál nem kell árra rákérdezni"), QStringLiteral("Általános"), QStringLiteral("Alapértelmezett város"),
+        QStringLiteral("Képernyő színezés engedélyezett"), QStringLiteral("Ügyfél a gyorseladáshoz"), QStringLiteral("száll.hat.(nap)"),
+        QStringLiteral("Megjegyzés a szállítólevélen"), QStringLiteral("Cikktörzs"), QStringLiteral("Lehet negatív készlet"),
+        QStringLiteral("pénzformátum"), QStringLiteral("Főképernyőn szabad mezők"), QStringLiteral("Cikkszám maszk"),
+        QStringLiteral("Adatbázis"), QStringLiteral("Belépésnél jelszót kér"), QStringLiteral("HTML exportok mappája"),
+        QStringLiteral("Van Micra Eco pénztárgép kapcsolat"), QStringLiteral("e-mail cím"), QStringLiteral("Nyomtatók"),
+        QStringLiteral("Egyéb nyomtatások nyomtatója"), QStringLiteral("Elektronikus másolatok mappája"), QStringLiteral("OK"),
+        QStringLiteral("Mégsem")};
+    qsizetype at = -1;
+    for (const QString &text : expected) {
+        const qsizetype found = shown.indexOf(text, at + 1);
+        EXPECT_GT(found, at) << text.toStdString() << " missing or out of order in " << shown.join(u'|').toStdString();
+        if (found > at) at = found;
+    }
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("frm_Beallit"), QStringLiteral("chszallevvanar.Caption")));
 }
 
 TEST_F(LanguageHookTest, EveryWindowOfTheMainWindowsActionsWritesItsSection)

@@ -84,7 +84,7 @@ TEST_F(SqlWindowTest, FailuresShowTheEngineMessageAndLeaveNoResult)
     // The engine's own words follow in brackets: each engine has its own.
     ASSERT_EQ(user.texts(QStringLiteral("error")).size(), 1);
     EXPECT_TRUE(user.texts(QStringLiteral("error")).first().startsWith(
-        QStringLiteral("SQL hiba:\nNincs ilyen tábla az adatbázisban. Ellenőrizd a tábla nevét.\r\n(")));
+        QStringLiteral("SQL hiba:\nNincs ilyen tábla az adatbázisban. Ellenőrizze a tábla nevét.\r\n(")));
     EXPECT_TRUE(user.texts(QStringLiteral("error")).first().contains(QStringLiteral("nincsilyen")));
     EXPECT_EQ(w->result(), nullptr);
     EXPECT_FALSE(testsupport::child<QAction>(*w, "aExport")->isEnabled());

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -49,6 +50,17 @@ protected:
     }
     ScriptedInteraction user;
 };
+
+// The main window's handlers are global: a test that registers them leaves none behind.
+void unregisterMainWindowActions()
+{
+    for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
+        const QString name = QLatin1String(d.name);
+        MainWindow::setActionHandler(name, nullptr);
+        for (const char *page : {"@items", "@customers", "@suppliers", "@documents"})
+            MainWindow::setActionHandler(name + QLatin1String(page), nullptr);
+    }
+}
 
 } // namespace
 
@@ -234,12 +246,43 @@ TEST_F(StockWindowTest, MainWindowOffersTheActionsAndFindsADocumentByNumber)
         EXPECT_TRUE(asked) << c.typed;
         EXPECT_EQ(docs->currentKey(), c.found ? QVariant(receipt) : before) << c.typed;
     }
+    unregisterMainWindowActions();
+}
+
+TEST_F(StockWindowTest, EveryPageKeyRunsItsActionFromTheSearchBoxAndTheGrid)
+{
+    RegisterMainWindowActions();
+    MainWindow mw;
+    mw.startSession();
+    mw.show();
+    activate(&mw);
+    // Only the keys are under test: each action counts its runs instead of doing its work.
+    QHash<QString, int> runs;
+    QList<QPair<QString, QKeyCombination>> keys;
     for (const MainWindow::ActionDef &d : MainWindow::actionTable()) {
-        const QString name = QLatin1String(d.name);
-        MainWindow::setActionHandler(name, nullptr);
-        for (const char *page : {"@items", "@customers", "@suppliers", "@documents"})
-            MainWindow::setActionHandler(name + QLatin1String(page), nullptr);
+        QAction *a = mw.action(QLatin1String(d.name));
+        if (a->shortcut().isEmpty()) continue;
+        keys.append({a->objectName(), a->shortcut()[0]});
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, [&runs, name = a->objectName()] { ++runs[name]; });
     }
+    ASSERT_GT(keys.size(), 30);
+    for (int page = 0; page < 4; ++page) {
+        mw.setPage(page);
+        ListView *l = mw.list(page);
+        for (const auto &[name, key] : keys) {
+            if (!mw.action(name)->isEnabled()) continue;   // not offered on this page
+            for (QWidget *target : {static_cast<QWidget *>(l->searchBox()), static_cast<QWidget *>(l->grid())}) {
+                activate(&mw);
+                target->setFocus();
+                const int before = runs.value(name);
+                userKey(target, key.key(), key.keyboardModifiers());
+                EXPECT_EQ(runs.value(name), before + 1)
+                    << "page " << page << ' ' << name.toStdString() << " in " << target->objectName().toStdString();
+            }
+        }
+    }
+    unregisterMainWindowActions();
 }
 
 TEST_F(StockWindowTest, SelectionRequestsRunTheirReports)
@@ -276,4 +319,49 @@ TEST_F(StockWindowTest, SelectionRequestsRunTheirReports)
     };
     for (const auto &c : cases) EXPECT_EQ(runs(c.request), QString::fromUtf8(c.expected));
     reportExportHooks().delimited = saved;
+}
+
+TEST_F(StockWindowTest, ListWindowKeysRunTheirActionsFromTheGridAndTheSearchBox)
+{
+    masterdata::SaveSnapshot(db(), QStringLiteral("2024.03.05"));
+    const QDate today = QDate::currentDate();
+    StockCardWindow card(QStringLiteral("HENGER18"));
+    reports::StockChangeWindow change(today.addMonths(-1), today);
+    SnapshotBrowser snapshot(QStringLiteral("2024.03.05"));
+    struct Case {
+        QDialog *window;
+        const char *action;
+        int key;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {
+        {&card, "aNyomtat", Qt::Key_P, Qt::ControlModifier},
+        {&card, "aHtml", Qt::Key_H, Qt::ControlModifier},
+        {&card, "aCikkszam", Qt::Key_F3, Qt::NoModifier},
+        {&card, "aKorrBevet", Qt::Key_F5, Qt::ShiftModifier},
+        {&card, "aKorrKiadas", Qt::Key_F6, Qt::NoModifier},
+        {&card, "aExcelbe", Qt::Key_E, Qt::ControlModifier},
+        {&change, "aNyomtat", Qt::Key_P, Qt::ControlModifier},
+        {&change, "aNyomtatKep", Qt::Key_K, Qt::ControlModifier},
+        {&change, "aExcelbe", Qt::Key_E, Qt::ControlModifier},
+        {&change, "aLevel", Qt::Key_M, Qt::ControlModifier},
+        {&snapshot, "aNyomtat", Qt::Key_P, Qt::ControlModifier},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString() + ' ' + c.action);
+        c.window->show();
+        activate(c.window);
+        auto *action = child<QAction>(*c.window, c.action);
+        // Only the key is under test: the action's own work (dialogs, files) stays out.
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        int runs = 0;
+        QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
+        ListView *list = child<ListView>(*c.window, "list");
+        for (QWidget *target : {static_cast<QWidget *>(list->grid()), static_cast<QWidget *>(list->searchBox())}) {
+            target->setFocus();
+            const int before = runs;
+            userKey(target, c.key, c.mods);
+            EXPECT_EQ(runs, before + 1) << target->objectName().toStdString();
+        }
+        c.window->hide();
+    }
 }

@@ -211,6 +211,7 @@ SettingsDialog::SettingsDialog(admin::SettingsEdit &edit, QWidget *parent)
 QCheckBox *SettingsDialog::flag(const QString &name, const QString &caption, bool TBeall::*member)
 {
     auto *c = new QCheckBox(caption);
+    c->setObjectName(QStringLiteral("ch") + name);   // its key in the language template
     c->setChecked(m_edit.values.*member);
     m_controls.insert(name, c);
     m_collectors << [this, c, member] { m_edit.values.*member = c->isChecked(); };

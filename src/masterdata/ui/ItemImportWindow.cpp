@@ -229,6 +229,12 @@ void ItemImportWindow::loadColumns()
         auto *item = new QListWidgetItem(u'[' + c.name + u']', lbColumns);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(c.ticked ? Qt::Checked : Qt::Unchecked);
+        if (c.maintained) {
+            // Shown, but never offered: the program keeps these fields itself.
+            item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+            item->setToolTip(c.name == QLatin1String("db") ? QStringLiteral("Csak az új cikkek nyitókészlete")
+                                                           : QStringLiteral("A program tartja karban, nem importálható"));
+        }
     }
 }
 
