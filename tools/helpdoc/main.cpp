@@ -7,8 +7,10 @@
 // Pictures are looked for beside out.htm.
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -144,6 +147,30 @@ QMap<QString, int> anchorPages(const QTextDocument &doc)
     return pages;
 }
 
+// Each picture gets its size, at most width × height, its sides in proportion: the help window
+// lays out a picture of unknown size as an empty space, and one taller than a PDF page breaks
+// the page layout.
+QString fitPictures(const QString &html, const QString &folder, double width, double height)
+{
+    static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+    QString out;
+    int last = 0;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out += html.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QSize size = QImageReader(QDir(folder).filePath(m.captured(1))).size();
+        if (size.isEmpty()) {
+            out += m.captured(0);
+            continue;
+        }
+        const double scale = std::min({1.0, width / size.width(), height / size.height()});
+        out += QStringLiteral("<img width=\"%1\" height=\"%2\" src=\"%3\"")
+                   .arg(int(size.width() * scale)).arg(int(size.height() * scale)).arg(m.captured(1));
+    }
+    return out + html.mid(last);
+}
+
 void layOut(QTextDocument &doc, const QString &html, const QString &folder)
 {
     doc.setBaseUrl(QUrl::fromLocalFile(folder + u'/'));
@@ -157,9 +184,7 @@ bool writePdf(const QString &path, const Guide &g, const QString &folder)
     // The page numbers take the place of their marks, which are as wide as a number: the layout
     // of the first pass holds for the second.
     QString html = withContents(g, true);
-    // Screenshots wider than the page are drawn to its width.
-    static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
-    html.replace(img, QStringLiteral("<img width=\"%1\" src=\"\\1\"").arg(int(kPageWidth - 20)));
+    html = fitPictures(html, folder, kPageWidth - 20, kPageHeight / 2);
     QTextDocument doc;
     layOut(doc, QString(html).replace(QRegularExpression(QStringLiteral("%%p:[^%]+%%")), QStringLiteral("000")), folder);
     const QMap<QString, int> pages = anchorPages(doc);
@@ -212,6 +237,7 @@ int main(int argc, char **argv)
     if (!in.open(QIODevice::ReadOnly)) return fail("cannot read", in.fileName(), in.errorString()), 1;
     const Guide g = read(QString::fromUtf8(in.readAll()));
     const QString htmlPath = QString::fromLocal8Bit(argv[2]);
-    if (!writeHtml(htmlPath, withContents(g, false))) return 1;
-    return writePdf(QString::fromLocal8Bit(argv[3]), g, QFileInfo(htmlPath).absolutePath()) ? 0 : 1;
+    const QString folder = QFileInfo(htmlPath).absolutePath();
+    if (!writeHtml(htmlPath, fitPictures(withContents(g, false), folder, 760, 1000))) return 1;
+    return writePdf(QString::fromLocal8Bit(argv[3]), g, folder) ? 0 : 1;
 }

@@ -10,9 +10,13 @@
 #include "app/ui/ActionWiring.h"
 #include "app/ui/MainWindow.h"
 #include "base/IniFile.h"
+#include "base/Session.h"
 #include "devices/CashRegister.h"
+#include "masterdata/ui/ItemWindows.h"
+#include "masterdata/ui/PartnerWindows.h"
 #include "store/Database.h"
 #include "store/Settings.h"
+#include "widgets/QtInteraction.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -26,7 +30,7 @@
 namespace {
 
 struct Shot {
-    int page;           // main window page the action runs on
+    int page;           // main window page the action runs on (documents: the newest is current)
     const char *action;
     QStringList windows; // object names to save, in the order they come
 };
@@ -34,7 +38,6 @@ struct Shot {
 const QList<Shot> &shots()
 {
     static const QList<Shot> list{
-        {MainWindow::DocumentsPage, "aBevet", {"frm_UgyfelValaszt", "frm_Mozgas"}},
         {MainWindow::ItemsPage, "aSzerkeszt", {"frm_TorzsCikkszam"}},
         {MainWindow::CustomersPage, "aSzerkeszt", {"frm_TorzsUgyfel"}},
         {MainWindow::ItemsPage, "aKereso", {"frm_Keres"}},
@@ -47,14 +50,16 @@ const QList<Shot> &shots()
         {MainWindow::ItemsPage, "aKeszletBongeszo", {"frm_MentIdo"}},
         {MainWindow::DocumentsPage, "aVKod", {"frm_VKod"}},
         {MainWindow::DocumentsPage, "aGari", {"frm_Gari"}},
-        {MainWindow::ItemsPage, "aKeszlet", {"frm_Preview"}},
-        {MainWindow::ItemsPage, "aElfekvo", {"frm_MinKeszlet"}},
+        {MainWindow::CustomersPage, "aVevoLista", {"frm_Preview"}},
+        {MainWindow::ItemsPage, "aMinKlt", {"frm_MinKeszlet"}},
         {MainWindow::ItemsPage, "aExcelbe", {"frm_Export"}},
         {MainWindow::ItemsPage, "aLevBeallit", {"frm_LevelBeallit"}},
         {MainWindow::ItemsPage, "aFelhasznalo", {"frm_Felhasznalo"}},
         {MainWindow::ItemsPage, "aBeallit", {"frm_Beallit"}},
         {MainWindow::ItemsPage, "aAdatbazis", {"frm_AdatbazisokBDE"}},
         {MainWindow::ItemsPage, "aSQL", {"frm_SQL"}},
+        // Last: it leaves a new empty document as the current one.
+        {MainWindow::DocumentsPage, "aBevet", {"frm_UgyfelValaszt", "frm_Mozgas"}},
     };
     return list;
 }
@@ -141,6 +146,11 @@ int main(int argc, char **argv)
     Beall().registerLibrary = devices::SimulatorLibraryPath(Beall().programFolder);
     admin::SetLoginOffSession(Beall());
 
+    // The program's own boxes and pickers, as the program installs them at start.
+    QtInteraction qtUi;
+    setUserInteraction(&qtUi);
+    RegisterPartnerPicker();
+    RegisterItemPicker();
     RegisterMainWindowActions();
     QStringList missing;
     {
@@ -155,6 +165,7 @@ int main(int argc, char **argv)
         for (const Shot &s : shots()) take(main, s, folder, missing);
     }
     store::closeDatabase(store::defaultConnectionName());
+    setUserInteraction(nullptr);
     if (!missing.isEmpty()) std::fprintf(stderr, "helpshots: not taken: %s\n", qPrintable(missing.join(u' ')));
     return 0;
 }
