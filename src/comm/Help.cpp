@@ -101,7 +101,91 @@ ProgramStarter &programStarter()
     return f;
 }
 
-void OpenHelp() { openFile(helpFile(programFolder()), QStringLiteral("A súgó")); }
+const QList<HelpTopic> &helpTopics()
+{
+    static const QList<HelpTopic> topics{
+        {"frm_Main", "fomablak"},
+        {"frm_Main@0", "cikktorzs"},
+        {"frm_Main@1", "ugyfelek"},
+        {"frm_Main@2", "ugyfelek"},
+        {"frm_Main@3", "mozgasok"},
+        {"frm_AdatbazisNyitBDE", "elso-inditas"},
+        {"frm_Logo", "elso-inditas"},
+        {"frm_Login", "belepes"},
+        {"frm_TorzsCikkszam", "cikkek"},
+        {"frm_TorzsUgyfel", "partnerek"},
+        {"frm_TorzsMe", "kodtablak"},
+        {"frm_TorzsMe_Szerkeszt", "kodtablak"},
+        {"frm_TorzsSzarmazas", "kodtablak"},
+        {"frm_TorzsSzarmazas_Szerkeszt", "kodtablak"},
+        {"frm_TorzsKategoria", "kodtablak"},
+        {"frm_TorzsKategoria_Szerkeszt", "kodtablak"},
+        {"frm_CikkValaszt", "valasztok"},
+        {"frm_Szur", "valasztok"},
+        {"frm_UgyfelValaszt", "valasztok"},
+        {"frm_Keres", "kereso"},
+        {"frm_Mozgas", "szerkeszto"},
+        {"frm_MennyisegBeker", "szerkeszto"},
+        {"frm_SzamBeker", "szerkeszto"},
+        {"frm_SzovegBeker", "szerkeszto"},
+        {"frm_Cassa", "kassza"},
+        {"frm_TorzsCassatip", "kassza-tipusok"},
+        {"frm_TorzsCassatip_Szerkeszt", "kassza-tipusok"},
+        {"frm_MicraEco", "penztargep"},
+        {"frm_LeltarKorr", "leltar"},
+        {"frm_KeszletModosit", "keszletmodositas"},
+        {"frm_CikktorzsMent", "pillanatkep"},
+        {"frm_MentIdo", "pillanatkep"},
+        {"frm_CikkKarton", "cikkkarton"},
+        {"frm_CikkszamJavit", "cikkszamjavitas"},
+        {"frm_CikktorzsFrissit", "import"},
+        {"frm_Naplo", "import"},
+        {"frm_VKod", "cimkek"},
+        {"frm_Dymo", "dymo"},
+        {"frm_Gari", "garancia"},
+        {"frm_Preview", "kimutatasok"},
+        {"frm_Datumbe", "kimutatasok"},
+        {"frm_KeszletValtozas", "keszletvaltozas"},
+        {"frm_Fifo", "fifo"},
+        {"frm_MinKeszlet", "minimum"},
+        {"frm_UgyfForg", "ugyfel-kimutatasok"},
+        {"frm_UgyfelSorba", "ugyfel-kimutatasok"},
+        {"frm_ErtIdoszak", "ertekesites"},
+        {"frm_ChArbev", "grafikonok"},
+        {"frm_ChArbevKat", "grafikonok"},
+        {"frm_ChKeszletKat", "grafikonok"},
+        {"frm_Export", "export"},
+        {"frm_HtmlExport", "export"},
+        {"frm_Level", "level"},
+        {"frm_LevelBeallit", "level-beallitas"},
+        {"frm_Felhasznalo", "felhasznalok"},
+        {"frm_FelhasznaloSzerkeszt", "felhasznalok"},
+        {"frm_Beallit", "beallitasok"},
+        {"frm_Tulajdonos", "tulajdonos"},
+        {"frm_AdatbazisokBDE", "adatbazisok"},
+        {"frm_AdatbazisokBDE_Szerkeszt", "adatbazisok"},
+        {"frm_SQL", "sql"},
+        {"frm_Sugo", "sugo"},
+        {"frm_Readme", "sugo"},
+        {"frm_Nevjegy", "sugo"},
+    };
+    return topics;
+}
+
+QString helpAnchor(const QString &topic)
+{
+    for (const HelpTopic &t : helpTopics())
+        if (topic == QLatin1String(t.topic)) return QString::fromLatin1(t.anchor);
+    return {};
+}
+
+QString helpPage()
+{
+    const QString path = helpFile(programFolder());
+    if (QFileInfo(path).isFile()) return path;
+    ui().warning(QStringLiteral("A súgó nem található:\n%1").arg(QDir::toNativeSeparators(path)));
+    return {};
+}
 
 void OpenDocumentation() { openFile(documentationFile(programFolder()), QStringLiteral("A program dokumentációja")); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The help menu's work: the help pages, the documentation, the maker's mail and web site, the news
+// The help menu's work: the help pages and which of their sections belongs to a window, the documentation, the maker's mail and web site, the news
 // program, the texts of the information window and the about box, and the splash fade. Files are
 // looked for in the program folder; a missing one is told to the user instead of failing quietly.
 #include <QString>
@@ -31,9 +31,21 @@ using ProgramStarter = std::function<bool(const QString &program, const QString 
 UrlOpener &urlOpener();
 ProgramStarter &programStarter();
 
+// The guide's section (anchor of Help/index.htm) for a window's object name ("frm_Mozgas") or a
+// main window page ("frm_Main@3", the page number); empty for a name the guide does not know.
+QString helpAnchor(const QString &topic);
+// Every topic the guide knows, with its anchor; a window without a section of its own points at
+// the nearest one (its parent window's or its subsystem's).
+struct HelpTopic {
+    const char *topic;
+    const char *anchor;
+};
+const QList<HelpTopic> &helpTopics();
+// The guide of the session's program folder; empty after telling the user that it is missing.
+QString helpPage();
+
 // The help actions (program folder of the session). Each opens its file or address, or tells the
 // user what is missing.
-void OpenHelp();
 void OpenDocumentation();
 void MailToMaker();
 void OpenMakerSite();

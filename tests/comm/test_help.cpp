@@ -51,7 +51,7 @@ protected:
 TEST_F(HelpTest, HelpAndDocumentationOpenTheirFilesOrSayWhatIsMissing)
 {
     ScriptedInteraction user;
-    comm::OpenHelp();
+    EXPECT_TRUE(comm::helpPage().isEmpty());
     comm::OpenDocumentation();
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(user.texts(QStringLiteral("warning")).size(), 2);
@@ -61,11 +61,10 @@ TEST_F(HelpTest, HelpAndDocumentationOpenTheirFilesOrSayWhatIsMissing)
     touch(QStringLiteral("Help/index.htm"));
     touch(QStringLiteral("Doc/QTX_Mirabox.pdf"));
     user.shown.clear();
-    comm::OpenHelp();
+    EXPECT_EQ(comm::helpPage(), m_dir.filePath(QStringLiteral("Help/index.htm")));
     comm::OpenDocumentation();
     EXPECT_TRUE(user.shown.isEmpty());
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Help/index.htm"))),
-                                   QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Doc/QTX_Mirabox.pdf")))}));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("Doc/QTX_Mirabox.pdf")))}));
 }
 
 TEST_F(HelpTest, NewsProgramStartsOnlyWhenInstalled)

@@ -278,7 +278,8 @@ void RegisterMainWindowActions()
 
     // Free SQL and the help menu.
     W::setActionHandler(QStringLiteral("aSQL"), [](W &w) { OpenSqlWindow(&w); });
-    W::setActionHandler(QStringLiteral("aSugo"), [](W &) { comm::OpenHelp(); });
+    W::setActionHandler(QStringLiteral("aSugo"), [](W &w) { ShowHelp(&w, QStringLiteral("frm_Main@%1").arg(w.page())); });
+    InstallContextHelp();
     W::setActionHandler(QStringLiteral("aDoksi"), [](W &) { comm::OpenDocumentation(); });
     W::setActionHandler(QStringLiteral("aFontos"), [](W &w) { ShowReadme(&w); });
     W::setActionHandler(QStringLiteral("aLevel"), [](W &) { comm::MailToMaker(); });

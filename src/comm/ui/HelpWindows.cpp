@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Settings.h"
+#include "widgets/HelpKey.h"
 
 #include <QDir>
 #include <QFrame>
@@ -13,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +28,58 @@ void centreOnScreen(QWidget *w)
 }
 
 } // namespace
+
+QString HelpTopicOf(const QWidget *window)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (!comm::helpAnchor(w->objectName()).isEmpty()) return w->objectName();
+    return QStringLiteral("frm_Main");
+}
+
+void ShowHelp(QWidget *from, const QString &topic)
+{
+    const QString page = comm::helpPage();
+    if (page.isEmpty()) return;
+    // One guide per window it was asked from: a modal window keeps it usable beside itself.
+    QWidget *owner = from ? from->window() : nullptr;
+    auto *h = qobject_cast<HelpWindow *>(owner);
+    if (!h && owner) h = owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!h) h = new HelpWindow(page, owner);
+    h->showAnchor(comm::helpAnchor(topic));
+    h->show();
+    h->raise();
+    h->activateWindow();
+}
+
+void InstallContextHelp()
+{
+    InstallHelpKey([](QWidget *w) { ShowHelp(w, HelpTopicOf(w)); });
+}
+
+HelpWindow::HelpWindow(const QString &page, QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frm_Sugo"));
+    setWindowTitle(QStringLiteral("Súgó"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("Browser"));
+    // Links of the guide stay inside it; an outside address goes to the desktop's browser.
+    m_browser->setOpenExternalLinks(true);
+    m_browser->setSource(QUrl::fromLocalFile(page));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_browser);
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    resize(820, 640);
+}
+
+void HelpWindow::showAnchor(const QString &anchor)
+{
+    QUrl url = m_browser->source();
+    url.setFragment(anchor.isEmpty() ? QStringLiteral("tartalom") : anchor);
+    m_browser->setSource(url);
+}
 
 void ShowReadme(QWidget *parent)
 {
