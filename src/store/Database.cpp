@@ -255,6 +255,7 @@ void databaseClosing(const QString &connection)
 
 void forgetConnection(const QString &connection)
 {
+    forgetServerConnection(connection);
     if (!QSqlDatabase::contains(connection)) return;
     databaseClosing(connection);
     QSqlDatabase::removeDatabase(connection);
@@ -262,6 +263,7 @@ void forgetConnection(const QString &connection)
 
 void closeDatabase(const QString &connection)
 {
+    forgetServerConnection(connection);
     databaseClosing(connection);
     {
         QSqlDatabase d = QSqlDatabase::database(connection, false);

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlDriver;
+
 namespace store {
 
 enum class Engine { Sqlite, Postgres };
@@ -26,5 +28,13 @@ QString rowIdColumn(const QSqlDatabase &d);
 // server's driver streams it row by row and the next statement cuts it off, so there results are
 // read whole.
 inline bool keepsForwardOnlyResults(const QSqlDatabase &d) { return !isPostgres(d); }
+
+// A server connection that is gone (the server ended it, restarted, or the network dropped): every
+// statement on it fails until it is opened again (see store::Transaction). False for the file.
+bool connectionLost(const QSqlDatabase &d);
+bool connectionLost(const QSqlDriver *driver);
+
+// Whether the engine itself holds a transaction open on the connection, whoever began it.
+bool engineInTransaction(const QSqlDatabase &d);
 
 } // namespace store
