@@ -8,8 +8,6 @@
 
 namespace store {
 
-namespace {
-
 PGconn *serverHandle(const QSqlDriver *driver)
 {
     if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL) return nullptr;
@@ -18,8 +16,6 @@ PGconn *serverHandle(const QSqlDriver *driver)
     if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) return nullptr;
     return *static_cast<PGconn *const *>(h.data());
 }
-
-} // namespace
 
 bool connectionLost(const QSqlDriver *driver)
 {

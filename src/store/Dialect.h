@@ -6,6 +6,7 @@
 #include <QString>
 
 class QSqlDriver;
+struct pg_conn;
 
 namespace store {
 
@@ -28,6 +29,9 @@ QString rowIdColumn(const QSqlDatabase &d);
 // server's driver streams it row by row and the next statement cuts it off, so there results are
 // read whole.
 inline bool keepsForwardOnlyResults(const QSqlDatabase &d) { return !isPostgres(d); }
+
+// libpq's own handle of a server connection, for what Qt's driver does not offer; nullptr for the file.
+pg_conn *serverHandle(const QSqlDriver *driver);
 
 // A server connection that is gone (the server ended it, restarted, or the network dropped): every
 // statement on it fails until it is opened again (see store::Transaction). False for the file.
