@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
@@ -126,6 +127,29 @@ TEST_F(ServerDatabase, ALostConnectionIsSaidAndReopenedForTheRepeat)
     store::closeDatabase(QStringLiteral("karbantarto"));
     ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('ujra')"));
     EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert IN ('leallva', 'ujra')"), -1), 1);
+}
+
+// The throwaway cluster of the test run stopped and started again: while it is down an action says
+// so, and the first action after it is back runs.
+TEST_F(ServerDatabase, AServerStoppedAndStartedAgainIsReconnected)
+{
+    const QString version = qEnvironmentVariable("PGVERSION");
+    if (qEnvironmentVariableIsEmpty("PG_CLUSTER_CONF_ROOT") || version.isEmpty()) GTEST_SKIP() << "not on a throwaway cluster";
+    const auto cluster = [&](const QString &action) {
+        QProcess p;
+        p.start(QStringLiteral("pg_ctlcluster"), {version, QStringLiteral("regress"), action});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('elotte')"));
+    ASSERT_TRUE(cluster(QStringLiteral("stop")));
+    const QString down = failureOf([&] { ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('leallva')")); });
+    ASSERT_TRUE(cluster(QStringLiteral("start")));
+    EXPECT_TRUE(down.startsWith(kLost + QStringLiteral(" A szerver most nem érhető el"))) << down.toStdString();
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('utana')"));
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert IN ('elotte', 'leallva', 'utana')"), -1), 2);
+    // The test support's own connection to the server meets the restart as well: its first
+    // statement reconnects it.
+    failureOf([] { testsupport::newServerDatabase(); });
 }
 
 // A posting cut off half way by the server leaves nothing of itself, is not repeated by the
