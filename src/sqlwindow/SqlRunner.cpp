@@ -239,21 +239,22 @@ ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements, c
     // destructor undoes what is left open whichever way this function is left.
     std::optional<store::Transaction> tx;
     const auto step = [&](const QString &statement) -> QString {
-        switch (transactionStep(statement)) {
+        const TransactionStep kind = transactionStep(statement);
+        switch (kind) {
         case TransactionStep::Begin:
             if (tx) return QStringLiteral("A tranzakció már nyitva van: előbb zárja le COMMIT vagy ROLLBACK paranccsal.");
             tx.emplace(db);
             return {};
         case TransactionStep::Commit:
-            if (!tx) return QStringLiteral("Nincs nyitott tranzakció, amelyet a COMMIT lezárhatna: BEGIN nélkül minden "
-                                           "utasítás azonnal véglegesül.");
-            tx->commit();
-            tx.reset();
-            return {};
         case TransactionStep::Rollback:
-            if (!tx) return QStringLiteral("Nincs nyitott tranzakció, amelyet a ROLLBACK visszavonhatna: BEGIN nélkül minden "
-                                           "utasítás azonnal véglegesül, a korábbiak változásai megmaradtak.");
-            tx->rollback();
+            if (!tx)
+                return kind == TransactionStep::Commit
+                    ? QStringLiteral("Nincs nyitott tranzakció, amelyet a COMMIT lezárhatna: BEGIN nélkül minden "
+                                     "utasítás azonnal véglegesül.")
+                    : QStringLiteral("Nincs nyitott tranzakció, amelyet a ROLLBACK visszavonhatna: BEGIN nélkül minden "
+                                     "utasítás azonnal véglegesül, a korábbiak változásai megmaradtak.");
+            if (kind == TransactionStep::Commit) tx->commit();
+            else tx->rollback();
             tx.reset();
             return {};
         case TransactionStep::Savepoint:
