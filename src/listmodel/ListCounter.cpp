@@ -112,11 +112,19 @@ void ListCounter::drain()
         }
         QString error;
         QVariantList values;
-        try {
-            const QSqlDatabase d = connection(&error);
-            if (error.isEmpty()) values = job.work(d);
-        } catch (const DbError &e) {
-            error = e.message();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            error.clear();
+            try {
+                const QSqlDatabase d = connection(&error);
+                if (error.isEmpty()) values = job.work(d);
+            } catch (const DbError &e) {
+                error = e.message();
+            }
+            // A connection the server dropped is opened afresh and the count, which only reads,
+            // asked once more.
+            if (error.isEmpty() || !QSqlDatabase::contains(m_name) || !store::connectionLost(QSqlDatabase::database(m_name, false)))
+                break;
+            closeConnection();
         }
         emit counted(job.ticket, values, error);
     }
@@ -126,13 +134,11 @@ void ListCounter::drain()
 // for reading only.
 QSqlDatabase ListCounter::connection(QString *error)
 {
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase d = QSqlDatabase::database(m_name, false);
-        if (d.isOpen()) return d;
-    }
     // Cloned by name: the form meant for another thread. The window's connection outlives this
-    // counter (the store drops the counter first).
-    QSqlDatabase d = QSqlDatabase::cloneDatabase(m_source, m_name);
+    // counter (the store drops the counter first). A clone closed after a lost connection opens again.
+    QSqlDatabase d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                    : QSqlDatabase::cloneDatabase(m_source, m_name);
+    if (d.isOpen()) return d;
     if (!d.open()) {
         *error = store::explainEngineError(d.lastError().text());
         return {};

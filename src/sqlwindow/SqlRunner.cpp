@@ -6,8 +6,10 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <optional>
 
 namespace sqlwindow {
 
@@ -22,11 +24,32 @@ QString engineText(const QSqlError &e)
     return store::explainEngineError(db.isEmpty() || db == QLatin1String("not an error") ? e.driverText().trimmed() : db);
 }
 
+// A statement's failure; on the server the store's text, which says when the connection broke.
+QString failureText(const QSqlQuery &q)
+{
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL) return store::errorText(q);
+    return engineText(q.lastError());
+}
+
 } // namespace
+
+QString refusalOf(const QStringList &statements)
+{
+    for (const QString &s : statements)
+        if (const QString why = refusal(s); !why.isEmpty()) return why;
+    return {};
+}
+
+QString rolledBackText()
+{
+    return QStringLiteral("A szkript BEGIN-nel kezdett tranzakciója nem zárult le COMMIT-tal, ezért a program "
+                          "visszavonta: a BEGIN óta futott utasítások változásai nem maradtak meg.");
+}
 
 QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, QObject *parent)
     : QAbstractTableModel(parent)
 {
+    if (const QString why = refusalOf(splitStatements(sql)); !why.isEmpty()) throw DbError(why);
     QSqlDatabase on = db;   // let go before the query's own connection may be dropped
     if (!store::keepsForwardOnlyResults(db)) {
         // The server would run every statement of the text and show the last; the file refuses.
@@ -49,7 +72,7 @@ QueryResultModel::QueryResultModel(const QSqlDatabase &db, const QString &sql, Q
     on = QSqlDatabase();
     m_query.setForwardOnly(true);
     if (!m_query.exec(sql)) {
-        const QString err = engineText(m_query.lastError());
+        const QString err = failureText(m_query);
         dropQueryConnection();
         throw DbError(err);
     }
@@ -92,7 +115,7 @@ void QueryResultModel::readBlock(QVector<QVector<QVariant>> &into)
         if (!m_query.next()) {
             // A result that streams can fail half way (the server computes rows as they are read):
             // that is no end of the rows.
-            if (m_query.lastError().isValid()) m_readError = engineText(m_query.lastError());
+            if (m_query.lastError().isValid()) m_readError = failureText(m_query);
             // At the end the statement is reset, so it holds no read snapshot of the database.
             m_atEnd = true;
             m_query.finish();
@@ -205,12 +228,44 @@ std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *
 ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements, const std::function<void(int)> &progress)
 {
     ScriptOutcome out;
-    for (const QString &statement : statements) {
-        QSqlQuery q(db);
-        if (!q.exec(statement)) {
-            out.error = engineText(q.lastError());
-            return out;
+    out.error = refusalOf(statements);
+    if (!out.ok()) {
+        out.refused = true;
+        return out;
+    }
+    // The window is modal: no flow of the program holds a transaction the script could join.
+    Q_ASSERT(!store::Transaction::isOpen(db));
+    // The script's BEGIN takes the write lock as every writer of the program does; the guard's
+    // destructor undoes what is left open whichever way this function is left.
+    std::optional<store::Transaction> tx;
+    const auto step = [&](const QString &statement) -> QString {
+        const TransactionStep kind = transactionStep(statement);
+        switch (kind) {
+        case TransactionStep::Begin:
+            if (tx) return QStringLiteral("A tranzakció már nyitva van: előbb zárja le COMMIT vagy ROLLBACK paranccsal.");
+            tx.emplace(db);
+            return {};
+        case TransactionStep::Commit:
+        case TransactionStep::Rollback:
+            if (!tx)
+                return kind == TransactionStep::Commit
+                    ? QStringLiteral("Nincs nyitott tranzakció, amelyet a COMMIT lezárhatna: BEGIN nélkül minden "
+                                     "utasítás azonnal véglegesül.")
+                    : QStringLiteral("Nincs nyitott tranzakció, amelyet a ROLLBACK visszavonhatna: BEGIN nélkül minden "
+                                     "utasítás azonnal véglegesül, a korábbiak változásai megmaradtak.");
+            if (kind == TransactionStep::Commit) tx->commit();
+            else tx->rollback();
+            tx.reset();
+            return {};
+        case TransactionStep::Savepoint:
+            if (!tx) return QStringLiteral("A SAVEPOINT, a RELEASE és a ROLLBACK TO csak a szkript BEGIN-nel kezdett "
+                                           "tranzakcióján belül használható.");
+            break;
+        case TransactionStep::None:
+            break;
         }
+        QSqlQuery q(db);
+        if (!q.exec(statement)) return failureText(q);
         // The count of the engine counts for a statement that changes rows only: the file repeats
         // the last change's count after any other statement.
         static const QStringList changing{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
@@ -220,8 +275,26 @@ ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements, c
             out.changedAny = true;
         }
         q.finish();
+        return {};
+    };
+    for (const QString &statement : statements) {
+        try {
+            out.error = step(statement);
+        } catch (const DbError &e) {
+            out.error = e.message();
+        }
+        if (!out.ok()) break;
         ++out.done;
         if (progress) progress(out.done);
+    }
+    if (tx) {
+        tx.reset();
+        out.rolledBack = true;
+    }
+    // Nothing of the engine's stays open either, should a statement have begun one unseen.
+    if (store::engineInTransaction(db)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        out.rolledBack = true;
     }
     return out;
 }

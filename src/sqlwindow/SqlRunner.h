@@ -67,13 +67,24 @@ struct ScriptOutcome {
     bool changedAny = false;    // an INSERT, UPDATE or DELETE ran
     qint64 changedRows = 0;     // rows they inserted, changed or deleted
     QString error;      // the engine's message of the failed statement; empty when all ran
+    bool refused = false;       // error is the window's refusal; nothing ran
+    bool rolledBack = false;    // the script's transaction was left open: its changes were undone
     bool ok() const { return error.isEmpty(); }
 };
 
+// The first statement the window refuses to run (refusal()), "" when none.
+QString refusalOf(const QStringList &statements);
+
 // Runs each statement on its own, in order, and stops at the first failure; the statements run
-// before it stay done. progress(n) is called after the n-th statement.
+// before it stay done. progress(n) is called after the n-th statement. A refused statement
+// anywhere runs nothing. A transaction the script begins goes through store::Transaction, and
+// whichever way the run ends none stays open behind it: what the script committed stays, what it
+// left open is rolled back (rolledBack).
 ScriptOutcome runScript(const QSqlDatabase &db, const QStringList &statements,
                         const std::function<void(int)> &progress = {});
+
+// Said after a run whose transaction was left open.
+QString rolledBackText();
 
 // The text shown for a failure of the engine.
 inline QString sqlErrorText(const QString &engineMessage) { return QStringLiteral("SQL hiba:\n") + engineMessage; }

@@ -56,6 +56,35 @@ QString keywordsOf(const QString &statement)
 
 QString firstWord(const QString &s) { return wordAt(s, skipBlanksAndComments(s, 0)); }
 
+// The statement's code in upper case: comments dropped, string literals emptied, the quotes of
+// names dropped (a quoted name calls the same function). Enough to look for a word of the code.
+QString codeOf(const QString &statement)
+{
+    QString out;
+    const qsizetype n = statement.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype j = skipBlanksAndComments(statement, i);
+        if (j != i) {
+            out += u' ';
+            i = j;
+            continue;
+        }
+        const QChar c = statement.at(i);
+        if (c == u'\'') {
+            const qsizetype end = statement.indexOf(u'\'', i + 1);
+            out += QLatin1String("''");
+            i = end < 0 ? n : end + 1;
+        } else if (c == u'"' || c == u'`' || c == u'[' || c == u']') {
+            ++i;
+        } else {
+            out += c.toUpper();
+            ++i;
+        }
+    }
+    return out.simplified();
+}
+
 // Inside CREATE TRIGGER ... BEGIN ... END the body's ';' belong to the statement.
 bool insideTriggerBody(const QString &collected)
 {
@@ -136,6 +165,40 @@ bool changesSchema(const QString &statement)
     if (word != QLatin1String("PRAGMA")) return false;
     static const QRegularExpression version(QStringLiteral("\\b(USER_VERSION|SCHEMA_VERSION)\\s*(=|\\()"));
     return version.match(keywordsOf(statement)).hasMatch();
+}
+
+TransactionStep transactionStep(const QString &statement)
+{
+    const QString code = codeOf(statement);
+    const QString word = wordAt(code, 0);
+    static const QRegularExpression rollbackTo(QStringLiteral("^ROLLBACK( TRANSACTION| WORK)? TO\\b"));
+    if (word == QLatin1String("BEGIN")) return TransactionStep::Begin;
+    if (word == QLatin1String("START") && code.startsWith(QLatin1String("START TRANSACTION"))) return TransactionStep::Begin;
+    if (word == QLatin1String("COMMIT") || word == QLatin1String("END")) return TransactionStep::Commit;
+    if (word == QLatin1String("ROLLBACK") || word == QLatin1String("ABORT"))
+        return rollbackTo.match(code).hasMatch() ? TransactionStep::Savepoint : TransactionStep::Rollback;
+    if (word == QLatin1String("SAVEPOINT") || word == QLatin1String("RELEASE")) return TransactionStep::Savepoint;
+    return TransactionStep::None;
+}
+
+QString refusal(const QString &statement)
+{
+    const QString code = codeOf(statement);
+    const QString word = wordAt(code, 0);
+    static const QRegularExpression vacuumInto(QStringLiteral("^VACUUM\\b.*\\bINTO\\b"));
+    static const QRegularExpression loadExtension(QStringLiteral("\\bLOAD_EXTENSION\\s*\\("));
+    static const QRegularExpression twoPhase(QStringLiteral("^(PREPARE TRANSACTION|(COMMIT|ROLLBACK) PREPARED)\\b"));
+    static const QRegularExpression chain(QStringLiteral("^(COMMIT|END|ROLLBACK|ABORT)\\b.*\\bAND CHAIN\\b"));
+    if (word == QLatin1String("ATTACH") || word == QLatin1String("DETACH") || vacuumInto.match(code).hasMatch()
+        || word == QLatin1String("LOAD") || loadExtension.match(code).hasMatch())
+        return QStringLiteral("Az SQL ablak csak a program adatbázisán dolgozik: más adatbázis file csatolása (ATTACH, DETACH), "
+                              "az adatbázis file-ba mentése (VACUUM INTO) és bővítmény betöltése (load_extension, LOAD) "
+                              "nem megengedett. Más adatbázis tábláját a \"TABLE:<file>:<tábla>\" első sor mutatja meg, "
+                              "csak olvasásra.");
+    if (twoPhase.match(code).hasMatch() || chain.match(code).hasMatch())
+        return QStringLiteral("Az SQL ablakban a tranzakciót a BEGIN kezdi és a COMMIT vagy a ROLLBACK zárja le; "
+                              "a kétfázisú véglegesítés (PREPARE TRANSACTION) és az AND CHAIN nem megengedett.");
+    return {};
 }
 
 TableSpec parseTableLine(const QString &text, const QString &baseFolder)

@@ -27,6 +27,21 @@ QString firstKeyword(const QString &statement);
 // and a PRAGMA that writes user_version or schema_version. The window asks before running them.
 bool changesSchema(const QString &statement);
 
+// What a statement does to the transaction of the connection.
+enum class TransactionStep {
+    None,
+    Begin,      // BEGIN [DEFERRED|IMMEDIATE|EXCLUSIVE] [TRANSACTION], START TRANSACTION
+    Commit,     // COMMIT, END
+    Rollback,   // ROLLBACK, ABORT (not ROLLBACK TO)
+    Savepoint,  // SAVEPOINT, RELEASE, ROLLBACK TO: only inside a transaction the script began
+};
+TransactionStep transactionStep(const QString &statement);
+
+// Why the window does not run a statement at all (a Hungarian sentence), or "" when it may run:
+// it would reach files outside the database (ATTACH, DETACH, VACUUM INTO, loading an extension)
+// or leave a transaction behind the run (a two-phase commit, COMMIT AND CHAIN).
+QString refusal(const QString &statement);
+
 // The table a "TABLE:" line names. A relative file is taken from baseFolder. Without a table
 // name the file's base name is the table (".../cikkszam.db" opens cikkszam).
 struct TableSpec {

@@ -287,6 +287,7 @@ void databaseClosing(const QString &connection)
 
 void forgetConnection(const QString &connection)
 {
+    forgetServerConnection(connection);
     if (!QSqlDatabase::contains(connection)) return;
     databaseClosing(connection);
     QSqlDatabase::removeDatabase(connection);
@@ -294,6 +295,7 @@ void forgetConnection(const QString &connection)
 
 void closeDatabase(const QString &connection)
 {
+    forgetServerConnection(connection);
     databaseClosing(connection);
     {
         QSqlDatabase d = QSqlDatabase::database(connection, false);

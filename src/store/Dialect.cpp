@@ -2,7 +2,44 @@
 
 #include "store/Collation.h"
 
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 namespace store {
+
+PGconn *serverHandle(const QSqlDriver *driver)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL) return nullptr;
+    const QVariant h = driver->handle();
+    // PGconn is libpq's name for struct pg_conn; the driver registers it under either.
+    if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) return nullptr;
+    return *static_cast<PGconn *const *>(h.data());
+}
+
+bool connectionLost(const QSqlDriver *driver)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL) return false;
+    // A connection whose reopening failed stays closed until the next try.
+    if (!driver->isOpen()) return true;
+    PGconn *c = serverHandle(driver);
+    return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+bool connectionLost(const QSqlDatabase &d) { return d.isValid() && connectionLost(d.driver()); }
+
+bool engineInTransaction(const QSqlDatabase &d)
+{
+    if (!d.isValid() || !d.isOpen()) return false;
+    if (isPostgres(d)) {
+        PGconn *c = serverHandle(d.driver());
+        const PGTransactionStatusType t = c ? PQtransactionStatus(c) : PQTRANS_UNKNOWN;
+        return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
+    }
+    const QVariant h = d.driver()->handle();
+    sqlite3 *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+    return handle && sqlite3_get_autocommit(handle) == 0;
+}
 
 Engine engineOf(const QSqlDatabase &d)
 {

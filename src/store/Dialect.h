@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlDriver;
+struct pg_conn;
+
 namespace store {
 
 enum class Engine { Sqlite, Postgres };
@@ -26,5 +29,16 @@ QString rowIdColumn(const QSqlDatabase &d);
 // server's driver streams it row by row and the next statement cuts it off, so there results are
 // read whole.
 inline bool keepsForwardOnlyResults(const QSqlDatabase &d) { return !isPostgres(d); }
+
+// libpq's own handle of a server connection, for what Qt's driver does not offer; nullptr for the file.
+pg_conn *serverHandle(const QSqlDriver *driver);
+
+// A server connection that is gone (the server ended it, restarted, or the network dropped): every
+// statement on it fails until it is opened again (see store::Transaction). False for the file.
+bool connectionLost(const QSqlDatabase &d);
+bool connectionLost(const QSqlDriver *driver);
+
+// Whether the engine itself holds a transaction open on the connection, whoever began it.
+bool engineInTransaction(const QSqlDatabase &d);
 
 } // namespace store

@@ -12,14 +12,7 @@ namespace store {
 namespace {
 
 // Qt's driver has no COPY; its connection handle is libpq's own, used here between its statements.
-PGconn *connectionOf(const QSqlDatabase &d)
-{
-    if (!isPostgres(d)) return nullptr;
-    const QVariant h = d.driver()->handle();
-    // PGconn is libpq's name for struct pg_conn; the driver registers it under either.
-    if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) return nullptr;
-    return *static_cast<PGconn *const *>(h.data());
-}
+PGconn *connectionOf(const QSqlDatabase &d) { return serverHandle(d.driver()); }
 
 QString serverMessage(PGconn *conn, const PGresult *r = nullptr)
 {

@@ -7,8 +7,12 @@
 #include "store/Sql.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -24,6 +28,24 @@ QHash<QString, QString> &typedPasswords()
 {
     static QHash<QString, QString> passwords;
     return passwords;
+}
+
+// Connections made by connectServer, by name, with the thread that owns each (the lists' counters
+// look up their errors on threads of their own).
+QMutex g_registryLock;
+QHash<QString, QThread *> &serverConnections()
+{
+    static QHash<QString, QThread *> all;
+    return all;
+}
+
+// Settings each session of the program starts with.
+void applySessionSettings(const QSqlDatabase &d)
+{
+    // A writer waits for another one as long as the embedded engine does, then gives up with the
+    // same message; notices (IF NOT EXISTS) are not for the user.
+    run(d, QStringLiteral("SET lock_timeout = '15s'"));
+    run(d, QStringLiteral("SET client_min_messages = warning"));
 }
 
 bool wantsPassword(const QString &engineText)
@@ -113,11 +135,51 @@ QSqlDatabase connectServer(const QString &entry, const QString &connection)
         QSqlDatabase::removeDatabase(connection);
         throw DbError(explainEngineError(engineText));
     }
-    // A writer waits for another one as long as the embedded engine does, then gives up with the
-    // same message; notices (IF NOT EXISTS) are not for the user.
-    run(d, QStringLiteral("SET lock_timeout = '15s'"));
-    run(d, QStringLiteral("SET client_min_messages = warning"));
+    applySessionSettings(d);
+    QMutexLocker lock(&g_registryLock);
+    serverConnections().insert(connection, QThread::currentThread());
     return d;
+}
+
+bool reopenServerConnection(const QString &connection, QString *reason)
+{
+    QSqlDatabase d = QSqlDatabase::database(connection, false);
+    if (!d.isValid()) return false;
+    // The connection keeps the password it opened with (in memory only), or ~/.pgpass gives it.
+    d.close();
+    if (!d.open()) {
+        QString t = d.lastError().databaseText();
+        if (t.isEmpty()) t = d.lastError().text();
+        *reason = explainEngineError(t);
+        return false;
+    }
+    try {
+        applySessionSettings(d);
+    } catch (const DbError &e) {
+        *reason = e.message();
+        d.close();
+        return false;
+    }
+    return true;
+}
+
+QString serverConnectionOf(const QSqlDriver *driver)
+{
+    QStringList mine;
+    {
+        QMutexLocker lock(&g_registryLock);
+        for (auto it = serverConnections().cbegin(); it != serverConnections().cend(); ++it)
+            if (it.value() == QThread::currentThread()) mine << it.key();
+    }
+    for (const QString &name : mine)
+        if (QSqlDatabase::database(name, false).driver() == driver) return name;
+    return {};
+}
+
+void forgetServerConnection(const QString &connection)
+{
+    QMutexLocker lock(&g_registryLock);
+    serverConnections().remove(connection);
 }
 
 bool serverDatabaseIsEmpty(const QSqlDatabase &d)

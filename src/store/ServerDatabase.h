@@ -12,6 +12,8 @@
 #include <QVariantList>
 #include <functional>
 
+class QSqlDriver;
+
 namespace store {
 
 bool isServerEntry(const QString &entry);
@@ -32,6 +34,15 @@ QString describeServer(const ServerAddress &a);
 
 // Connects without touching the tables; asks for the password when the server wants one.
 QSqlDatabase connectServer(const QString &entry, const QString &connection);
+
+// A connection made by connectServer is reopened by the store when the server drops it (see
+// store::Transaction): under the same name, with the same settings and the session's password, so
+// every copy of it works again. False with the reason when the server cannot be reached yet.
+bool reopenServerConnection(const QString &connection, QString *reason);
+// The name of the connection made by connectServer on this thread that runs on the driver, if any.
+QString serverConnectionOf(const QSqlDriver *driver);
+// Called when such a connection is closed for good.
+void forgetServerConnection(const QString &connection);
 
 // Opens the server database. One without tables gets the layout, the seed rows and populate's
 // rows in one transaction; an older layout is upgraded; a foreign or newer one is refused.

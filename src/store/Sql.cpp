@@ -2,9 +2,12 @@
 
 #include "store/Dialect.h"
 #include "store/Schema.h"
+#include "store/ServerDatabase.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -96,16 +99,95 @@ QString explainEngineError(const QString &rawText)
     return engineText;
 }
 
+// When the server connection breaks, the failing statement's DbError says so and the connection is
+// opened again under its name (every copy of it then works): at once outside a transaction, and
+// when the outermost guard ends inside one. Nothing after the break runs as a half of the lost
+// transaction, and nothing is repeated on the user's behalf.
+namespace {
+
+// Open guards per connection; only the outermost one talks to the engine.
+QHash<QString, int> &openDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+// Connections that broke inside a transaction: reopened when their outermost guard ends.
+QSet<QString> &reopenWhenDone()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+const QString kLost = QStringLiteral("A kapcsolat megszakadt az adatbázis-szerverrel.");
+
+// The user's sentence for a statement that failed because the connection broke. Outside a
+// transaction the connection is reopened at once; inside one, when the transaction has ended.
+QString lostConnectionText(const QSqlDriver *driver, const QString &engineText)
+{
+    const QString name = serverConnectionOf(driver);
+    QString text = kLost;
+    if (name.isEmpty()) {
+        text += QStringLiteral(" Ismételje meg a műveletet.");
+    } else if (openDepth().value(name) > 0) {
+        reopenWhenDone().insert(name);
+        text += QStringLiteral(" A félbemaradt művelet egyetlen változása sem került mentésre. "
+                               "A program újra kapcsolódik; ismételje meg a műveletet.");
+    } else {
+        QString reason;
+        if (reopenServerConnection(name, &reason))
+            text += QStringLiteral(" A program újra kapcsolódott; ismételje meg a műveletet.");
+        else
+            text += QStringLiteral(" A szerver most nem érhető el; ismételje meg a műveletet, amikor újra elérhető.\r\n") + reason;
+    }
+    const QString engine = normalizeServerText(engineText);
+    if (!engine.isEmpty()) text += QStringLiteral("\r\n(") + engine + u')';
+    return text;
+}
+
+} // namespace
+
+// The server ended the session (an administrator, a shutdown), or the client found it gone. The
+// driver may still call such a connection good until it sends the next statement.
+static bool endsSession(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03"))
+        return true;
+    static const char *const kGone[] = {"server closed the connection", "no connection to the server",
+                                        "could not receive data from server", "could not send data to server",
+                                        "connection to server was lost", "terminating connection"};
+    const QString t = e.databaseText() + u' ' + e.driverText();
+    for (const char *g : kGone)
+        if (t.contains(QLatin1String(g), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 QString errorText(const QSqlQuery &q)
 {
     const QSqlError e = q.lastError();
     QString t = e.databaseText();
     if (t.isEmpty()) t = e.text();
+    const QSqlDriver *driver = q.driver();
+    if (driver && driver->dbmsType() == QSqlDriver::PostgreSQL && (connectionLost(driver) || endsSession(e))) {
+        // Our end is closed too, so that every holder of the connection sees it gone
+        // (connectionLost) and nothing more is sent on it before it is opened again.
+        if (driver->isOpen()) const_cast<QSqlDriver *>(driver)->close();
+        return lostConnectionText(driver, t);
+    }
     return explainEngineError(t);
 }
 
 QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &binds)
 {
+    // A connection left closed by a reopening that failed: tried again before the statement, since
+    // the user was told to repeat the action once the server is back.
+    if (!d.isOpen() && d.isValid() && openDepth().value(d.connectionName()) == 0 && !serverConnectionOf(d.driver()).isEmpty()) {
+        QString reason;
+        if (!reopenServerConnection(d.connectionName(), &reason))
+            throw DbError(kLost + QStringLiteral(" A szerver most nem érhető el; ismételje meg a műveletet, amikor újra elérhető.\r\n") + reason);
+    }
     QSqlQuery q(d);
     // Callers read a result while they write.
     const bool server = isPostgres(d);
@@ -144,15 +226,6 @@ QString likeEscape(const QString &text)
     return out;
 }
 
-namespace {
-// Open guards per connection; only the outermost one talks to the engine.
-QHash<QString, int> &openDepth()
-{
-    static QHash<QString, int> depth;
-    return depth;
-}
-} // namespace
-
 bool Transaction::isOpen(const QSqlDatabase &d) { return openDepth().value(d.connectionName()) > 0; }
 
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d)
@@ -184,10 +257,16 @@ Transaction::~Transaction()
     const QString name = m_db.connectionName();
     int &depth = openDepth()[name];
     Q_ASSERT(depth > 0);
-    if (--depth == 0) openDepth().remove(name);
-    if (m_open) {
+    const bool outermost = --depth == 0;
+    if (outermost) openDepth().remove(name);
+    if (m_open && m_db.isOpen()) {
         QSqlQuery q(m_db);
         q.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (outermost && reopenWhenDone().remove(name)) {
+        // A failure leaves it closed; the next statement tries again.
+        QString reason;
+        reopenServerConnection(name, &reason);
     }
 }
 
@@ -204,7 +283,15 @@ void Transaction::commit()
 {
     if (!m_owner) return;
     Q_ASSERT_X(m_open, "Transaction::commit", "committed twice");
-    run(m_db, QStringLiteral("COMMIT"));
+    try {
+        run(m_db, QStringLiteral("COMMIT"));
+    } catch (const DbError &e) {
+        // The server may have committed before the answer was lost: the user must look, not repeat.
+        if (connectionLost(m_db))
+            throw DbError(kLost + QStringLiteral(" A mentés lezárása közben szakadt meg, ezért nem biztos, hogy a művelet "
+                                                 "mentésre került: ellenőrizze az eredményét, mielőtt megismétli."));
+        throw;
+    }
     m_open = false;
 }
 

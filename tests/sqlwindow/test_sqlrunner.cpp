@@ -4,6 +4,7 @@
 #include "base/CodePage.h"
 #include "sqlwindow/SqlFile.h"
 #include "sqlwindow/SqlRunner.h"
+#include "store/Dialect.h"
 #include "store/Sql.h"
 
 #include <QDir>
@@ -205,4 +206,65 @@ TEST_F(SqlRunnerTest, SqlFilesRoundTripAndReadOldCodePage)
     EXPECT_TRUE(err.startsWith(QStringLiteral("A file nem írható")));
     EXPECT_EQ(withSqlExtension(QStringLiteral("/a/lekerdezes")), QStringLiteral("/a/lekerdezes.sql"));
     EXPECT_EQ(withSqlExtension(QStringLiteral("/a/x.txt")), QStringLiteral("/a/x.txt"));
+}
+
+// A transaction the script begins ends with the run: what it committed stays, what it left open
+// (at its end or at a failure) is undone, and afterwards the program's own writes go on and last.
+TEST_F(SqlRunnerTest, TheScriptsTransactionNeverOutlivesTheRun)
+{
+    const struct { const char *script; bool ok; bool rolledBack; const char *error; } cases[] = {
+        {"BEGIN; INSERT INTO mert (mert) VALUES ('t1'); COMMIT;", true, false, ""},
+        {"BEGIN TRANSACTION; INSERT INTO mert (mert) VALUES ('t2');", true, true, ""},
+        {"BEGIN; UPDATE mert SET mert = 't3' WHERE mert = 't1'; INSERT INTO nincsilyen VALUES (1);", false, true, "Nincs ilyen tábla"},
+        {"INSERT INTO mert (mert) VALUES ('t4'); BEGIN; INSERT INTO mert (mert) VALUES ('t5'); ROLLBACK;"
+         "INSERT INTO mert (mert) VALUES ('t6');", true, false, ""},
+        {"BEGIN; SAVEPOINT s; INSERT INTO mert (mert) VALUES ('t7'); ROLLBACK TO s; INSERT INTO mert (mert) VALUES ('t8');"
+         "RELEASE s; END;", true, false, ""},
+        {"BEGIN; INSERT INTO mert (mert) VALUES ('t9'); BEGIN;", false, true, "már nyitva"},
+        {"INSERT INTO mert (mert) VALUES ('t10'); ROLLBACK;", false, false, "Nincs nyitott tranzakció"},
+        {"SAVEPOINT s; INSERT INTO mert (mert) VALUES ('t11');", false, false, "csak a szkript BEGIN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScriptOutcome out = runScript(db(), splitStatements(QString::fromUtf8(c.script)));
+        EXPECT_EQ(out.ok(), c.ok) << out.error.toStdString();
+        EXPECT_EQ(out.rolledBack, c.rolledBack);
+        EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.error))) << out.error.toStdString();
+        EXPECT_FALSE(store::engineInTransaction(db()));
+    }
+    {
+        store::Transaction tx(db());
+        ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('program')"));
+        tx.commit();
+    }
+    reopen();
+    for (const char *kept : {"t1", "t4", "t6", "t8", "t10", "program"})
+        EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = ?"), 0, {QString::fromUtf8(kept)}), 1) << kept;
+    for (const char *gone : {"t2", "t3", "t5", "t7", "t9", "t11"})
+        EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = ?"), 0, {QString::fromUtf8(gone)}), 0) << gone;
+}
+
+// Other database files, the file of a copy and extensions are out of the window's reach, in a
+// query as in a script, and a refused statement anywhere in a script runs nothing of it. Words
+// that only look alike (in a string, part of a name) run.
+TEST_F(SqlRunnerTest, NothingReachesOutsideTheDatabase)
+{
+    const QString outside = QDir(folder()).filePath(QStringLiteral("masik.db"));
+    for (const char *sql : {"ATTACH DATABASE '%1' AS masik", "attach '%1' as masik", "DETACH masik", "VACUUM INTO '%1'",
+                            "vacuum main /* x */ into '%1'", "SELECT load_extension('%1')", "select \"LOAD_EXTENSION\" ('%1')",
+                            "LOAD '%1'", "PREPARE TRANSACTION 'x'", "COMMIT AND CHAIN"}) {
+        const QString statement = QString::fromUtf8(sql).replace(QLatin1String("%1"), outside);
+        SCOPED_TRACE(statement.toStdString());
+        const ScriptOutcome out = runScript(db(), splitStatements(QStringLiteral("INSERT INTO mert (mert) VALUES ('elotte');\n") + statement));
+        EXPECT_TRUE(out.refused);
+        EXPECT_EQ(out.done, 0);
+        EXPECT_TRUE(out.error.contains(QStringLiteral("nem megengedett"))) << out.error.toStdString();
+        EXPECT_THROW({ QueryResultModel m(db(), statement); }, DbError);
+    }
+    EXPECT_FALSE(QFile::exists(outside));
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = 'elotte'"), -1), 0);
+
+    QueryResultModel alike(db(), QStringLiteral("SELECT 'ATTACH x' AS attach_szoveg, 'load_extension(' AS load_extension_x"));
+    EXPECT_EQ(alike.rowCount(), 1);
+    EXPECT_TRUE(runScript(db(), splitStatements(QStringLiteral("UPDATE mert SET mert = mert WHERE mert = 'VACUUM INTO x';"))).ok());
 }

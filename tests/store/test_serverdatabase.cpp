@@ -1,9 +1,15 @@
+#include "listmodel/ListCounter.h"
+#include "listmodel/SqlListModel.h"
+#include "movements/Posting.h"
 #include "store/Dialect.h"
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 using testsupport::DbTest;
@@ -73,6 +79,154 @@ protected:
         DbTest::SetUp();
     }
 };
+
+// Ends sessions of the test database from outside, as an administrator or a server restart would,
+// and waits until they are gone.
+static void endSessions(const QString &entry, const QString &which)
+{
+    const QSqlDatabase admin = store::connectServer(entry, QStringLiteral("rendszergazda"));
+    ExecSql(admin, QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid() AND (%1)").arg(which));
+    store::closeDatabase(QStringLiteral("rendszergazda"));
+}
+
+static QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+static const QString kLost = QStringLiteral("A kapcsolat megszakadt az adatbázis-szerverrel.");
+
+// After an idle pause that the server ended, the next action is told so in Hungarian and the
+// connection is back, with its session settings, for the user to repeat it. A server that cannot
+// be reached for a while is said as well, and the first action after it is back runs.
+TEST_F(ServerDatabase, ALostConnectionIsSaidAndReopenedForTheRepeat)
+{
+    const int pid = SqlInt(db(), QStringLiteral("SELECT pg_backend_pid()"), 0);
+    endSessions(databaseEntry(), QStringLiteral("pid = %1").arg(pid));
+    const QString said = failureOf([&] { SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mert"), -1); });
+    EXPECT_TRUE(said.startsWith(kLost + QStringLiteral(" A program újra kapcsolódott; ismételje meg a műveletet."))) << said.toStdString();
+    EXPECT_NE(SqlInt(db(), QStringLiteral("SELECT pg_backend_pid()"), 0), pid);
+    EXPECT_EQ(SqlText(db(), QStringLiteral("SHOW lock_timeout"), QString()), QStringLiteral("15s"));
+
+    // Stopped: no session may start until the database takes them again.
+    const QString name = SqlText(db(), QStringLiteral("SELECT current_database()"), QString());
+    // From another database: a database cannot shut out its own sessions.
+    const QSqlDatabase admin = store::connectServer(testsupport::newServerDatabase(), QStringLiteral("karbantarto"));
+    ExecSql(admin, QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(name));
+    ExecSql(admin, QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = ?"), {name});
+    const QString down = failureOf([&] { ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('leallva')")); });
+    EXPECT_TRUE(down.startsWith(kLost + QStringLiteral(" A szerver most nem érhető el"))) << down.toStdString();
+    EXPECT_TRUE(failureOf([&] { ExecSql(db(), QStringLiteral("SELECT 1")); }).startsWith(kLost));
+    ExecSql(admin, QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(name));
+    store::closeDatabase(QStringLiteral("karbantarto"));
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('ujra')"));
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert IN ('leallva', 'ujra')"), -1), 1);
+}
+
+// The throwaway cluster of the test run stopped and started again: while it is down an action says
+// so, and the first action after it is back runs.
+TEST_F(ServerDatabase, AServerStoppedAndStartedAgainIsReconnected)
+{
+    const QString version = qEnvironmentVariable("PGVERSION");
+    if (qEnvironmentVariableIsEmpty("PG_CLUSTER_CONF_ROOT") || version.isEmpty()) GTEST_SKIP() << "not on a throwaway cluster";
+    const auto cluster = [&](const QString &action) {
+        QProcess p;
+        p.start(QStringLiteral("pg_ctlcluster"), {version, QStringLiteral("regress"), action});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('elotte')"));
+    ASSERT_TRUE(cluster(QStringLiteral("stop")));
+    const QString down = failureOf([&] { ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('leallva')")); });
+    ASSERT_TRUE(cluster(QStringLiteral("start")));
+    EXPECT_TRUE(down.startsWith(kLost + QStringLiteral(" A szerver most nem érhető el"))) << down.toStdString();
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('utana')"));
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert IN ('elotte', 'leallva', 'utana')"), -1), 2);
+    // The test support's own connection to the server meets the restart as well: its first
+    // statement reconnects it.
+    failureOf([] { testsupport::newServerDatabase(); });
+}
+
+// A posting cut off half way by the server leaves nothing of itself, is not repeated by the
+// program, and posts exactly once when the user repeats it.
+TEST_F(ServerDatabase, APostingCutOffByTheServerIsWholeOrNothingAndRepeatsOnce)
+{
+    ExecSql(db(), QStringLiteral("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, "
+                                 "fiktiv, torolve) VALUES ('CSAVAR', 'CSAVAR', 'ALT', 'db', 0, 0, 10, 5, 'N', 'N')"));
+    const int doc = SqlInt(db(), QStringLiteral("INSERT INTO mozgas (prntip, mozgaz, datum, konyvelve, storno, cassaba, ar) "
+                                                "VALUES ('B', 0, '2024-03-15', 'N', 'N', 'N', 30) RETURNING mozgas"), 0);
+    ExecSql(db(), QStringLiteral("INSERT INTO mozgas_sorok (mozgas, sor, cikkszam, db, ar, kisker_ar, nyilv_ar) VALUES (?, 1, 'CSAVAR', 3, 10, 0, 0)"),
+            {doc});
+    // The connection ends itself while the stock card row is written, after the stock has moved.
+    ExecSql(db(), QStringLiteral("CREATE FUNCTION megszakit() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+                                 "PERFORM pg_sleep(1); RETURN NEW; END $$ LANGUAGE plpgsql"));
+    ExecSql(db(), QStringLiteral("CREATE TRIGGER megszakit BEFORE INSERT ON cikkkarton FOR EACH ROW EXECUTE FUNCTION megszakit()"));
+    TBeall settings;
+    const QString said = failureOf([&] { movements::PostDocument(db(), settings, QStringLiteral("B"), doc, false); });
+    EXPECT_TRUE(said.startsWith(kLost + QStringLiteral(" A félbemaradt művelet egyetlen változása sem került mentésre."))) << said.toStdString();
+    EXPECT_DOUBLE_EQ(SqlFloat(db(), QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'CSAVAR'"), -1), 5);
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkkarton"), -1), 0);
+
+    ExecSql(db(), QStringLiteral("DROP TRIGGER megszakit ON cikkkarton"));
+    movements::PostDocument(db(), settings, QStringLiteral("B"), doc, false);
+    EXPECT_DOUBLE_EQ(SqlFloat(db(), QStringLiteral("SELECT db FROM cikkszam WHERE cikkszam = 'CSAVAR'"), -1), 8);
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM cikkkarton"), -1), 1);
+
+    // Cut off at the commit itself, the outcome is not known to the program: it says to look first.
+    store::Transaction tx(db());
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) VALUES ('vegen')"));
+    endSessions(databaseEntry(), QStringLiteral("pid = %1").arg(SqlInt(db(), QStringLiteral("SELECT pg_backend_pid()"), 0)));
+    const QString atCommit = failureOf([&] { tx.commit(); });
+    EXPECT_TRUE(atCommit.contains(QStringLiteral("nem biztos, hogy a művelet mentésre került"))) << atCommit.toStdString();
+}
+
+// A list scrolled across a lost connection reads its rows again once the connection is back, and
+// the lists' counter, on a connection of its own, counts on after the server ended that one too.
+TEST_F(ServerDatabase, AListAndItsCounterGoOnAfterALostConnection)
+{
+    ExecSql(db(), QStringLiteral("INSERT INTO mert (mert) SELECT 'm' || LPAD(g::text, 4, '0') FROM generate_series(1, 300) AS g"));
+    SqlListModel list({.table = QStringLiteral("mert")}, {{.field = QStringLiteral("mert")}});
+    list.setBlockSize(20);
+    list.refresh();
+    ASSERT_GT(list.rowCount(), 250);
+    const QString first = list.data(list.index(0, 0)).toString();
+    endSessions(databaseEntry(), QStringLiteral("true"));
+    const int far = list.rowCount() - 10;
+    // The read that meets the break shows nothing (a cell cannot report); so does each statement the
+    // list had prepared on the old connection, once. The grid's next paints read the rows.
+    QString scrolled;
+    for (int paint = 0; paint < 4 && scrolled.isEmpty(); ++paint) scrolled = list.data(list.index(far, 0)).toString();
+    EXPECT_FALSE(scrolled.isEmpty());
+    EXPECT_EQ(list.data(list.index(0, 0)).toString(), first);
+
+    ListCounter *counter = ListCounter::of(db());
+    ASSERT_NE(counter, nullptr);
+    const auto count = [&] {
+        QVariantList got;
+        QString error;
+        QEventLoop wait;
+        const auto c = QObject::connect(counter, &ListCounter::counted, &wait, [&](quint64, const QVariantList &v, const QString &e) {
+            got = v;
+            error = e;
+            wait.quit();
+        }, Qt::QueuedConnection);
+        counter->post(&wait, [](const QSqlDatabase &d) { return QVariantList{SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM mert"), -1)}; });
+        QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+        wait.exec();
+        QObject::disconnect(c);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return got.value(0).toInt();
+    };
+    const int units = count();
+    EXPECT_GT(units, 300);
+    endSessions(databaseEntry(), QStringLiteral("pid <> %1").arg(SqlInt(db(), QStringLiteral("SELECT pg_backend_pid()"), 0)));
+    EXPECT_EQ(count(), units);
+}
 
 // The server's counterpart of BEGIN IMMEDIATE: a second writer waits for the first and then gives
 // up with the embedded engine's message; a reader is not held up.

@@ -9,6 +9,7 @@
 #include "sqlwindow/ui/SqlEditor.h"
 #include "sqlwindow/ui/SqlWindow.h"
 #include "store/Settings.h"
+#include "store/Dialect.h"
 #include "store/Sql.h"
 
 #include <QAction>
@@ -109,6 +110,37 @@ TEST_F(SqlWindowTest, ScriptRunsInOrderAndStopsAtTheFirstError)
     EXPECT_EQ(units(), before);
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("SQL futtatás kész.")});
     EXPECT_TRUE(testsupport::child<QProgressBar>(*w, "ProgressBar")->isHidden());
+}
+
+// A BEGIN the script leaves open, at its end or at a failure, is undone and said; after the window
+// the program's own stores go on and last. A statement that reaches outside the database is
+// refused before anything runs.
+TEST_F(SqlWindowTest, AScriptsOpenTransactionIsUndoneAndSaid)
+{
+    ScriptedInteraction user;
+    const int before = units();
+    runText(QStringLiteral("BEGIN;\nINSERT INTO mert (mert) VALUES ('nyitva');"));
+    ASSERT_EQ(user.texts(QStringLiteral("warning")).size(), 1) << user.texts().join(u'\n').toStdString();
+    EXPECT_EQ(user.texts(QStringLiteral("warning")).first(), QStringLiteral("SQL futtatás kész.\n\n") + sqlwindow::rolledBackText());
+
+    runText(QStringLiteral("BEGIN;\nINSERT INTO mert (mert) VALUES ('hibas');\nUPDATE nincsilyen SET a = 1;"));
+    ASSERT_EQ(user.texts(QStringLiteral("error")).size(), 1);
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).first().startsWith(QStringLiteral("SQL hiba:\nNincs ilyen tábla")));
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).first().endsWith(sqlwindow::rolledBackText()));
+
+    runText(QStringLiteral("INSERT INTO mert (mert) VALUES ('elotte');\nATTACH 'masik.db' AS masik;"));
+    EXPECT_TRUE(user.texts(QStringLiteral("error")).last().startsWith(QStringLiteral("Az SQL ablak csak a program adatbázisán dolgozik")));
+    w.reset();
+
+    EXPECT_FALSE(store::engineInTransaction(db()));
+    {
+        store::Transaction tx(db());
+        ExecSql(QStringLiteral("INSERT INTO mert (mert) VALUES ('utana')"));
+        tx.commit();
+    }
+    reopen();
+    EXPECT_EQ(units(), before + 1);
+    EXPECT_EQ(SqlInt(QStringLiteral("SELECT COUNT(*) FROM mert WHERE mert = 'utana'"), 0), 1);
 }
 
 TEST_F(SqlWindowTest, SchemaChangeAsksFirstAndNoRunsNothing)

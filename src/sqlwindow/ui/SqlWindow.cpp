@@ -225,7 +225,8 @@ void SqlWindow::run()
             showResult(std::move(model), query);
         } catch (const DbError &e) {
             QApplication::restoreOverrideCursor();
-            ui().error(sqlwindow::sqlErrorText(e.message()));
+            const QString why = sqlwindow::refusalOf(sqlwindow::splitStatements(text));
+            ui().error(why.isEmpty() ? sqlwindow::sqlErrorText(e.message()) : why);
         }
         return;
     case sqlwindow::RunKind::Script:
@@ -237,6 +238,10 @@ void SqlWindow::run()
 void SqlWindow::runScript(const QString &text)
 {
     const QStringList statements = sqlwindow::splitStatements(text);
+    if (const QString why = sqlwindow::refusalOf(statements); !why.isEmpty()) {
+        ui().error(why);
+        return;
+    }
     for (const QString &s : statements) {
         if (!sqlwindow::changesSchema(s)) continue;
         // Asked once, before anything runs, so a "no" leaves the database as it was.
@@ -255,11 +260,13 @@ void SqlWindow::runScript(const QString &text)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();
+    const QString undone = out.rolledBack ? QStringLiteral("\n\n") + sqlwindow::rolledBackText() : QString();
     if (!out.ok()) {
-        ui().error(sqlwindow::sqlErrorText(out.error));
+        ui().error(sqlwindow::sqlErrorText(out.error) + undone);
         return;
     }
-    ui().info(QStringLiteral("SQL futtatás kész."));
+    if (out.rolledBack) ui().warning(QStringLiteral("SQL futtatás kész.") + undone);
+    else ui().info(QStringLiteral("SQL futtatás kész."));
     progress->setVisible(false);
 }
 
