@@ -130,7 +130,8 @@ ReportDefinition StockReport(const QString &first, const QString &last, bool zer
       << Element::field(QStringLiteral("cikkszam_nev"), 0, 4.5, 100).size(8)
       << Element::label(QStringLiteral("termékszám"), 102, 4.5, 20).size(7).italic()
       << Element::field(QStringLiteral("termekszam"), 122, 4.5, 35).size(8).asText();
-    if (minimumMode) d << Element::field(QStringLiteral("ugyfel_nev"), 158, 0.5, 32).size(8);
+    // A long supplier name wraps in its narrow column; the line grows to hold it.
+    if (minimumMode) d << Element::field(QStringLiteral("ugyfel_nev"), 158, 0.5, 32).size(8).wrap();
     r.summary.height = 9;
     r.summary << Element::line(0, 0.5, 190)
               << Element::label(QStringLiteral("Érték nyilvántartási áron mindösszesen"), 20, 2, 95).right().bold().size(10)
