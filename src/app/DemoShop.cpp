@@ -46,9 +46,13 @@ void PopulateDemoShop(const QSqlDatabase &d)
     const QDir dir(QStringLiteral(":/data/demo"));
     for (const char *table : {"kategoria", "szarmazas", "ugyfel", "cikkszam"})
         store::loadTsv(d, QLatin1String(table), dir.filePath(QLatin1String(table) + QStringLiteral(".tsv")));
-    ExecSql(d, QStringLiteral("UPDATE tulajdonos SET tulajdonos=?, telefon=?, irsz=?, varos=?, cim=?, adoszam=?"),
+    // The premises (tirsz, tvaros, tcim) are the address the documents print.
+    ExecSql(d, QStringLiteral("UPDATE tulajdonos SET tulajdonos=?, telefon=?, irsz=?, varos=?, cim=?, adoszam=?, "
+                              "bankszamlaszam=?, tirsz=?, tvaros=?, tcim=?"),
             {QStringLiteral("Mirabox Minta Barkácsbolt Kft."), QStringLiteral("06-1-555-0100"), QStringLiteral("1111"),
-             QStringLiteral("Budapest"), QStringLiteral("Minta utca 1."), QStringLiteral("12345678243")});
+             QStringLiteral("Budapest"), QStringLiteral("Minta utca 1."), QStringLiteral("12345678243"),
+             QStringLiteral("11700000-12345678"), QStringLiteral("1117"), QStringLiteral("Budapest"),
+             QStringLiteral("Bolt köz 3.")});
     // The demo shop rings up on the bundled register simulator.
     ExecSql(d, QStringLiteral("UPDATE beallit SET gyorsugyfel=8, vanpenztargep='I'"));
 

@@ -224,11 +224,7 @@ QVariant SqlListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size()) return {};
     const ListColumn &c = m_columns[index.column()];
-    if (role == Qt::TextAlignmentRole) {
-        const bool number = c.kind == ColumnKind::Integer || c.kind == ColumnKind::Quantity || c.kind == ColumnKind::Money
-                            || c.kind == ColumnKind::Picture;
-        return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
-    }
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignment(c));
     if (role == Qt::BackgroundRole && index.column() == keyColumn()) return keyColour();
     if (role == Qt::BackgroundRole && m_cellWriter && !c.editable) return QColor(Qt::lightGray);
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole

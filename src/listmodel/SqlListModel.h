@@ -43,6 +43,7 @@ struct ListColumn {
     bool descending = false;    // a title click orders this column from the largest down
     bool editable = false;      // edited in place when the model has a cell writer
     QString (*text)(const QString &stored) = nullptr; // a text column's display rule (mobile numbers)
+    Qt::Alignment align = {};   // horizontal; none: numbers right, the rest left
 };
 
 // What the list reads. Only table, and optionally from, are fixed SQL; values always go in binds.
@@ -167,6 +168,12 @@ public:
 
 
     static QString displayText(const ListColumn &column, const QVariant &value);
+    static Qt::Alignment alignment(const ListColumn &column)
+    {
+        const bool number = column.kind == ColumnKind::Integer || column.kind == ColumnKind::Quantity
+                            || column.kind == ColumnKind::Money || column.kind == ColumnKind::Picture;
+        return (column.align ? column.align : number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
 
 signals:
     void cellWritten(int row, int column);

@@ -14,7 +14,7 @@ namespace {
 
 const QString kRowsSql = QStringLiteral(
     "SELECT mozgas.mozgas, mozgas.prntip, mozgas.mozgaz, mozgas.datum, mozgas.storno, mozgas.bizonylat, mozgas.pld, "
-    "mozgas.megjegyzes, ugyfel.ugyfel_nev, ugyfel.cim_cim, ugyfel.cim_irsz || ', ' || ugyfel.cim_varos AS irszvaros, "
+    "mozgas.megjegyzes, ugyfel.ugyfel_nev, ugyfel.cim_cim, ugyfel.cim_irsz, ugyfel.cim_varos, "
     "mozgas_sorok.sor, mozgas_sorok.cikkszam, mozgas_sorok.db, mozgas_sorok.ar, mozgas_sorok.megjegyzes AS sormegj, "
     "cikkszam.cikkszam_nev, cikkszam.mert, mozgas_sorok.ar * mozgas_sorok.db AS netto, prntip.prntip_nev "
     "FROM mozgas "
@@ -33,6 +33,15 @@ QString documentNumber(const Row &r)
 }
 
 Element small(const QString &text, double x, double y, double w) { return Element::label(text, x, y, w).size(7); }
+
+// The partner's "1111, Budapest"; nothing for a partner without an address.
+Element partnerPlace(double x, double y, double w)
+{
+    return Element::value([](const Row &r) {
+        return AddressLine(r.value(QStringLiteral("cim_irsz")).toString(), r.value(QStringLiteral("cim_varos")).toString(),
+                           QStringLiteral(", "));
+    }, x, y, w).size(8);
+}
 
 } // namespace
 
@@ -68,7 +77,7 @@ ReportDefinition DocumentForm(const TBeall &settings, int mozgas, bool reprint, 
       << Element::field(QStringLiteral("owner.bankszamlaszam"), 20, 39, 71).size(8);
     h << small(QStringLiteral("Ügyfél adatai"), 99, 19, 89).italic()
       << Element::field(QStringLiteral("ugyfel_nev"), 99, 23, 89).bold()
-      << small(QStringLiteral("szállítási cím"), 99, 29, 22) << Element::field(QStringLiteral("irszvaros"), 121, 29, 67).size(8)
+      << small(QStringLiteral("szállítási cím"), 99, 29, 22) << partnerPlace(121, 29, 67)
       << Element::field(QStringLiteral("cim_cim"), 121, 34, 67).size(8);
 
     // Number, date, basis, copy.
@@ -143,7 +152,7 @@ ReportDefinition DocumentChit(int mozgas)
       << Element::field(QStringLiteral("datum"), 82, 5, 46).asDate().bold().center();
     h << Element::box(0, 15, 128, 20) << small(QStringLiteral("Ügyfél"), 2, 16, 30)
       << Element::field(QStringLiteral("ugyfel_nev"), 2, 19.5, 124).bold()
-      << small(QStringLiteral("szállítási cím"), 2, 25, 22) << Element::field(QStringLiteral("irszvaros"), 24, 25, 102).size(8)
+      << small(QStringLiteral("szállítási cím"), 2, 25, 22) << partnerPlace(24, 25, 102)
       << Element::field(QStringLiteral("cim_cim"), 24, 29.5, 102).size(8);
     r.columnHeadings({{QStringLiteral("#"), 0, 7},
                       {QStringLiteral("megnevezés"), 8, 50},

@@ -1,6 +1,7 @@
 #include "reports/PartnerReports.h"
 
 #include "reports/engine/ReportRows.h"
+#include "store/Dialect.h"
 
 namespace reports {
 
@@ -30,23 +31,27 @@ void titleBlock(ReportDefinition &r, const QString &title, const QString &subtit
 
 // ---- partner list and data sheet ----------------------------------------------------------------
 
-ReportDefinition PartnerList(bool customers)
+ReportDefinition PartnerList(const QSqlDatabase &db, bool customers)
 {
     ReportDefinition r;
     r.id = QStringLiteral("qrUgyfel");
     r.footerTitle = QStringLiteral("Ügyféltörzs nyomtatás");
     r.footerLabel = r.id;
     r.owner = OwnerForm::Short;
+    // Grouped by the capital initial, the groups in alphabetical order: É after E, before F.
+    const QString names = store::nameOrderCollation(db);
     r.sql = QStringLiteral("SELECT ugyfel, ugyfel_nev, SUBSTR(ugyfel_nev, 1, 1) AS betu, telefon, cim_irsz, cim_varos, "
                            "cim_cim, kapcsolat, fax, emil, mobil FROM ugyfel WHERE vevo = ? AND torolve = 'N' "
-                           "ORDER BY ugyfel_nev, ugyfel");
+                           "ORDER BY UPPER(SUBSTR(ugyfel_nev, 1, 1)%1)%1, ugyfel_nev%1, ugyfel")
+                .arg(names);
     r.binds = {customers ? QStringLiteral("I") : QStringLiteral("N")};
     titleBlock(r, QStringLiteral("Ügyféltörzs"), customers ? QStringLiteral("Vevők") : QStringLiteral("Beszállítók"));
     r.columnHeadings({{QStringLiteral("ügyfél"), 0, 60}, {QStringLiteral("telefon"), 80, 40}, {QStringLiteral("cím"), 130, 60}}, 24);
 
     Group letter{QStringLiteral("betu")};
+    letter.key = [](const Row &x) { return QVariant(x.value(QStringLiteral("betu")).toString().toUpper()); };
     letter.header.height = 9;
-    letter.header << Element::field(QStringLiteral("betu"), 0, 0.5, 20).size(14).bold().asText();
+    letter.header << Element::value([key = letter.key](const Row &x) { return key(x).toString(); }, 0, 0.5, 20).size(14).bold();
     r.groups = {letter};
     Band &d = r.detail;
     d.height = 15;
@@ -54,7 +59,8 @@ ReportDefinition PartnerList(bool customers)
     d << Element::field(QStringLiteral("ugyfel_nev"), 0, 0.5, 78).bold()
       << Element::field(QStringLiteral("telefon"), 80, 0.5, 48).asText()
       << Element::value([](const Row &x) {
-             return x.value(QStringLiteral("cim_irsz")).toString() + u' ' + x.value(QStringLiteral("cim_varos")).toString();
+             return AddressLine(x.value(QStringLiteral("cim_irsz")).toString(), x.value(QStringLiteral("cim_varos")).toString(),
+                                QStringLiteral(" "));
          }, 130, 0.5, 60)
       << Element::label(QStringLiteral("kapcsolattartó"), 0, 5, 22).size(7).italic()
       << Element::field(QStringLiteral("kapcsolat"), 23, 5, 55)
@@ -85,7 +91,8 @@ ReportDefinition PartnerSheet(int ugyfel)
       << Element::field(QStringLiteral("kapcsolat"), 23, 8, 55)
       << Element::field(QStringLiteral("telefon"), 80, 8, 48).asText()
       << Element::value([](const Row &x) {
-             return x.value(QStringLiteral("cim_irsz")).toString() + u' ' + x.value(QStringLiteral("cim_varos")).toString();
+             return AddressLine(x.value(QStringLiteral("cim_irsz")).toString(), x.value(QStringLiteral("cim_varos")).toString(),
+                                QStringLiteral(" "));
          }, 130, 8, 60)
       << Element::label(QStringLiteral("E-mail"), 0, 13, 22).size(7).italic()
       << Element::field(QStringLiteral("emil"), 23, 13, 55)
@@ -97,7 +104,7 @@ ReportDefinition PartnerSheet(int ugyfel)
 
 // ---- deliveries and receipts per partner ------------------------------------------------------------
 
-ReportDefinition PartnerMovesDetailed(bool receipts, const QDate &from, const QDate &to, int ugyfel)
+ReportDefinition PartnerMovesDetailed(const QSqlDatabase &db, bool receipts, const QDate &from, const QDate &to, int ugyfel)
 {
     ReportDefinition r;
     r.id = QStringLiteral("qrVevoVesz");
@@ -121,7 +128,7 @@ ReportDefinition PartnerMovesDetailed(bool receipts, const QDate &from, const QD
         r.sql += QStringLiteral(" AND m.ugyfel = ?");
         r.binds << ugyfel;
     }
-    r.sql += QStringLiteral(" ORDER BY m.prntip, u.ugyfel_nev, m.ugyfel, m.mozgaz, s.sor");
+    r.sql += QStringLiteral(" ORDER BY m.prntip, ") + orderTerm(db, QStringLiteral("u.ugyfel_nev")) + QStringLiteral(", m.ugyfel, m.mozgaz, s.sor");
     titleBlock(r, receipts ? QStringLiteral("Bevételezések időszakra szállítónként") : QStringLiteral("Kiszállítások időszakra vevőnként"),
                PeriodCaption(from, to));
     r.columnHeadings({{QStringLiteral("bizszám"), 0, 18}, {QStringLiteral("dátum"), 19, 18}, {QStringLiteral("sor"), 38, 7, Align::Right},
@@ -152,7 +159,7 @@ ReportDefinition PartnerMovesDetailed(bool receipts, const QDate &from, const QD
     return r;
 }
 
-ReportDefinition PartnerMovesSummed(bool receipts, const QDate &from, const QDate &to)
+ReportDefinition PartnerMovesSummed(const QSqlDatabase &db, bool receipts, const QDate &from, const QDate &to)
 {
     ReportDefinition r;
     r.id = QStringLiteral("qrVevoVeszOssz");
@@ -164,7 +171,8 @@ ReportDefinition PartnerMovesSummed(bool receipts, const QDate &from, const QDat
                            "INNER JOIN prntip p ON p.prntip = m.prntip "
                            "INNER JOIN ugyfel u ON u.ugyfel = m.ugyfel "
                            "WHERE m.prntip = ? AND m.konyvelve = 'I' AND m.storno = 'N' AND m.datum BETWEEN ? AND ? "
-                           "ORDER BY m.prntip, u.ugyfel_nev, m.ugyfel, m.mozgaz");
+                           "ORDER BY m.prntip, ")
+            + orderTerm(db, QStringLiteral("u.ugyfel_nev")) + QStringLiteral(", m.ugyfel, m.mozgaz");
     r.binds = {receipts ? QStringLiteral("B") : QStringLiteral("S"), iso(from), iso(to)};
     titleBlock(r, receipts ? QStringLiteral("Bevételezések időszakban, szállítónként") : QStringLiteral("Kiszállítások időszakban, vevőnként"),
                PeriodCaption(from, to));
@@ -202,7 +210,7 @@ QStringList TurnoverFields(bool detailed)
                                   QStringLiteral("osszdb"), QStringLiteral("osszar")};
 }
 
-QString TurnoverSql(bool detailed, const QString &orderBy)
+QString TurnoverSql(const QSqlDatabase &db, bool detailed, const QString &orderBy)
 {
     Q_ASSERT(orderBy.isEmpty() || TurnoverFields(detailed).contains(orderBy));
     const QString from = QStringLiteral("FROM mozgas m "
@@ -212,7 +220,7 @@ QString TurnoverSql(bool detailed, const QString &orderBy)
                                         "INNER JOIN ugyfel u ON u.ugyfel = m.ugyfel "
                                         "WHERE m.ugyfel = ? AND m.datum BETWEEN ? AND ? AND p.tipus = 0 ");
     // Only a listed field name reaches the ORDER BY.
-    const QString order = TurnoverFields(detailed).contains(orderBy) ? orderBy : QString();
+    const QString order = TurnoverFields(detailed).contains(orderBy) ? orderTerm(db, orderBy) : QString();
     // Ordered outside, by the result's own names.
     if (detailed)
         return QStringLiteral("SELECT * FROM (SELECT m.mozgas, m.prntip, m.mozgaz, s.sor, s.cikkszam, c.cikkszam_nev, m.ugyfel, u.ugyfel_nev, "
@@ -226,14 +234,14 @@ QString TurnoverSql(bool detailed, const QString &orderBy)
 
 QVariantList TurnoverBinds(int ugyfel, const QDate &from, const QDate &to) { return {ugyfel, iso(from), iso(to)}; }
 
-ReportDefinition TurnoverReport(int ugyfel, const QDate &from, const QDate &to)
+ReportDefinition TurnoverReport(const QSqlDatabase &db, int ugyfel, const QDate &from, const QDate &to)
 {
     ReportDefinition r;
     r.id = QStringLiteral("qrUgyfForg");
     r.footerTitle = QStringLiteral("Ügyfél forgalma");
     r.footerLabel = r.id;
     r.owner = OwnerForm::Full;
-    r.sql = TurnoverSql(false);
+    r.sql = TurnoverSql(db, false);
     r.binds = TurnoverBinds(ugyfel, from, to);
     titleBlock(r, QStringLiteral("Ügyfél forgalma"), PeriodCaption(from, to));
     r.columnHeadings({{QStringLiteral("típus"), 0, 12}, {QStringLiteral("cikkszám"), 14, 30}, {QStringLiteral("megnevezés"), 46, 70},

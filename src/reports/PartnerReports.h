@@ -15,23 +15,23 @@ namespace reports {
 
 
 // qrUgyfel: the customers (or suppliers) not deleted, by name, a heading per first letter.
-ReportDefinition PartnerList(bool customers);
+ReportDefinition PartnerList(const QSqlDatabase &db, bool customers);
 // qrUgyfel_reszl: one partner's data sheet (nothing when the partner is deleted or unknown).
 ReportDefinition PartnerSheet(int ugyfel);
 
 // qrVevoVesz: lines of counted delivery notes and returns with the turnover sign (receipts=false),
 // or of counted receipts unsigned (receipts=true); one partner's only when ugyfel >= 0.
-ReportDefinition PartnerMovesDetailed(bool receipts, const QDate &from, const QDate &to, int ugyfel = -1);
+ReportDefinition PartnerMovesDetailed(const QSqlDatabase &db, bool receipts, const QDate &from, const QDate &to, int ugyfel = -1);
 // qrVevoVeszOssz: counted documents of type S (receipts=false) or B with their stored totals.
-ReportDefinition PartnerMovesSummed(bool receipts, const QDate &from, const QDate &to);
+ReportDefinition PartnerMovesSummed(const QSqlDatabase &db, bool receipts, const QDate &from, const QDate &to);
 
 // One partner's turnover rows (documents of type class 0 in the period): summed per type and item,
 // or one row per line. orderBy must be one of turnoverFields(detailed); empty: the default order.
-QString TurnoverSql(bool detailed, const QString &orderBy = {});
+QString TurnoverSql(const QSqlDatabase &db, bool detailed, const QString &orderBy = {});
 QVariantList TurnoverBinds(int ugyfel, const QDate &from, const QDate &to);
 QStringList TurnoverFields(bool detailed);
 // qrUgyfForg over the summed rows.
-ReportDefinition TurnoverReport(int ugyfel, const QDate &from, const QDate &to);
+ReportDefinition TurnoverReport(const QSqlDatabase &db, int ugyfel, const QDate &from, const QDate &to);
 
 // The ranking of customers: documents, summed and average stored net total of counted S and V
 // documents, largest value first.

@@ -1,5 +1,7 @@
 #include "reports/SalesReports.h"
 
+#include "reports/engine/ReportRows.h"
+
 #include "base/NumberFormat.h"
 #include "store/Sql.h"
 
@@ -18,11 +20,11 @@ QStringList SalesFields()
             QStringLiteral("mert"), QStringLiteral("odb"), QStringLiteral("netto")};
 }
 
-QString SalesSql(const QString &orderBy)
+QString SalesSql(const QSqlDatabase &db, const QString &orderBy)
 {
     Q_ASSERT(orderBy.isEmpty() || SalesFields().contains(orderBy));
     const QString order = SalesFields().contains(orderBy) && orderBy != QLatin1String("cikkszam")
-                              ? orderBy + QStringLiteral(", cikkszam")
+                              ? orderTerm(db, orderBy) + QStringLiteral(", cikkszam")
                               : QStringLiteral("cikkszam");
     // The stock sign turned round: a delivery counts as sold, a return takes it back.
     return QStringLiteral("SELECT * FROM (SELECT s.cikkszam, c.termekszam, c.cikkszam_nev, c.kategoria, c.mert, "

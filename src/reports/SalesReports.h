@@ -11,7 +11,7 @@ namespace reports {
 
 // Sales rows: per item, quantity and net value of counted delivery notes less counted returns.
 // orderBy: one of SalesFields(); empty: item code.
-QString SalesSql(const QString &orderBy = {});
+QString SalesSql(const QSqlDatabase &db, const QString &orderBy = {});
 QVariantList SalesBinds(const QDate &from, const QDate &to);
 QStringList SalesFields();
 

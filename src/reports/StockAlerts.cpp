@@ -1,5 +1,7 @@
 #include "reports/StockAlerts.h"
 
+#include "reports/engine/ReportRows.h"
+
 #include "store/Sql.h"
 
 namespace reports {
@@ -10,11 +12,11 @@ QStringList MinStockFields()
             QStringLiteral("minkeszlet"), QStringLiteral("ubeszar"), QStringLiteral("db")};
 }
 
-QString MinStockSql(const QString &orderBy)
+QString MinStockSql(const QSqlDatabase &db, const QString &orderBy)
 {
     Q_ASSERT(orderBy.isEmpty() || MinStockFields().contains(orderBy));
     const QString order = MinStockFields().contains(orderBy) && orderBy != QLatin1String("cikkszam")
-                              ? orderBy + QStringLiteral(", cikkszam")
+                              ? orderTerm(db, orderBy) + QStringLiteral(", cikkszam")
                               : QStringLiteral("cikkszam");
     return QStringLiteral("SELECT c.ugyfel, u.ugyfel_nev, c.cikkszam, c.cikkszam_nev, c.kategoria, c.minkeszlet, c.ubeszar, "
                           "c.nyilv_ar, c.db "
@@ -47,7 +49,7 @@ ReportDefinition MinStockReport(const QSqlDatabase &db, const QString &categoryF
         r.sql += QStringLiteral(" AND (c.ugyfel = ?)");
         r.binds << supplier;
     }
-    r.sql += QStringLiteral(" ORDER BY u.ugyfel_nev, c.ugyfel, c.cikkszam");
+    r.sql += QStringLiteral(" ORDER BY ") + orderTerm(db, QStringLiteral("u.ugyfel_nev")) + QStringLiteral(", c.ugyfel, c.cikkszam");
 
     r.pageHeader.height = 30;
     r.pageHeader << Element::label(r.title, 0, 0, 105).size(14).bold();

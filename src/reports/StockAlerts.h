@@ -10,7 +10,7 @@ namespace reports {
 
 // The minimum-stock window's rows: stocked items not deleted with a positive minimum and stock not
 // above it, suppliers joined where there is one. orderBy: one of MinStockFields(); empty: item code.
-QString MinStockSql(const QString &orderBy = {});
+QString MinStockSql(const QSqlDatabase &db, const QString &orderBy = {});
 QStringList MinStockFields();
 
 // qrMinKeszlet: the same items with a minimum other than 0 and a supplier, grouped by supplier.

@@ -20,9 +20,8 @@ CatalogEntry entry(const char *id, const char *title, unsigned needs, F build)
 
 CatalogEntry priceList(const char *id, PriceList kind)
 {
-    return entry(id, "Árlista", NeedCategory, [kind](const P &p) {
-        return PriceListReport(kind, p.categoryFrom, p.categoryTo);
-    });
+    return {QLatin1String(id), QStringLiteral("Árlista"), NeedCategory,
+            [kind](const Db &db, const TBeall &, const P &p) { return PriceListReport(db, kind, p.categoryFrom, p.categoryTo); }};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "reports/StockReports.h"
 
+#include "reports/engine/ReportRows.h"
+
 namespace reports {
 
 namespace {
@@ -102,36 +104,38 @@ ReportDefinition StockReport(const QString &first, const QString &last, bool zer
     r.binds = rangeBinds(first, last);
     r.pageHeader.height = 34;
     titleBlock(r, r.title, QStringLiteral("Nyilvántartási áron"), rangeCaption(first, last));
-    QList<ColumnHeading> heads{{QStringLiteral("cikkszám"), 0, 40},
-                               {QStringLiteral("m.e."), 42, 12},
-                               {QStringLiteral("készlet"), 54, 22, Align::Right},
-                               {QStringLiteral("min.készlet"), 77, 22, Align::Right},
-                               {QStringLiteral("nyilv. ár"), 100, 24, Align::Right},
-                               {QStringLiteral("érték"), 125, 30, Align::Right}};
+    // The value column holds a twelve-digit amount at full size.
+    QList<ColumnHeading> heads{{QStringLiteral("cikkszám"), 0, 38},
+                               {QStringLiteral("m.e."), 39, 10},
+                               {QStringLiteral("készlet"), 49, 22, Align::Right},
+                               {QStringLiteral("min.készlet"), 72, 20, Align::Right},
+                               {QStringLiteral("nyilv. ár"), 93, 22, Align::Right},
+                               {QStringLiteral("érték"), 116, 39, Align::Right}};
     if (minimumMode) heads << ColumnHeading{QStringLiteral("beszállító"), 158, 32};
     r.columnHeadings(heads, 28);
     r.pageHeader << Element::line(0, 33, 190);
     categoryGroup(r, false);
     r.groups[0].footer.height = 7;
-    r.groups[0].footer << Element::line(100, 0.5, 55)
-                       << Element::label(QStringLiteral("Érték nyilvántartási ántartási áron összesen"), 20, 1.5, 104).right().bold()
-                       << Element::sum(QStringLiteral("ertek"), 125, 1.5, 30).right().bold().pic(kFormatFt);
+    r.groups[0].footer << Element::line(93, 0.5, 62)
+                       << Element::label(QStringLiteral("Érték nyilvántartási áron összesen"), 20, 1.5, 95).right().bold()
+                       << Element::sum(QStringLiteral("ertek"), 116, 1.5, 39).right().bold().pic(kFormatFt);
     Band &d = r.detail;
     d.height = 9;
-    d << Element::field(QStringLiteral("cikkszam"), 0, 0.5, 40).bold()
-      << Element::field(QStringLiteral("mert"), 42, 0.5, 12)
-      << qty(QStringLiteral("db"), 54, 0.5, 22)
-      << qty(QStringLiteral("minkeszlet"), 77, 0.5, 22)
-      << money(QStringLiteral("nyilv_ar"), 100, 0.5, 24)
-      << money(QStringLiteral("ertek"), 125, 0.5, 30)
+    d << Element::field(QStringLiteral("cikkszam"), 0, 0.5, 38).bold()
+      << Element::field(QStringLiteral("mert"), 39, 0.5, 10)
+      << qty(QStringLiteral("db"), 49, 0.5, 22)
+      << qty(QStringLiteral("minkeszlet"), 72, 0.5, 20)
+      << money(QStringLiteral("nyilv_ar"), 93, 0.5, 22)
+      << money(QStringLiteral("ertek"), 116, 0.5, 39)
       << Element::field(QStringLiteral("cikkszam_nev"), 0, 4.5, 100).size(8)
       << Element::label(QStringLiteral("termékszám"), 102, 4.5, 20).size(7).italic()
       << Element::field(QStringLiteral("termekszam"), 122, 4.5, 35).size(8).asText();
-    if (minimumMode) d << Element::field(QStringLiteral("ugyfel_nev"), 158, 0.5, 32).size(8);
+    // A long supplier name wraps in its narrow column; the line grows to hold it.
+    if (minimumMode) d << Element::field(QStringLiteral("ugyfel_nev"), 158, 0.5, 32).size(8).wrap();
     r.summary.height = 9;
     r.summary << Element::line(0, 0.5, 190)
-              << Element::label(QStringLiteral("Érték nyilvántartási áron mindösszesen"), 20, 2, 104).right().bold().size(10)
-              << Element::sum(QStringLiteral("ertek"), 125, 2, 30).right().bold().size(10).pic(kFormatFt);
+              << Element::label(QStringLiteral("Érték nyilvántartási áron mindösszesen"), 20, 2, 95).right().bold().size(10)
+              << Element::sum(QStringLiteral("ertek"), 116, 2, 39).right().bold().size(10).pic(kFormatFt);
     return r;
 }
 
@@ -152,29 +156,29 @@ ReportDefinition StockRetailReport(const QString &first, const QString &last, bo
     r.pageHeader.height = 34;
     titleBlock(r, r.title, QStringLiteral("Kereskedelmi áron"), rangeCaption(first, last));
     r.columnHeadings({{QStringLiteral("cikkszám"), 0, 30},
-                      {QStringLiteral("m.e."), 102, 12},
-                      {QStringLiteral("mennyiség"), 114, 24, Align::Right},
-                      {QStringLiteral("ker. ár"), 139, 24, Align::Right},
-                      {QStringLiteral("érték"), 164, 26, Align::Right}},
+                      {QStringLiteral("m.e."), 92, 10},
+                      {QStringLiteral("mennyiség"), 102, 22, Align::Right},
+                      {QStringLiteral("ker. ár"), 125, 24, Align::Right},
+                      {QStringLiteral("érték"), 150, 40, Align::Right}},
                      28);
     r.pageHeader << Element::line(0, 33, 190);
     categoryGroup(r, false);
     r.groups[0].footer.height = 7;
-    r.groups[0].footer << Element::line(139, 0.5, 51)
-                       << Element::label(QStringLiteral("Érték kisker.ántartási áron összesen"), 40, 1.5, 123).right().bold()
-                       << Element::sum(QStringLiteral("ertek"), 164, 1.5, 26).right().bold().pic(kFormatFt);
+    r.groups[0].footer << Element::line(125, 0.5, 65)
+                       << Element::label(QStringLiteral("Érték kisker. áron összesen"), 40, 1.5, 109).right().bold()
+                       << Element::sum(QStringLiteral("ertek"), 150, 1.5, 40).right().bold().pic(kFormatFt);
     Band &d = r.detail;
     d.height = 5;
     d << Element::field(QStringLiteral("cikkszam"), 0, 0.5, 30).bold()
-      << Element::field(QStringLiteral("cikkszam_nev"), 31, 0.5, 70).size(8)
-      << Element::field(QStringLiteral("mert"), 102, 0.5, 12)
-      << qty(QStringLiteral("db"), 114, 0.5, 24)
-      << money(QStringLiteral("kisker_ar"), 139, 0.5, 24)
-      << money(QStringLiteral("ertek"), 164, 0.5, 26);
+      << Element::field(QStringLiteral("cikkszam_nev"), 31, 0.5, 60).size(8)
+      << Element::field(QStringLiteral("mert"), 92, 0.5, 10)
+      << qty(QStringLiteral("db"), 102, 0.5, 22)
+      << money(QStringLiteral("kisker_ar"), 125, 0.5, 24)
+      << money(QStringLiteral("ertek"), 150, 0.5, 40);
     r.summary.height = 9;
     r.summary << Element::line(0, 0.5, 190)
-              << Element::label(QStringLiteral("Érték kisker. áron mindösszesen"), 40, 2, 123).right().bold().size(10)
-              << Element::sum(QStringLiteral("ertek"), 164, 2, 26).right().bold().size(10).pic(kFormatFt);
+              << Element::label(QStringLiteral("Érték kisker. áron mindösszesen"), 40, 2, 109).right().bold().size(10)
+              << Element::sum(QStringLiteral("ertek"), 150, 2, 40).right().bold().size(10).pic(kFormatFt);
     return r;
 }
 
@@ -219,7 +223,7 @@ ReportDefinition CountSheetReport(const QString &first, const QString &last)
     return r;
 }
 
-ReportDefinition PriceListReport(PriceList kind, const QString &first, const QString &last, bool bookPrice, bool retailPrice)
+ReportDefinition PriceListReport(const QSqlDatabase &db, PriceList kind, const QString &first, const QString &last, bool bookPrice, bool retailPrice)
 {
     static const char *const ids[] = {"qrArlista", "qrArlista_nev", "qrArlista2", "qrArlista2_nev", "qrArlista3"};
     const bool byName = kind == PriceList::DetailedByName || kind == PriceList::TwoColumnsByName;
@@ -235,7 +239,8 @@ ReportDefinition PriceListReport(PriceList kind, const QString &first, const QSt
     r.sql = QStringLiteral("SELECT c.cikkszam, c.cikkszam_nev, c.kategoria, c.mert, c.nyilv_ar, c.kisker_ar, k.kategoria_nev "
                            "FROM cikkszam c INNER JOIN kategoria k ON (k.kategoria = c.kategoria) WHERE c.arlistaba = 'I' AND ")
             + kInRange
-            + (byName ? QStringLiteral("ORDER BY c.cikkszam_nev, c.cikkszam") : QStringLiteral("ORDER BY c.kategoria, c.cikkszam"));
+            + (byName ? QStringLiteral("ORDER BY ") + orderTerm(db, QStringLiteral("c.cikkszam_nev")) + QStringLiteral(", c.cikkszam")
+                      : QStringLiteral("ORDER BY c.kategoria, c.cikkszam"));
     r.binds = rangeBinds(first, last);
     Band &h = r.pageHeader;
 
@@ -333,7 +338,7 @@ ReportDefinition SnapshotReport(const QString &datum)
     g.header << Element::field(QStringLiteral("kategoria"), 0, 1, 60).bold().size(10);
     g.footer.height = 7;
     g.footer << Element::line(133, 0.5, 57)
-             << Element::label(QStringLiteral("Érték nyilvántartási ántartási áron összesen"), 30, 1.5, 128).right().bold()
+             << Element::label(QStringLiteral("Érték nyilvántartási áron összesen"), 30, 1.5, 128).right().bold()
              << Element::sum(QStringLiteral("ertek"), 159, 1.5, 31).right().bold().pic(kFormatFt);
     r.groups = {g};
     r.detail.height = 5;

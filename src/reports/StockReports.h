@@ -6,6 +6,8 @@
 // a category is outside every range, and a range whose first code sorts after the last is empty.
 #include "reports/engine/Report.h"
 
+#include <QSqlDatabase>
+
 namespace reports {
 
 // qrCikkszam: every field of the item, grouped by category.
@@ -30,7 +32,7 @@ enum class PriceList {
     TwoColumnsByName,   // qrArlista2_nev
     Compact,            // qrArlista3: A4 landscape, four page columns, small type
 };
-ReportDefinition PriceListReport(PriceList kind, const QString &first, const QString &last, bool bookPrice = false,
+ReportDefinition PriceListReport(const QSqlDatabase &db, PriceList kind, const QString &first, const QString &last, bool bookPrice = false,
                                  bool retailPrice = true);
 
 // "Raktári készletek mentése": the snapshot of one day (datum as yyyy.mm.dd) at book price.

@@ -24,8 +24,7 @@ Element small(const QString &text, double x, double y, double w) { return Elemen
 
 QString postcodeAndCity(const Row &r, const char *postcode, const char *city)
 {
-    const QString p = r.value(QLatin1String(postcode)).toString(), c = r.value(QLatin1String(city)).toString();
-    return p.isEmpty() || c.isEmpty() ? p + c : p + QStringLiteral(", ") + c;
+    return AddressLine(r.value(QLatin1String(postcode)).toString(), r.value(QLatin1String(city)).toString(), QStringLiteral(", "));
 }
 
 } // namespace

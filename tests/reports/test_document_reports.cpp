@@ -2,6 +2,7 @@
 // the chit, the daily cash report, and the command line that makes them without a window.
 #include "PdfText.h"
 #include "TestSupport.h"
+#include "app/DemoShop.h"
 #include "app/ReportCommand.h"
 #include "reports/CashReport.h"
 #include "reports/DocumentReports.h"
@@ -87,6 +88,29 @@ TEST_F(DocumentReportTest, FormShowsOwnerCustomerLinesRemarkAndTotal)
         EXPECT_TRUE(has(t, s)) << s << "\n" << t.toStdString();
     EXPECT_FALSE(has(t, "Pótbizonylat"));
     EXPECT_FALSE(has(t, "Sztornó"));
+}
+
+TEST_F(DocumentReportTest, AnEmptyAddressPrintsNothingAndTheDemoShopPrintsItsPremises)
+{
+    ExecSql(db(), QStringLiteral("UPDATE tulajdonos SET tirsz='', tvaros='', tcim=NULL"));
+    ExecSql(db(), QStringLiteral("UPDATE ugyfel SET cim_irsz='', cim_varos='', cim_cim=''"));
+    const int id = document(QStringLiteral("S"), 12, {{"ALMA", 1, 10, ""}});
+    for (const QString &t : {pdfOf(DocumentForm(settings, id, false, false)), pdfOf(DocumentChit(id))}) {
+        EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("cím\\s*,")))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("(^|\\s),(\\s|$)")))) << t.toStdString();
+    }
+    // Only the postcode: no separator after it.
+    ExecSql(db(), QStringLiteral("UPDATE tulajdonos SET tirsz='6720'"));
+    const QString postcode = pdfOf(DocumentForm(settings, id, false, false));
+    EXPECT_TRUE(postcode.contains(QRegularExpression(QStringLiteral("cím\\s+6720\\s")))) << postcode.toStdString();
+    EXPECT_FALSE(postcode.contains(QStringLiteral("6720,")));
+
+    ExecSql(db(), QStringLiteral("DELETE FROM cikkszam"));
+    ExecSql(db(), QStringLiteral("DELETE FROM ugyfel"));
+    PopulateDemoShop(db());
+    const int demo = SqlInt(db(), QStringLiteral("SELECT MIN(mozgas) FROM mozgas WHERE prntip = 'S' AND mozgas > ?"), -1, {id});
+    const QString t = pdfOf(DocumentForm(settings, demo, false, false));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("cím\\s+1117 Budapest, Bolt köz 3\\.")).match(t).hasMatch()) << t.toStdString();
 }
 
 TEST_F(DocumentReportTest, StatusLinePricesAndEmptyDocument)

@@ -182,6 +182,55 @@ TEST_F(Exports, DelimitedTextByteForByte)
     EXPECT_EQ(readFile(target("two.csv")), QByteArray("cikkszam;cikkszam_nev;\r\nA1;Alma;\r\n"));
 }
 
+TEST_F(Exports, DelimitedValuesReadBackWholeAndFormulasStayText)
+{
+    // A text value, then how it is written with no qualifier and inside double quotes; the second
+    // column is the number -12.5, which stays a number.
+    const struct { const char *value, *plain, *quoted; } cases[] = {
+        {"Alma", "Alma", "\"Alma\""},
+        {"csavar; 6 mm", "\"csavar; 6 mm\"", "\"csavar; 6 mm\""},
+        {"12\" cső", "\"12\"\" cső\"", "\"12\"\" cső\""},
+        {"két\r\nsor", "\"két\r\nsor\"", "\"két\r\nsor\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+36 1 234 5678", "'+36 1 234 5678", "\"'+36 1 234 5678\""},
+        {"-A1+A2", "'-A1+A2", "\"'-A1+A2\""},
+        {"@SUM(A1)", "'@SUM(A1)", "\"'@SUM(A1)\""},
+        {"-5,5", "-5,5", "\"-5,5\""},
+        {"a=b", "a=b", "\"a=b\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        for (const bool quotes : {false, true}) {
+            QueryRowSource src(db(), "SELECT ? AS nev, CAST(-12.5 AS DOUBLE PRECISION) AS ar", {QString::fromUtf8(c.value)});
+            DelimitedOptions o;
+            if (quotes) o.qualifier = "\"";
+            ASSERT_TRUE(writeDelimited(src, target("v.csv"), o).ok);
+            const QString row = QString::fromUtf8(quotes ? c.quoted : c.plain) + (quotes ? ";\"-12,5\";\r\n" : ";-12,5;\r\n");
+            const QString header = quotes ? "\"nev\";\"ar\";\r\n" : "nev;ar;\r\n";
+            EXPECT_EQ(base::fromWindows1250(readFile(target("v.csv"))), header + row);
+        }
+    }
+}
+
+TEST_F(Exports, ReportRowsExportDatesAsListsDo)
+{
+    correction("A1", "2024-05-06", 1, QVariant());
+    // A report's query has no table behind it; its date column still exports as a date.
+    QueryRowSource report(db(), "SELECT l.cikkszam, l.datum FROM leltarkorr l");
+    ASSERT_EQ(report.columns().value(1).kind, FieldKind::Date);
+    QueryRowSource list = corrections();
+    ASSERT_TRUE(writeDelimited(report, target("report.csv"), {}).ok);
+    ASSERT_TRUE(writeDelimited(list, target("list.csv"), {}).ok);
+    EXPECT_TRUE(readFile(target("report.csv")).contains("A1;2024.05.06;"));
+    EXPECT_TRUE(readFile(target("list.csv")).contains(";2024.05.06;"));
+
+    ASSERT_TRUE(writeXlsx(report, target("report.xlsx"), {}).ok);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", target("report.xlsx"), "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(10000));
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("<v>45418</v>")); // 2024-05-06 as an Excel date
+}
+
 TEST_F(Exports, MegabyteMemoAndEveryHungarianLetterSurviveWindows1250)
 {
     const QString letters = QString::fromUtf8("áéíóöőúüű ÁÉÍÓÖŐÚÜŰ");

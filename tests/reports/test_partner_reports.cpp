@@ -112,7 +112,7 @@ protected:
 TEST_F(PartnerReportTest, DeliveriesCarryTheTurnoverSignAndSkipReversedDocuments)
 {
     month();
-    const QString detailed = pdf(PartnerMovesDetailed(false, kFrom, kTo));
+    const QString detailed = pdf(PartnerMovesDetailed(db(), false, kFrom, kTo));
     expectAll(detailed, {"Kiszállítások időszakra vevőnként", "2024.03.01 - 2024.03.31", "S-00001", "V-00002", "V-00004",
                          "-200,0", "-50,0", "540,0", "mozgás összesen", "qrVevoVesz", "Mozgások elemzése - ügyfelenként"});
     // Ábel's delivery notes and returns are two groups, each with its own total; the reversed note,
@@ -122,20 +122,20 @@ TEST_F(PartnerReportTest, DeliveriesCarryTheTurnoverSignAndSkipReversedDocuments
     EXPECT_FALSE(detailed.contains(QStringLiteral("B-00005")));
     EXPECT_FALSE(detailed.contains(QStringLiteral("1 000,0")));
 
-    const QString one = pdf(PartnerMovesDetailed(false, kFrom, kTo, zoli));
+    const QString one = pdf(PartnerMovesDetailed(db(), false, kFrom, kTo, zoli));
     EXPECT_FALSE(one.contains(QStringLiteral("Ábel")));
     EXPECT_TRUE(one.contains(QStringLiteral("Zoli Kft.")));
 
-    const QString receipts = pdf(PartnerMovesDetailed(true, kFrom, kTo, supplier));
+    const QString receipts = pdf(PartnerMovesDetailed(db(), true, kFrom, kTo, supplier));
     expectAll(receipts, {"Bevételezések időszakra szállítónként", "B-00005", "Szállító Zrt.", "600,0"});
     EXPECT_FALSE(receipts.contains(QStringLiteral("S-00001")));
 
-    const QString summed = pdf(PartnerMovesSummed(false, kFrom, kTo));
+    const QString summed = pdf(PartnerMovesSummed(db(), false, kFrom, kTo));
     expectAll(summed, {"Kiszállítások időszakban, vevőnként", "ügyfél összesen", "540,0", "1 080,0", "270,0", "qrVevoVesz",
                        "Vevő vásárlásai időszakban"});
     EXPECT_FALSE(summed.contains(QStringLiteral("V-00002")));
     // A period the wrong way round is taken as it is: nothing in it.
-    const QString backwards = pdf(PartnerMovesSummed(true, kTo, kFrom));
+    const QString backwards = pdf(PartnerMovesSummed(db(), true, kTo, kFrom));
     EXPECT_TRUE(backwards.contains(QStringLiteral("Bevételezések időszakban, szállítónként")));
     EXPECT_FALSE(backwards.contains(QStringLiteral("Szállító Zrt.")));
 }
@@ -159,7 +159,7 @@ TEST_F(PartnerReportTest, RankingAddsReturnsAndTurnoverCountsReversedDocuments)
     EXPECT_LT(byName.indexOf(QStringLiteral("Zoli Kft.")), byName.indexOf(QStringLiteral("Ábel Bt.")));
 
     // Turnover looks at neither posting nor reversal: 5 + 3 apples delivered, 2 back.
-    const auto summed = rows(TurnoverSql(false), TurnoverBinds(abel, kFrom, kTo));
+    const auto summed = rows(TurnoverSql(db(), false), TurnoverBinds(abel, kFrom, kTo));
     ASSERT_EQ(summed.size(), 3);
     const QMap<QString, std::pair<double, double>> expected{
         {QStringLiteral("S/ALMA"), {8, 800}}, {QStringLiteral("V/ALMA"), {-2, -200}}, {QStringLiteral("S/KORTE"), {1, 40}}};
@@ -169,14 +169,14 @@ TEST_F(PartnerReportTest, RankingAddsReturnsAndTurnoverCountsReversedDocuments)
         EXPECT_DOUBLE_EQ(r[5].toDouble(), expected[key].first) << key.toStdString();
         EXPECT_DOUBLE_EQ(r[6].toDouble(), expected[key].second) << key.toStdString();
     }
-    EXPECT_EQ(rows(TurnoverSql(true), TurnoverBinds(abel, kFrom, kTo)).size(), 4);
+    EXPECT_EQ(rows(TurnoverSql(db(), true), TurnoverBinds(abel, kFrom, kTo)).size(), 4);
     // A title click orders by a listed field; anything else keeps the default order.
-    const auto byValue = rows(TurnoverSql(false, QStringLiteral("osszar")), TurnoverBinds(abel, kFrom, kTo));
+    const auto byValue = rows(TurnoverSql(db(), false, QStringLiteral("osszar")), TurnoverBinds(abel, kFrom, kTo));
     EXPECT_DOUBLE_EQ(byValue.first()[6].toDouble(), -200);
-    expectAll(pdf(TurnoverReport(abel, kFrom, kTo)), {"Ügyfél forgalma", "Ábel Bt.", "összesen", "640", "-200", "qrUgyfForg"});
+    expectAll(pdf(TurnoverReport(db(), abel, kFrom, kTo)), {"Ügyfél forgalma", "Ábel Bt.", "összesen", "640", "-200", "qrUgyfForg"});
     // A partner without rows: no name, no rows, a zero total.
-    EXPECT_TRUE(rows(TurnoverSql(false), TurnoverBinds(idle, kFrom, kTo)).isEmpty());
-    EXPECT_FALSE(pdf(TurnoverReport(idle, kFrom, kTo)).contains(QStringLiteral("Csendes")));
+    EXPECT_TRUE(rows(TurnoverSql(db(), false), TurnoverBinds(idle, kFrom, kTo)).isEmpty());
+    EXPECT_FALSE(pdf(TurnoverReport(db(), idle, kFrom, kTo)).contains(QStringLiteral("Csendes")));
 }
 
 TEST_F(PartnerReportTest, PartnerListAndSheet)
@@ -184,13 +184,13 @@ TEST_F(PartnerReportTest, PartnerListAndSheet)
     ExecSql(db(), QStringLiteral("UPDATE ugyfel SET kapcsolat='Kiss Anna', emil='abel@example.hu', cim_cim='Fő u. 1.' WHERE ugyfel=?"), {abel});
     const int gone = partner("Törölt Vevő", "I");
     ExecSql(db(), QStringLiteral("UPDATE ugyfel SET torolve='I' WHERE ugyfel=?"), {gone});
-    const QString customers = pdf(PartnerList(true));
+    const QString customers = pdf(PartnerList(db(), true));
     expectAll(customers, {"Ügyféltörzs", "Vevők", "Ábel Bt.", "Zoli Kft.", "Csendes Vevő", "Kiss Anna", "abel@example.hu",
                           "1111 Budapest", "Fő u. 1.", "kapcsolattartó", "Ügyféltörzs nyomtatás", "qrUgyfel"});
     EXPECT_FALSE(customers.contains(QStringLiteral("Szállító Zrt.")));
     EXPECT_FALSE(customers.contains(QStringLiteral("Törölt")));
     EXPECT_LT(customers.indexOf(QStringLiteral("Csendes")), customers.indexOf(QStringLiteral("Zoli")));
-    expectAll(pdf(PartnerList(false)), {"Beszállítók", "Szállító Zrt."});
+    expectAll(pdf(PartnerList(db(), false)), {"Beszállítók", "Szállító Zrt."});
     expectAll(pdf(PartnerSheet(abel)), {"Ügyfél adatlap", "Ábel Bt.", "Kiss Anna", "abel@example.hu", "qrUgyfel_reszl"});
     EXPECT_FALSE(pdf(PartnerSheet(gone)).contains(QStringLiteral("Törölt")));
 }
@@ -211,7 +211,7 @@ TEST_F(PartnerReportTest, MinimumStockWindowAndReportRulesDiffer)
     };
     for (const auto &c : cases) item(QLatin1String(c.code), QStringLiteral("K3"), c.stock, c.minimum, c.withSupplier ? supplier : -1);
     QStringList window;
-    for (const auto &r : rows(MinStockSql(), {})) window << r[2].toString();
+    for (const auto &r : rows(MinStockSql(db()), {})) window << r[2].toString();
     const QString all = pdf(MinStockReport(db(), QString(), QString()));
     expectAll(all, {"Minimumkészlet alá csökkent tételek", "Szállító Zrt.", "ut.besz.ár", "qrMinKeszlet"});
     for (const auto &c : cases) {
@@ -227,7 +227,7 @@ TEST_F(PartnerReportTest, MinimumStockWindowAndReportRulesDiffer)
     const QString bySupplier = pdf(MinStockReport(db(), QString(), QString(), supplier + 100));
     EXPECT_FALSE(bySupplier.contains(QStringLiteral("KORTE")));
     // Ordering the window by a listed column; an unknown one keeps the item code order.
-    EXPECT_EQ(rows(MinStockSql(QStringLiteral("db")), {}).first()[2].toString(), QStringLiteral("NINCSSZ"));
+    EXPECT_EQ(rows(MinStockSql(db(), QStringLiteral("db")), {}).first()[2].toString(), QStringLiteral("NINCSSZ"));
 }
 
 TEST_F(PartnerReportTest, SlowMovingByLastSaleOrPurchase)
@@ -258,13 +258,13 @@ TEST_F(PartnerReportTest, SalesMonthlyRevenueAndCategories)
 {
     month();
     // 5 apples out, 2 back: 3 sold; the reversed note, the register sale and April are not sales.
-    const auto sales = rows(SalesSql(), SalesBinds(kFrom, kTo));
+    const auto sales = rows(SalesSql(db()), SalesBinds(kFrom, kTo));
     ASSERT_EQ(sales.size(), 2);
     EXPECT_EQ(sales[0][0].toString(), QStringLiteral("ALMA"));
     EXPECT_DOUBLE_EQ(sales[0][5].toDouble(), 3);
     EXPECT_DOUBLE_EQ(sales[0][6].toDouble(), 300);
     EXPECT_DOUBLE_EQ(sales[1][5].toDouble(), 0);      // one pear out, one back
-    EXPECT_EQ(rows(SalesSql(QStringLiteral("netto")), SalesBinds(kFrom, kTo)).first()[0].toString(), QStringLiteral("KORTE"));
+    EXPECT_EQ(rows(SalesSql(db(), QStringLiteral("netto")), SalesBinds(kFrom, kTo)).first()[0].toString(), QStringLiteral("KORTE"));
 
     const QString mail = SalesMailText(QStringLiteral("2024.03.01 - 2024.03.31"),
                                        {{QStringLiteral("ALMA"), QStringLiteral("alma neve"), 3, 12345},

@@ -82,7 +82,7 @@ TEST_F(StockReportTest, StockListPrintsCategoryGroupsTotalsAndFooter)
     EXPECT_TRUE(text.contains(QStringLiteral("Nyilvántartási áron")));
     EXPECT_TRUE(text.contains(first + QStringLiteral(" - ") + last));
     EXPECT_TRUE(text.contains(QStringLiteral("Vasáru, kötőelem")));
-    EXPECT_TRUE(lineWith(text, {QStringLiteral("Érték nyilvántartási ántartási áron összesen"), ft(vas)})) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, {QStringLiteral("Érték nyilvántartási áron összesen"), ft(vas)})) << text.toStdString();
     EXPECT_TRUE(lineWith(text, {QStringLiteral("Érték nyilvántartási áron mindösszesen"), ft(all)}));
     EXPECT_TRUE(text.contains(QStringLiteral("qrKeszlet")));
     EXPECT_TRUE(text.contains(QStringLiteral("Mirabox Minta Barkácsbolt Kft.")));
@@ -140,11 +140,11 @@ TEST_F(StockReportTest, WhichListsCarryAnItemOfAnUnknownCategoryOrOffThePriceLis
         {"stock", StockReport(QString(), z, true), true, true},
         {"retail stock", StockRetailReport(QString(), z, true), true, true},
         {"count sheet", CountSheetReport(QString(), z), false, true},
-        {"price list", PriceListReport(PriceList::Detailed, QString(), z), false, false},
-        {"price list by name", PriceListReport(PriceList::DetailedByName, QString(), z), false, false},
-        {"two columns", PriceListReport(PriceList::TwoColumns, QString(), z), false, false},
-        {"two columns by name", PriceListReport(PriceList::TwoColumnsByName, QString(), z), false, false},
-        {"compact", PriceListReport(PriceList::Compact, QString(), z), false, false},
+        {"price list", PriceListReport(db(), PriceList::Detailed, QString(), z), false, false},
+        {"price list by name", PriceListReport(db(), PriceList::DetailedByName, QString(), z), false, false},
+        {"two columns", PriceListReport(db(), PriceList::TwoColumns, QString(), z), false, false},
+        {"two columns by name", PriceListReport(db(), PriceList::TwoColumnsByName, QString(), z), false, false},
+        {"compact", PriceListReport(db(), PriceList::Compact, QString(), z), false, false},
     };
     const QString hammer = SqlText(db(), QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam='KALAPACS'"), QString());
     const QString brush = SqlText(db(), QStringLiteral("SELECT cikkszam_nev FROM cikkszam WHERE cikkszam='ECSET50'"), QString());
@@ -175,10 +175,10 @@ TEST_F(StockReportTest, CountSheetHasSignatureLinesAndPriceListsTheirColumns)
 
     const double price = sql(QStringLiteral("SELECT kisker_ar FROM cikkszam WHERE cikkszam='KALAPACS'"));
     const double book = sql(QStringLiteral("SELECT nyilv_ar FROM cikkszam WHERE cikkszam='KALAPACS'"));
-    const QString both = pdfOf(PriceListReport(PriceList::Detailed, first, last, true, true));
+    const QString both = pdfOf(PriceListReport(db(), PriceList::Detailed, first, last, true, true));
     EXPECT_TRUE(both.contains(QStringLiteral("nyilv.ár (nettó)")));
     EXPECT_TRUE(both.contains(ft(price)) && both.contains(ft(book)));
-    const QString none = pdfOf(PriceListReport(PriceList::Detailed, first, last, false, false));
+    const QString none = pdfOf(PriceListReport(db(), PriceList::Detailed, first, last, false, false));
     EXPECT_FALSE(none.contains(QStringLiteral("ár (nettó)")));
     EXPECT_FALSE(none.contains(ft(price)));
     EXPECT_TRUE(none.contains(QStringLiteral("KALAPACS")));
@@ -190,7 +190,7 @@ TEST_F(StockReportTest, CompactPriceListFlowsThroughFourColumns)
         exec(QStringLiteral("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, "
                             "fiktiv, torolve, arlistaba) VALUES (?, ?, 'VAS', 'db', 0, 10, 5, 1, 'N', 'N', 'I')"),
              {QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Tcikk%1").arg(i, 3, 10, QLatin1Char('0'))});
-    ReportDefinition def = PriceListReport(PriceList::Compact, first, last);
+    ReportDefinition def = PriceListReport(db(), PriceList::Compact, first, last);
     ReportRun run(def, db(), settings);
     EXPECT_GT(run.pageSize().width(), run.pageSize().height());
     const QString text = pdfOf(def);

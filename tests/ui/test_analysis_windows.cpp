@@ -97,6 +97,27 @@ TEST_F(AnalysisWindowTest, RankingSearchesTheSortColumnAndOrdersByValue)
     EXPECT_TRUE(l->grid()->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
+TEST_F(AnalysisWindowTest, NameColumnsSortInAlphabeticalOrderAndTypeCodesAreCentred)
+{
+    for (const char *name : {"Zeta Kft.", "Ágnes Bt.", "abc Bt.", "Abbey Kft."}) doc("S", partner(name), 10);
+    RankingWindow w(kFrom, kTo);
+    AnalysisList *l = w.list();
+    l->sortByColumn(0);
+    QStringList names;
+    for (int r = 0; r < l->model()->rowCount(); ++r) names << l->model()->value(r, QStringLiteral("ugyfel_nev")).toString();
+    EXPECT_EQ(names, QStringList({"Abbey Kft.", "abc Bt.", "Ágnes Bt.", "Zeta Kft."}));
+
+    const int buyer = partner("Forgalom Kft.");
+    doc("S", buyer, 5);
+    TurnoverBrowser t(buyer, true, kFrom, kTo);
+    auto *grid = t.findChild<QTableView *>(QStringLiteral("grid"));
+    ASSERT_TRUE(grid);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("típus"));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+}
+
 TEST_F(AnalysisWindowTest, TurnoverBrowserShowsNothingForAQuietPartnerAndJumpsToADocument)
 {
     const int quiet = partner("Csendes Bt."), buyer = partner("Vevő Kft.");

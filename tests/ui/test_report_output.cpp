@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QElapsedTimer>
 
@@ -150,6 +151,26 @@ TEST_F(ReportWindows, PreviewShowsPageOneAtOnceAndCountsTheRestWhileOpen)
     EXPECT_EQ(w.currentPage(), run.pagesKnown() - 1);
     testsupport::child<QAction>(w, "aPrev")->trigger();
     EXPECT_EQ(w.currentPage(), run.pagesKnown() - 2);
+}
+
+TEST_F(ReportWindows, PreviewFitsThePageToTheWidthOnFirstShowAndAfterResizing)
+{
+    ReportRun run(longList(300), db(), Beall());
+    ReportPreview w(run, QString());
+    auto *page = testsupport::child<QLabel>(w, "pageView");
+    auto *scroll = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    const auto fitsWidth = [&] {
+        const int room = scroll->viewport()->width() - 20;
+        return std::abs(page->width() - room) <= 2;
+    };
+    w.show();
+    wait(200);
+    EXPECT_GT(page->width(), 400);
+    EXPECT_TRUE(fitsWidth()) << page->width() << " in " << scroll->viewport()->width();
+    w.resize(600, 700);
+    wait(100);
+    EXPECT_TRUE(fitsWidth()) << page->width() << " in " << scroll->viewport()->width();
 }
 
 TEST_F(ReportWindows, PreviewPdfButtonWritesTheFileAndRemembersTheFolder)

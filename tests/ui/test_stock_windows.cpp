@@ -75,6 +75,11 @@ TEST_F(StockWindowTest, StockCardListsTheRowsInOrderWithTheirColours)
     EXPECT_TRUE(child<QLabel>(w, "pnlCim")->text().startsWith(QStringLiteral("Cikk karton  HENGER18")));
     for (int r = 1; r < rows; ++r) EXPECT_LT(cell(l, r - 1, "id").toInt(), cell(l, r, "id").toInt());
     EXPECT_EQ(cell(l, 0, "mozgaz").size(), 5);    // five digits
+    const auto align = [&](int column) {
+        return l->model()->data(l->model()->index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(align(1), Qt::AlignHCenter);        // the type code
+    EXPECT_EQ(align(4), Qt::AlignLeft);
 
     const auto colour = [&](int row) { return l->model()->data(l->model()->index(row, 1), Qt::ForegroundRole).value<QColor>(); };
     const auto shade = [&](int row) { return l->model()->data(l->model()->index(row, 1), Qt::BackgroundRole).value<QColor>(); };

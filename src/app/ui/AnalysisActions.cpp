@@ -65,7 +65,7 @@ void moves(W &w, bool receipts, bool onePartner)
     QDate from, to;
     if (!askPeriod(w, from, to)) return;
     // The detailed receipts use the short choice and the system's default printer.
-    report(w, [&] { return reports::PartnerMovesDetailed(receipts, from, to, partner); }, receipts,
+    report(w, [&] { return reports::PartnerMovesDetailed(store::db(), receipts, from, to, partner); }, receipts,
            receipts ? reports::ResolvePrinter(QString()) : QString());
 }
 
@@ -86,13 +86,13 @@ void turnover(W &w, bool customers)
 void RegisterAnalysisActions()
 {
     // Partner lists and data sheets; the customer and supplier tabs print their list.
-    W::setActionHandler(QStringLiteral("aVevoLista"), [](W &w) { report(w, [] { return reports::PartnerList(true); }); });
-    W::setActionHandler(QStringLiteral("aBeszLista"), [](W &w) { report(w, [] { return reports::PartnerList(false); }); });
+    W::setActionHandler(QStringLiteral("aVevoLista"), [](W &w) { report(w, [] { return reports::PartnerList(store::db(), true); }); });
+    W::setActionHandler(QStringLiteral("aBeszLista"), [](W &w) { report(w, [] { return reports::PartnerList(store::db(), false); }); });
     for (const char *name : {"aNyomtat", "aNyomtatKep"}) {
         W::setActionHandler(QLatin1String(name) + QStringLiteral("@customers"),
-                            [](W &w) { report(w, [] { return reports::PartnerList(true); }); });
+                            [](W &w) { report(w, [] { return reports::PartnerList(store::db(), true); }); });
         W::setActionHandler(QLatin1String(name) + QStringLiteral("@suppliers"),
-                            [](W &w) { report(w, [] { return reports::PartnerList(false); }); });
+                            [](W &w) { report(w, [] { return reports::PartnerList(store::db(), false); }); });
     }
     for (const bool customers : {true, false})
         W::setActionHandler(customers ? QStringLiteral("aVevoAdatlap") : QStringLiteral("aVevoBeszAdatlap"), [customers](W &w) {
@@ -107,11 +107,11 @@ void RegisterAnalysisActions()
     W::setActionHandler(QStringLiteral("aCsakEgyBesz"), [](W &w) { moves(w, true, true); });
     W::setActionHandler(QStringLiteral("aVevoOssz"), [](W &w) {
         QDate from, to;
-        if (askPeriod(w, from, to)) report(w, [&] { return reports::PartnerMovesSummed(false, from, to); }, true);
+        if (askPeriod(w, from, to)) report(w, [&] { return reports::PartnerMovesSummed(store::db(), false, from, to); }, true);
     });
     W::setActionHandler(QStringLiteral("aBevetOssz"), [](W &w) {
         QDate from, to;
-        if (askPeriod(w, from, to)) report(w, [&] { return reports::PartnerMovesSummed(true, from, to); });
+        if (askPeriod(w, from, to)) report(w, [&] { return reports::PartnerMovesSummed(store::db(), true, from, to); });
     });
 
     // Turnover, ranking.

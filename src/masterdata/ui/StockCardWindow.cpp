@@ -30,7 +30,7 @@ ListConfig stockCardConfig(const QString &code)
     c.source.extraFields = {QStringLiteral("mozgas"), QStringLiteral("torol"), QStringLiteral("megjegyzes")};
     c.columns = {
         {.field = QStringLiteral("id"), .heading = QStringLiteral("id"), .share = 11, .kind = ColumnKind::Integer},
-        {.field = QStringLiteral("prntip"), .heading = QStringLiteral("típus"), .share = 5},
+        {.field = QStringLiteral("prntip"), .heading = QStringLiteral("típus"), .share = 5, .align = Qt::AlignHCenter},
         {.field = QStringLiteral("mozgaz"), .heading = QStringLiteral("biz.szám"), .share = 10, .kind = ColumnKind::Picture,
          .picture = QStringLiteral("00000")},
         {.field = QStringLiteral("datum"), .heading = QStringLiteral("dátum"), .share = 12, .kind = ColumnKind::Date},

@@ -23,7 +23,9 @@
 //   ReportRun run(r, store::db(), Beall());           // opens the query; throws DbError
 //   WritePdf(run, "/tmp/keszlet.pdf");                 // or PreviewReport / PrintReport (reports/ui)
 //
-// Units are millimetres from the band's top left (inside the page column); fonts are points.
+// Units are millimetres from the band's top left (inside the page column); fonts are points. A
+// one-line text wider than its element is printed smaller until it fits, so a long amount never
+// runs into its neighbour.
 // Pictures are FormatFloat pictures; kFormatDb / kFormatFt stand for the settings' formatdb /
 // formatft and are looked up when the run starts. Fields are read by name, case-insensitively;
 // "owner.<field>" reads the owner record (tulajdonos), "owner.irszvaros" / "owner.tirszvaros"
@@ -128,6 +130,7 @@ struct Band {
 struct Group {
     QString field;                          // a new group starts when its value changes
     Band header, footer;
+    std::function<QVariant(const Row &)> key; // set: the value that starts a group instead of field's
 };
 
 struct ColumnHeading {
@@ -135,6 +138,10 @@ struct ColumnHeading {
     double x = 0, w = 0;
     Align align = Align::Left;
 };
+
+// Two parts of an address joined by separator ("1111" " " "Budapest"); a missing part takes its
+// separator with it, so an empty address prints nothing.
+QString AddressLine(const QString &first, const QString &second, const QString &separator);
 
 struct ReportDefinition {
     QString id;                             // report identifier, e.g. "qrBevSzall"

@@ -1,6 +1,8 @@
 #include "reports/engine/ReportRows.h"
 
 #include "store/Dialect.h"
+
+#include "store/Dialect.h"
 #include "store/Sql.h"
 
 #include <QSqlError>
@@ -83,6 +85,11 @@ bool VectorReportRows::row(qint64 i, Row &out)
     if (i < 0 || i >= m_rows.size()) return false;
     out = Row(m_names, m_rows[int(i)]);
     return true;
+}
+
+QString orderTerm(const QSqlDatabase &db, const QString &field)
+{
+    return field.endsWith(QLatin1String("_nev"), Qt::CaseInsensitive) ? field + store::nameOrderCollation(db) : field;
 }
 
 } // namespace reports

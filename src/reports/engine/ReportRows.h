@@ -44,6 +44,10 @@ private:
     QList<QVector<QVariant>> m_rows;
 };
 
+// An ORDER BY term: a name (a field or column ending in _nev) in the Hungarian name order of the
+// engine db runs on, anything else as stored.
+QString orderTerm(const QSqlDatabase &db, const QString &field);
+
 // Name index of a row's fields, lower-case.
 std::shared_ptr<const QHash<QString, int>> fieldIndex(const QStringList &fields);
 

@@ -62,6 +62,8 @@ bool isNumber(const QVariant &v)
     }
 }
 
+QVariant groupKey(const Group &g, const Row &r) { return g.key ? g.key(r) : r.value(g.field); }
+
 Qt::Alignment qtAlign(Align a)
 {
     switch (a) {
@@ -161,6 +163,12 @@ void ReportDefinition::columnHeadings(const QList<ColumnHeading> &headings, doub
 
 // ---- owner -------------------------------------------------------------------------------------
 
+QString AddressLine(const QString &first, const QString &second, const QString &separator)
+{
+    const QString a = first.trimmed(), b = second.trimmed();
+    return a.isEmpty() || b.isEmpty() ? a + b : a + separator + b;
+}
+
 OwnerRecord ReadOwner(const QSqlDatabase &db)
 {
     OwnerRecord o;
@@ -170,7 +178,7 @@ OwnerRecord ReadOwner(const QSqlDatabase &db)
         for (int i = 0; i < r.count(); ++i) o.fields.insert(r.fieldName(i).toLower(), q.value(i).toString());
     }
     const auto addr = [&](const QString &irsz, const QString &varos, const QString &cim) {
-        return o.value(irsz) + u' ' + o.value(varos) + QStringLiteral(", ") + o.value(cim);
+        return AddressLine(AddressLine(o.value(irsz), o.value(varos), QStringLiteral(" ")), o.value(cim), QStringLiteral(", "));
     };
     o.fields.insert(QStringLiteral("irszvaros"), addr(QStringLiteral("irsz"), QStringLiteral("varos"), QStringLiteral("cim")));
     o.fields.insert(QStringLiteral("tirszvaros"), addr(QStringLiteral("tirsz"), QStringLiteral("tvaros"), QStringLiteral("tcim")));
@@ -301,6 +309,7 @@ namespace {
 struct FontEntry {
     QFont font;
     double lineHeight = 0;      // mm
+    double widestChar = 0;      // mm
 };
 
 // Fonts and their line heights by size and style: a list of 100 000 rows asks for the same few.
@@ -319,7 +328,9 @@ const FontEntry &fontEntry(double size, bool bold, bool italic, bool underline)
         f.font.setBold(bold);
         f.font.setItalic(italic);
         f.font.setUnderline(underline);
-        f.lineHeight = QFontMetricsF(f.font, &referenceDevice()).height() / kRefDotsPerMm;
+        const QFontMetricsF fm(f.font, &referenceDevice());
+        f.lineHeight = fm.height() / kRefDotsPerMm;
+        f.widestChar = fm.maxWidth() / kRefDotsPerMm;
         it = cache.insert(key, f);
     }
     return *it;
@@ -329,6 +340,23 @@ const FontEntry &fontEntry(double size, bool bold, bool italic, bool underline)
 QFont ReportRun::font(const Element &e) const
 {
     return fontEntry(e.fontSize, e.fontBold, e.fontItalic, e.fontUnderline).font;
+}
+
+QFont ReportRun::fittedFont(const Element &e, const QString &text, double width, double *drop) const
+{
+    const FontEntry &f = fontEntry(e.fontSize, e.fontBold, e.fontItalic, e.fontUnderline);
+    if (drop) *drop = 0;
+    // Most texts are plainly shorter than their box: no measuring for those.
+    if (f.widestChar * double(text.size()) <= width) return f.font;
+    const QFontMetricsF fm(f.font, &referenceDevice());
+    const double textWidth = fm.horizontalAdvance(text) / kRefDotsPerMm;
+    if (textWidth <= width) return f.font;
+    QFont smaller = f.font;
+    // A little under the exact ratio: hinting may round glyphs up at the smaller size.
+    smaller.setPointSizeF(f.font.pointSizeF() * width / textWidth * 0.97);
+    // Moved down to stand on the line's baseline with its neighbours.
+    if (drop) *drop = (fm.ascent() - QFontMetricsF(smaller, &referenceDevice()).ascent()) / kRefDotsPerMm;
+    return smaller;
 }
 
 double ReportRun::textHeight(const Element &e, const QString &text) const
@@ -377,7 +405,9 @@ void ReportRun::placeBand(const Band &b, const Row &row, const State &s, int lev
             const QString text = e.kind == Element::Kind::Total ? totalText(e, s, level) : elementText(e, row);
             if (text.isEmpty()) break;
             const double h = e.h > 0 ? e.h : textHeight(e, text);
-            out->texts.push_back({QRectF(ex, ey, ew, h), text, font(e), e.align, e.stretch});
+            double drop = 0;
+            const QFont f = e.stretch ? font(e) : fittedFont(e, text, ew, &drop);
+            out->texts.push_back({QRectF(ex, ey + drop, ew, h - drop), text, f, e.align, e.stretch});
         }
         }
     }
@@ -396,7 +426,7 @@ void ReportRun::placeOwner(double pageWidth, PageContent *out) const
         lines << m_owner.value(QStringLiteral("irszvaros"));
         break;
     case OwnerForm::Short:
-        lines << m_owner.value(QStringLiteral("irsz")) + QStringLiteral(", ") + m_owner.value(QStringLiteral("varos"))
+        lines << AddressLine(m_owner.value(QStringLiteral("irsz")), m_owner.value(QStringLiteral("varos")), QStringLiteral(", "))
               << m_owner.value(QStringLiteral("cim"));
         break;
     default:
@@ -407,10 +437,11 @@ void ReportRun::placeOwner(double pageWidth, PageContent *out) const
     Element name = Element::label(QString(), 0, 0, w).size(10).bold().right();
     Element line = Element::label(QString(), 0, 0, w).size(8).right();
     const double nh = textHeight(name, QString()), lh = textHeight(line, QString());
-    out->texts.push_back({QRectF(x, y, w, nh), m_owner.value(QStringLiteral("tulajdonos")), font(name), Align::Right, false});
+    const QString owner = m_owner.value(QStringLiteral("tulajdonos"));
+    out->texts.push_back({QRectF(x, y, w, nh), owner, fittedFont(name, owner, w), Align::Right, false});
     y += nh;
     for (const QString &l : lines) {
-        if (!l.isEmpty()) out->texts.push_back({QRectF(x, y, w, lh), l, font(line), Align::Right, false});
+        if (!l.isEmpty()) out->texts.push_back({QRectF(x, y, w, lh), l, fittedFont(line, l, w), Align::Right, false});
         y += lh;
     }
 }
@@ -429,13 +460,12 @@ void ReportRun::placeFooter(int number, PageContent *out) const
     const double left = m_def.page.left, width = ps.width() - left - m_def.page.right;
     const double top = ps.height() - m_def.page.bottom - footerHeight();
     const Element e = Element::label(QString(), 0, 0, 0).size(kFooterFont);
-    const QFont f = font(e);
     const double lh = textHeight(e, QString());
     out->lines.push_back({QLineF(left, top, left + width, top), 0.2, false});
     const double y = top + 1;
     const double third = width / 3;
     auto text = [&](double x, double yy, Align a, const QString &t) {
-        if (!t.isEmpty()) out->texts.push_back({QRectF(x, yy, third, lh), t, f, a, false});
+        if (!t.isEmpty()) out->texts.push_back({QRectF(x, yy, third, lh), t, fittedFont(e, t, third), a, false});
     };
     text(left, y, Align::Left, kProduct);
     text(left, y + lh, Align::Left, QStringLiteral("oldal: ") + QString::number(number));
@@ -457,14 +487,14 @@ bool ReportRun::nextEvent(State &s)
         if (s.prev.isValid()) {
             changed = groups;
             for (int l = 0; l < groups; ++l)
-                if (r.value(m_def.groups[l].field) != s.groupKeys[l]) {
+                if (groupKey(m_def.groups[l], r) != s.groupKeys[l]) {
                     changed = l;
                     break;
                 }
             for (int l = groups - 1; l >= changed; --l) s.pending.push_back({Event::Footer, l, s.prev});
         }
         for (int l = changed; l < groups; ++l) {
-            s.groupKeys[l] = r.value(m_def.groups[l].field);
+            s.groupKeys[l] = groupKey(m_def.groups[l], r);
             s.pending.push_back({Event::Header, l, r});
         }
         s.pending.push_back({Event::Detail, groups, r});

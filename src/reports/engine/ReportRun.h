@@ -92,6 +92,9 @@ private:
     double footerHeight() const;
     QString totalText(const Element &e, const State &s, int level) const;
     QFont font(const Element &e) const;
+    // The element's font, made smaller where text would run past width (mm) on one line; drop
+    // (mm) keeps the smaller text on the same baseline.
+    QFont fittedFont(const Element &e, const QString &text, double width, double *drop = nullptr) const;
     double textHeight(const Element &e, const QString &text) const;
     QString resolvePicture(const QString &p) const;
 

@@ -16,6 +16,34 @@ QString memoLine(const QString &text, QChar delimiter)
     return lines.join(u'|');
 }
 
+namespace {
+
+// A value as a spreadsheet reads it back whole: inside the chosen qualifier that qualifier is
+// doubled; without one, a value holding the delimiter, a double quote or a line break gets double
+// quotes of its own. Every other value is written as it is.
+QString quoted(const QString &value, const DelimitedOptions &o)
+{
+    if (!o.qualifier.isEmpty()) {
+        QString v = value;
+        return o.qualifier + v.replace(o.qualifier, o.qualifier + o.qualifier) + o.qualifier;
+    }
+    if (!value.contains(o.delimiter) && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r')) return value;
+    QString v = value;
+    return u'"' + v.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+// Text that a spreadsheet would take for a formula (an item name from a supplier's file may be
+// "=HYPERLINK(...)") gets an apostrophe in front, so it shows as text. A signed number is left
+// alone: it is read as the number it is.
+QString asText(const QString &value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    if (value.isEmpty() || !QStringLiteral("=+-@").contains(value.front()) || number.match(value).hasMatch()) return value;
+    return u'\'' + value;
+}
+
+} // namespace
+
 bool isExcelName(const QString &path)
 {
     return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)
@@ -31,7 +59,6 @@ ExportResult writeDelimited(RowSource &source, const QString &path, const Delimi
     QList<int> cols;
     for (int i = 0; i < all.size(); ++i)
         if (o.ticked.value(i, true)) cols << i;
-    const QString &q = o.qualifier;
 
     CodePageFile out(path);
     if (!out.open(true)) {
@@ -41,9 +68,7 @@ ExportResult writeDelimited(RowSource &source, const QString &path, const Delimi
     try {
         if (!o.noHeader)
             for (int i : cols) {
-                out.write(q);
-                out.write(o.fieldNames ? all[i].field : all[i].label);
-                out.write(q);
+                out.write(quoted(o.fieldNames ? all[i].field : all[i].label, o));
                 out.write(o.delimiter);
             }
         out.write(u"\r\n");
@@ -53,11 +78,13 @@ ExportResult writeDelimited(RowSource &source, const QString &path, const Delimi
         while (source.next()) {
             for (int i : cols) {
                 const ExportColumn &c = all[i];
-                out.write(q);
-                if (c.kind == FieldKind::Memo && o.memoText) out.write(memoLine(source.value(i).toString(), o.delimiter));
-                else if (c.kind == FieldKind::Memo || c.kind == FieldKind::Blob) out.write(u"BLOB");
-                else out.write(fieldText(c, source.value(i)));
-                out.write(q);
+                const QVariant v = source.value(i);
+                QString text;
+                if (c.kind == FieldKind::Memo && o.memoText) text = asText(memoLine(v.toString(), o.delimiter));
+                else if (c.kind == FieldKind::Memo || c.kind == FieldKind::Blob) text = QStringLiteral("BLOB");
+                else if (c.kind == FieldKind::Text && v.typeId() == QMetaType::QString) text = asText(fieldText(c, v));
+                else text = fieldText(c, v);
+                out.write(quoted(text, o));
                 out.write(o.delimiter);
             }
             out.write(u"\r\n");

@@ -1,6 +1,8 @@
 #pragma once
 // The delimited text export ("Határolt szöveg export"): Windows-1250, CR LF, every value followed
-// by the delimiter (the last of the line too), the qualifier around every value, nothing escaped.
+// by the delimiter (the last of the line too), the qualifier around every value. Values are quoted
+// the way spreadsheets read them, so a delimiter, quote or line break inside never splits a row,
+// and text that would start a formula is written to show as text.
 #include "reports/export/ExportFile.h"
 #include "reports/export/ExportSource.h"
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
@@ -71,6 +72,20 @@ QString dateText(const QVariant &v, bool withTime)
         if (!withTime) s.truncate(10);
     }
     return s;
+}
+
+// A query's column that the layout knows as a date by its name (datum, dat_ubesz) and that holds
+// the stored ISO text: a date like a table's date field, so a report's rows export as a list's do.
+FieldKind storedDateKind(const QString &field, const QVariant &value)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2})?)?$"));
+    const QRegularExpressionMatch m = iso.match(value.toString());
+    if (!m.hasMatch()) return FieldKind::Text;
+    for (const store::TableDef &t : store::schema())
+        if (const store::FieldDef *f = t.field(field);
+            f && (f->type == store::FieldType::Date || f->type == store::FieldType::DateTime))
+            return m.capturedLength(1) > 0 ? FieldKind::DateTime : FieldKind::Date;
+    return FieldKind::Text;
 }
 
 } // namespace
@@ -142,6 +157,7 @@ QueryRowSource::QueryRowSource(const QSqlDatabase &db, const QString &sql, const
         c.label = c.field;
         const store::FieldDef *f = t ? t->field(c.field) : nullptr;
         c.kind = f ? kindOf(f->type) : row ? kindOfValue(q.value(i)) : FieldKind::Text;
+        if (!f && row && c.kind == FieldKind::Text) c.kind = storedDateKind(c.field, q.value(i));
         c.align = defaultAlign(c.kind);
         m_columns << c;
     }

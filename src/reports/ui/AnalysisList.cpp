@@ -5,6 +5,7 @@
 #include "reports/engine/ReportRows.h"
 #include "reports/export/ExportSource.h"
 #include "reports/ui/ReportOutput.h"
+#include "store/Collation.h"
 #include "store/Settings.h"
 #include "widgets/ListView.h"
 
@@ -88,9 +89,12 @@ void AnalysisRowsModel::sortBy(int column, bool descending)
     const int i = m_index.value(m_columns[column].field.toLower(), -1);
     if (i < 0) return;
     const bool number = isNumber(m_columns[column].kind);
+    // Names in alphabetical order, as the lists and reports print them; codes as stored.
+    const bool name = m_columns[column].field.endsWith(QLatin1String("_nev"));
     beginResetModel();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVector<QVariant> &a, const QVector<QVariant> &b) {
         const int c = number ? (a[i].toDouble() < b[i].toDouble() ? -1 : a[i].toDouble() > b[i].toDouble() ? 1 : 0)
+                      : name ? store::compareNames(a[i].toString(), b[i].toString())
                              : a[i].toString().compare(b[i].toString(), Qt::CaseInsensitive);
         return descending ? c > 0 : c < 0;
     });
@@ -128,8 +132,7 @@ QVariant AnalysisRowsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return SqlListModel::displayText(c, value(index.row(), c.field));
     case Qt::EditRole: return value(index.row(), c.field);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(isNumber(c.kind) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(SqlListModel::alignment(c));
     case Qt::BackgroundRole: return index.column() == m_keyColumn ? QVariant(SqlListModel::keyColour()) : QVariant();
     }
     return {};

@@ -117,13 +117,14 @@ TurnoverBrowser::TurnoverBrowser(int ugyfel, bool customers, const QDate &from, 
     s.columns = {col("prntip", "típus", 10), col("cikkszam", "cikkszám", 25), col("cikkszam_nev", "megnevezés", 35),
                  col("osszdb", "mennyiség", 15, ColumnKind::Quantity), col("osszar", "ár", 15, ColumnKind::Money)};
     s.searchColumn = 1;
-    s.sql = [](const QString &order) { return TurnoverSql(false, order); };
+    s.sql = [](const QString &order) { return TurnoverSql(store::db(), false, order); };
     AnalysisConfig d;
     d.columns = {col("prntip", "típus", 7), col("mozgaz", "bizonylat", 10, ColumnKind::Integer), col("sor", "sor", 7, ColumnKind::Integer),
                  col("cikkszam", "cikkszám", 21), col("cikkszam_nev", "megnevezés", 30),
                  col("osszdb", "menny.", 12, ColumnKind::Quantity), col("osszar", "ár", 12, ColumnKind::Money)};
     d.searchColumn = 1;
-    d.sql = [](const QString &order) { return TurnoverSql(true, order); };
+    s.columns[0].align = d.columns[0].align = Qt::AlignHCenter;
+    d.sql = [](const QString &order) { return TurnoverSql(store::db(), true, order); };
     m_summed = new AnalysisList(s, m_pages);
     m_detailed = new AnalysisList(d, m_pages);
     m_pages->addTab(m_summed, QStringLiteral("Összesen"));
@@ -206,8 +207,8 @@ void TurnoverBrowser::jump()
 
 void TurnoverBrowser::print()
 {
-    if (m_pages->currentIndex() == 0) RunReport(this, TurnoverReport(m_ugyfel, m_from, m_to));
-    else RunReport(this, PartnerMovesDetailed(!m_customers, m_from, m_to, m_ugyfel));
+    if (m_pages->currentIndex() == 0) RunReport(this, TurnoverReport(store::db(), m_ugyfel, m_from, m_to));
+    else RunReport(this, PartnerMovesDetailed(store::db(), !m_customers, m_from, m_to, m_ugyfel));
 }
 
 void TurnoverBrowser::exportHtml()
@@ -303,7 +304,7 @@ MinStockWindow::MinStockWindow(QWidget *parent)
     c.columns = {col("cikkszam", "cikkszám", 10), col("cikkszam_nev", "megnevezés", 23), col("ugyfel_nev", "beszállító", 23),
                  col("kategoria", "kategória", 11), col("minkeszlet", "min.klt", 11, ColumnKind::Quantity),
                  col("ubeszar", "ut.besz.ár", 11, ColumnKind::Money), col("db", "készlet", 11, ColumnKind::Quantity)};
-    c.sql = [](const QString &order) { return MinStockSql(order); };
+    c.sql = [](const QString &order) { return MinStockSql(store::db(), order); };
     m_list = new AnalysisList(c, this);
     setBody(m_list, m_list);
     setCaption(QStringLiteral("Minimumkészlet alatti cikkek"));
@@ -354,7 +355,7 @@ SalesWindow::SalesWindow(const QDate &from, const QDate &to, QWidget *parent)
     c.columns = {col("cikkszam", "cikkszám", 15), col("termekszam", "termékszám", 15), col("cikkszam_nev", "megnevezés", 25),
                  col("kategoria", "kategória", 15), col("mert", "mértékegység", 10), col("odb", "menny.", 10, ColumnKind::Quantity),
                  col("netto", "nettó", 10, ColumnKind::Money)};
-    c.sql = [](const QString &order) { return SalesSql(order); };
+    c.sql = [](const QString &order) { return SalesSql(store::db(), order); };
     m_list = new AnalysisList(c, this);
     setBody(m_list, m_list);
     addAction(QStringLiteral("aDatum"), QStringLiteral("Dátum"), QKeySequence(), [this] { choosePeriod(); }, QStringLiteral("Dátum megadás"));

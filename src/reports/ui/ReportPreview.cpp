@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
@@ -76,6 +76,10 @@ ReportPreview::ReportPreview(ReportRun &run, const QString &printerName, QWidget
         showPage(m_run.pagesKnown() - 1);
     });
     connect(cbZoom, &QComboBox::currentIndexChanged, this, [this] { render(); });
+    // The fitted zooms follow the viewport, not the window: the scroll area lays out its viewport
+    // after the window's own resize (on first show too), and a scroll bar coming or going changes
+    // the width again. Deferred, so the page is drawn once the layout has settled.
+    m_scroll->viewport()->installEventFilter(this);
     connect(aPrint, &QAction::triggered, this, [this] {
         try {
             PrintReport(m_run, m_printer);
@@ -164,8 +168,14 @@ void ReportPreview::showPage(int k)
 
 void ReportPreview::render() { showPage(m_page); }
 
-void ReportPreview::resizeEvent(QResizeEvent *e)
+bool ReportPreview::eventFilter(QObject *watched, QEvent *e)
 {
-    MiraDialog::resizeEvent(e);
-    if (cbZoom && cbZoom->currentIndex() <= 1) render();
+    if (e->type() == QEvent::Resize && watched == m_scroll->viewport() && cbZoom->currentIndex() <= 1 && !m_renderPending) {
+        m_renderPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_renderPending = false;
+            render();
+        });
+    }
+    return MiraDialog::eventFilter(watched, e);
 }

@@ -21,7 +21,7 @@ public:
     bool counting() const;
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QAction *aFirst = nullptr, *aPrev = nullptr, *aNext = nullptr, *aLast = nullptr, *aPrint = nullptr, *aPdf = nullptr,
@@ -38,4 +38,5 @@ private:
     QScrollArea *m_scroll;
     QTimer *m_counter;
     bool m_failed = false;
+    bool m_renderPending = false;
 };

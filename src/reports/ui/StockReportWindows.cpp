@@ -64,7 +64,7 @@ void RegisterStockReportRequests()
         const PriceList kind = q.page == 2 ? PriceList::Compact
                                : q.page == 1 ? (q.byCategory ? PriceList::TwoColumns : PriceList::TwoColumnsByName)
                                              : (q.byCategory ? PriceList::Detailed : PriceList::DetailedByName);
-        run(parent, PriceListReport(kind, q.categoryFrom, q.categoryTo, q.bookPrice, q.retailPrice));
+        run(parent, PriceListReport(store::db(), kind, q.categoryFrom, q.categoryTo, q.bookPrice, q.retailPrice));
     };
 }
 
