@@ -14,6 +14,7 @@ PKGS=(
   cups printer-driver-cups-pdf zbar-tools xdg-utils unzip
   postgresql postgresql-common libqt6sql6-psql libpq-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
+  qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -14,9 +14,9 @@ namespace comm {
 
 namespace {
 
-QString programFolder()
+QString orProgramFolder(const QString &folder)
 {
-    return Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }
 
 void openFile(const QString &path, const QString &what)
@@ -44,6 +44,11 @@ QUrl supportMailUrl()
     q.addQueryItem(QStringLiteral("subject"), QStringLiteral("Raktár program"));
     url.setQuery(q);
     return url;
+}
+
+QString splashFolder(const QString &programFiles, const QString &shippedFiles)
+{
+    return QFileInfo::exists(QDir(programFiles).filePath(QStringLiteral("Logo.jpg"))) ? programFiles : shippedFiles;
 }
 
 QString readmeText(const QString &initialPassword)
@@ -101,9 +106,12 @@ ProgramStarter &programStarter()
     return f;
 }
 
-void OpenHelp() { openFile(helpFile(programFolder()), QStringLiteral("A súgó")); }
+void OpenHelp() { openFile(helpFile(orProgramFolder(Beall().shippedFiles())), QStringLiteral("A súgó")); }
 
-void OpenDocumentation() { openFile(documentationFile(programFolder()), QStringLiteral("A program dokumentációja")); }
+void OpenDocumentation()
+{
+    openFile(documentationFile(orProgramFolder(Beall().shippedFiles())), QStringLiteral("A program dokumentációja"));
+}
 
 void MailToMaker()
 {
@@ -119,7 +127,7 @@ void OpenMakerSite()
 
 void StartNews()
 {
-    const QString folder = programFolder();
+    const QString folder = orProgramFolder(Beall().programFolder);
     const QString program = newsProgram(folder);
     const QFileInfo fi(program);
     if (!fi.isFile() || !fi.isExecutable()) {
