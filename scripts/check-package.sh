@@ -10,7 +10,7 @@ echo "Csomag: $deb"
 fail() { echo "HIBA: $*" >&2; exit 1; }
 
 # Warnings accepted on purpose are listed in README ("Telepítés csomagból").
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian"
 
 root=$(mktemp -d)
 cleanup() {

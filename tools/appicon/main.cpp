@@ -51,11 +51,14 @@ int main(int argc, char **argv)
     QPainter p(&splash);
     p.setRenderHint(QPainter::Antialiasing);
     p.drawImage(QPoint(24, 66), render(svg, 128));
-    QFont name(QStringLiteral("DejaVu Sans"), 24, QFont::Bold);
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setPixelSize(28);
+    name.setBold(true);
     p.setFont(name);
     p.setPen(QColor(0x22, 0x3a, 0x5e));
     p.drawText(QRect(170, 80, 220, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QTX Mirabox"));
-    QFont small(QStringLiteral("DejaVu Sans"), 11);
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(14);
     p.setFont(small);
     p.setPen(QColor(0x33, 0x33, 0x33));
     p.drawText(QRect(170, 126, 220, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Raktári nyilvántartó program"));
