@@ -24,6 +24,8 @@ desktop-file-validate "$root"/pkg/usr/share/applications/*.desktop || fail "desk
 appstreamcli validate --no-net "$root"/pkg/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
 
 bin=$root/pkg/usr/bin
+# The unpacked tree stands for the system's folders: nothing may be written into it.
+find "$root/pkg" | sort >"$root/files.before"
 export HOME=$root/home XDG_DATA_HOME=$root/home/.local/share XDG_CONFIG_HOME=$root/home/.config
 mkdir -p "$HOME"
 version=$(dpkg-deb -f "$deb" Version)
@@ -37,9 +39,17 @@ for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$root/display")
 [ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
 "$bin/QTX_Mirabox" >"$root/gui.log" 2>&1 & app=$!
-chooser=$(timeout 60 xdotool search --sync --name 'adatbázis választás' | head -1) || fail "no database chooser"
+# The window whose title matches, waited for up to $2 seconds.
+window() {
+  for _ in $(seq "$2"); do
+    xdotool search --name "$1" 2>/dev/null | head -1 | grep . && return 0
+    sleep 1
+  done
+  return 1
+}
+chooser=$(window 'adatbázis választás' 90) || fail "no database chooser: $(cat "$root/gui.log")"
 xdotool windowfocus --sync "$chooser" key Return
-timeout 120 xdotool search --sync --name '^QTX Mirabox: \[' >/dev/null || fail "no main window: $(cat "$root/gui.log")"
+window '^QTX Mirabox: \[' 120 >/dev/null || fail "no main window: $(cat "$root/gui.log")"
 kill "$app"; wait "$app" 2>/dev/null || true; app=
 data=$XDG_DATA_HOME/QTX_Mirabox
 [ -f "$data/Data/mirabox.db" ] || fail "no demo database in $data/Data"
@@ -47,8 +57,11 @@ for f in Html/teteje.htm Html/sor.htm Html/alja.htm; do [ -f "$data/$f" ] || fai
 
 "$bin/QTX_Mirabox" --report qrKeszlet --category A-ZZZ --pdf "$root/keszlet.pdf" || fail "--report"
 pdftotext "$root/keszlet.pdf" - | grep -q 'HENGER' || fail "the stock list holds no demo item"
+"$bin/QTX_Mirabox" --report qrBevSzall --document 1 --pdf "$root/bevet.pdf" || fail "--report of a document"
+pdftotext "$root/bevet.pdf" - | grep -q 'CSAVAR4X40' || fail "the document printout lacks its first line"
 
 "$bin/tagjet" /printer "$root/cimke.pdf" /objdata cikkszam=5998877665544 /objdata cikkszam_nev=Csomagpróba \
   "$root/pkg/usr/share/qtx-mirabox/cimke.lwl" || fail "tagjet"
 pdftotext "$root/cimke.pdf" - | grep -q 'Csomagpróba' || fail "the label PDF lacks its text"
+find "$root/pkg" | sort | diff "$root/files.before" - || fail "the programs wrote into their installed folders"
 echo "A csomag ellenőrzése rendben: $deb"
