@@ -26,6 +26,9 @@ constexpr Mode kModes[] = {
      "azonosítóit (például QTX_Mirabox --report ?)"},
     {"QTX_Mirabox --copy-database <mappa> postgresql://gép:port/adatbázis?user=név",
      "egy adatbázis mappa átmásolása üres szerver adatbázisba, ellenőrzéssel"},
+    {"QTX_Mirabox --import-legacy <régi mappa> <új mappa | postgresql://…> [--import-legacy-ini <régi INI>]",
+     "egy régi bolt Paradox táblái új adatbázisba; a jelentés útja a szabványos kimenetre kerül"},
+    {"QTX_Mirabox --import-legacy-ini <régi INI>", "a régi INI fájl adatbázis listája és beállításai"},
     {"QTX_Mirabox --version", "a program változata"},
     {"QTX_Mirabox --help", "ez a leírás"},
 };
