@@ -15,6 +15,7 @@ PKGS=(
   postgresql postgresql-common libqt6sql6-psql libpq-dev
   pxlib-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-x11
+  qt6-svg-dev dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -8,6 +8,9 @@ export QT_QPA_PLATFORM=offscreen
 cd build
 ctest --output-on-failure -j2 --timeout 300
 
+# The Debian package, built from this build folder and checked as installed.
+(cd .. && ./scripts/check-package.sh)
+
 # The core suite once more on a throwaway PostgreSQL cluster (the server mode). Each test gets its
 # own database, copied from one prepared in the run.
 SERVER_SUITES='SchemaTest.*:EngineErrors.*:Database.*:SqlHelpers.*:ServerEntry.*:ServerDatabase.*:CopyDatabase.*:Archive.AServer*'

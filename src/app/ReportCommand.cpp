@@ -203,8 +203,7 @@ int RunReportCommand(const QStringList &args, const QString &programFolder, QTex
         const IniFile ini(folders.ini);
         TBeall b;
         ReadIniSettings(ini, b, folders.work, QString(), QDate::currentDate());
-        b.programFolder = folders.program;
-        b.workFolder = folders.work;
+        b.setFolders(folders);
         if (database.isEmpty()) {
             const QList<admin::DatabaseEntry> list = admin::ReadDatabaseList(ini);
             database = list.isEmpty() ? QDir(folders.work).filePath(QStringLiteral("Data")) : list.first().folder;

@@ -1,6 +1,9 @@
 #include "base/Session.h"
 
+#include "base/BuildInfo.h"
+
 #include <QDir>
+#include <QFile>
 #include <filesystem>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,6 +26,12 @@ Folders findFolders(const QString &programFolder, const QString &dataHome)
         f.work = base.isEmpty() ? f.program : QDir(base).filePath(QStringLiteral("QTX_Mirabox"));
     }
     f.ini = QDir(f.work).filePath(QStringLiteral("QTX_Mirabox.ini"));
+    // Found relative to the program, so an unpacked package runs from wherever it lies.
+    const QString data = QDir::cleanPath(QDir(f.program).filePath(QLatin1String(base::kInstalledDataFolder)));
+    f.installed = QFileInfo(data).isDir();
+    f.data = f.installed ? data : f.program;
+    f.lib = f.installed ? QDir::cleanPath(QDir(f.program).filePath(QLatin1String(base::kInstalledLibFolder))) : f.program;
+    f.files = f.installed ? f.work : f.program;
     return f;
 }
 
@@ -45,6 +54,13 @@ bool createFolders(const Folders &f, QString *error)
     for (const char *sub : {"Data", "Archiv", "Lang", "Tmp", "Temp", "Kepek"})
         if (!makeDir(QDir(f.work).filePath(QLatin1String(sub)), error)) return false;
     // The Html folder of the program folder is optional: a read-only program folder is normal.
-    QDir().mkpath(QDir(f.program).filePath(QStringLiteral("Html")));
+    const QString html = QDir(f.files).filePath(QStringLiteral("Html"));
+    QDir().mkpath(html);
+    // Templates the shop has edited are its own: only missing ones are copied.
+    if (f.data != f.files) {
+        const QDir samples(QDir(f.data).filePath(QStringLiteral("Html")));
+        for (const QString &name : samples.entryList(QDir::Files))
+            if (!QFileInfo::exists(QDir(html).filePath(name))) QFile::copy(samples.filePath(name), QDir(html).filePath(name));
+    }
     return true;
 }

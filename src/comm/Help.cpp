@@ -14,9 +14,9 @@ namespace comm {
 
 namespace {
 
-QString programFolder()
+QString orProgramFolder(const QString &folder)
 {
-    return Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }
 
 void openFile(const QString &path, const QString &what)
@@ -44,6 +44,11 @@ QUrl supportMailUrl()
     q.addQueryItem(QStringLiteral("subject"), QStringLiteral("Raktár program"));
     url.setQuery(q);
     return url;
+}
+
+QString splashFolder(const QString &programFiles, const QString &shippedFiles)
+{
+    return QFileInfo::exists(QDir(programFiles).filePath(QStringLiteral("Logo.jpg"))) ? programFiles : shippedFiles;
 }
 
 QString readmeText(const QString &initialPassword)
@@ -181,13 +186,16 @@ QString helpAnchor(const QString &topic)
 
 QString helpPage()
 {
-    const QString path = helpFile(programFolder());
+    const QString path = helpFile(orProgramFolder(Beall().shippedFiles()));
     if (QFileInfo(path).isFile()) return path;
     ui().warning(QStringLiteral("A súgó nem található:\n%1").arg(QDir::toNativeSeparators(path)));
     return {};
 }
 
-void OpenDocumentation() { openFile(documentationFile(programFolder()), QStringLiteral("A program dokumentációja")); }
+void OpenDocumentation()
+{
+    openFile(documentationFile(orProgramFolder(Beall().shippedFiles())), QStringLiteral("A program dokumentációja"));
+}
 
 void MailToMaker()
 {
@@ -203,7 +211,7 @@ void OpenMakerSite()
 
 void StartNews()
 {
-    const QString folder = programFolder();
+    const QString folder = orProgramFolder(Beall().programFolder);
     const QString program = newsProgram(folder);
     const QFileInfo fi(program);
     if (!fi.isFile() || !fi.isExecutable()) {

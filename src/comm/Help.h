@@ -1,7 +1,11 @@
 #pragma once
-// The help menu's work: the help pages and which of their sections belongs to a window, the documentation, the maker's mail and web site, the news
-// program, the texts of the information window and the about box, and the splash fade. Files are
-// looked for in the program folder; a missing one is told to the user instead of failing quietly.
+// The help menu's work: the help pages and which of their sections belongs to a window, the
+// documentation, the maker's mail and web site, the news program, the texts of the information
+// window and the about box, and the splash fade. The help
+// and the documentation are read from the shipped files' folder, the news program is looked for
+// beside the executable; a missing one is told to the user instead of failing quietly.
+#include "base/BuildInfo.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,7 +14,7 @@
 namespace comm {
 
 inline constexpr const char *kProductName = "QTX Mirabox";
-inline constexpr const char *kVersion = "14.2.0.333";
+inline constexpr const char *kVersion = base::kProgramVersion;
 inline constexpr const char *kSupportMail = "tamogatas@vendrik.hu";
 inline constexpr const char *kWebSite = "https://www.vendrik.hu/";
 
@@ -18,6 +22,8 @@ QString helpFile(const QString &programFolder);        // Help/index.htm
 QString documentationFile(const QString &programFolder); // Doc/QTX_Mirabox.pdf
 QString newsProgram(const QString &programFolder);     // Ujdonsag
 QUrl supportMailUrl();                                 // mailto: with the subject "Raktár program"
+// The folder whose Logo.jpg the splash shows: the shop's own beside the program, else the shipped one.
+QString splashFolder(const QString &programFiles, const QString &shippedFiles);
 
 // The information window's text; the initial password is the one new databases are seeded with.
 QString readmeText(const QString &initialPassword);
@@ -41,10 +47,10 @@ struct HelpTopic {
     const char *anchor;
 };
 const QList<HelpTopic> &helpTopics();
-// The guide of the session's program folder; empty after telling the user that it is missing.
+// The guide among the shipped files; empty after telling the user that it is missing.
 QString helpPage();
 
-// The help actions (program folder of the session). Each opens its file or address, or tells the
+// The help actions (folders of the session). Each opens its file or address, or tells the
 // user what is missing.
 void OpenDocumentation();
 void MailToMaker();

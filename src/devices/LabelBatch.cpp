@@ -85,11 +85,11 @@ void writeLabelSettings(IniFile &ini, const LabelSettings &s)
     for (int i = 0; i < kLabelFieldCount; ++i) ini.writeBool(kSection, labelFields()[i].key, s.used[i]);
 }
 
-void provideSampleLabel(const IniFile &ini, const QString &programFolder, const QString &workFolder)
+void provideSampleLabel(const IniFile &ini, const QString &sampleFolder, const QString &workFolder)
 {
     if (ini.valueExists(kSection, QStringLiteral("File"))) return;
     const QString target = workFolder + u'/' + kSampleLabel;
-    const QString sample = programFolder + u'/' + kSampleLabel;
+    const QString sample = sampleFolder + u'/' + kSampleLabel;
     if (QFileInfo::exists(target) || !QFileInfo(sample).isFile() || QFileInfo(sample) == QFileInfo(target)) return;
     QFile::copy(sample, target);
 }

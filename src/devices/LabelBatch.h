@@ -46,9 +46,9 @@ struct LabelSettings {
 LabelSettings readLabelSettings(const IniFile &ini, const QString &workFolder);
 // "Printer", "File" and the eight flags, in that order.
 void writeLabelSettings(IniFile &ini, const LabelSettings &s);
-// A work folder without a label file of its own gets the sample that lies beside the program,
+// A work folder without a label file of its own gets the sample shipped with the program,
 // so the default path works on a fresh install. Only when the INI names no file.
-void provideSampleLabel(const IniFile &ini, const QString &programFolder, const QString &workFolder);
+void provideSampleLabel(const IniFile &ini, const QString &sampleFolder, const QString &workFolder);
 
 // One row of a label window: its label count and the eight field values (the price already as its
 // display text, nulls as empty text).

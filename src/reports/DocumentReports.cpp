@@ -58,8 +58,8 @@ ReportDefinition DocumentForm(const TBeall &settings, int mozgas, bool reprint, 
 
     Band &h = r.pageHeader;
     h.height = 68;
-    const QString logo = QDir(settings.programFolder).filePath(QStringLiteral("Logo.bmp"));
-    if (!settings.programFolder.isEmpty() && QFileInfo::exists(logo)) {
+    const QString logo = QDir(settings.programFiles()).filePath(QStringLiteral("Logo.bmp"));
+    if (!settings.programFiles().isEmpty() && QFileInfo::exists(logo)) {
         const QImage img(logo);
         if (!img.isNull()) h << Element::imageAt(img, 0, 0, 68, 13);
     }

@@ -190,7 +190,7 @@ static void checkOurs(const QSqlDatabase &d)
     if (appId == kApplicationId) {
         const int version = SqlInt(d, QStringLiteral("PRAGMA user_version"), 0);
         if (version > kSchemaVersion)
-            throw DbError(QStringLiteral("Az adatbázis a program egy újabb változatával készült (%1. változat).").arg(version));
+            throw DbError(newerLayoutMessage(version));
         return;
     }
     throw DbError(QStringLiteral("A fájl nem QTX Mirabox adatbázis."));

@@ -72,6 +72,14 @@ QList<TableDef> parseSchema(const QString &text)
     return tables;
 }
 
+QString newerLayoutMessage(int version)
+{
+    return QStringLiteral("Az adatbázis a program egy újabb változatával készült (%1. változat, ez a program a %2. "
+                          "változatig ismeri). Telepítse a program újabb változatát; az adatbázis változatlan maradt.")
+        .arg(version)
+        .arg(kSchemaVersion);
+}
+
 const QList<TableDef> &schema()
 {
     static const QList<TableDef> tables = [] {

@@ -227,7 +227,7 @@ static int serverSchemaVersion(const QSqlDatabase &d)
         throw DbError(QStringLiteral("Az adatbázis nem QTX Mirabox adatbázis."));
     const int version = SqlInt(d, QStringLiteral("SELECT verzio FROM %1").arg(kVersionTable), 0);
     if (version > kSchemaVersion)
-        throw DbError(QStringLiteral("Az adatbázis a program egy újabb változatával készült (%1. változat).").arg(version));
+        throw DbError(newerLayoutMessage(version));
     return version;
 }
 

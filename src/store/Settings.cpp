@@ -1,8 +1,19 @@
 #include "store/Settings.h"
 
+#include "base/Session.h"
 #include "store/Sql.h"
 
 #include <QSqlRecord>
+
+void TBeall::setFolders(const Folders &f)
+{
+    programFolder = f.program;
+    workFolder = f.work;
+    iniPath = f.ini;
+    dataFolder = f.data;
+    libFolder = f.lib;
+    filesFolder = f.files;
+}
 
 TBeall &Beall()
 {

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct Folders;
+
 struct TBeall {
     // beallit row (flags true exactly when 'I'; null integers 0, null texts empty)
     QString alapvaros;
@@ -53,6 +55,13 @@ struct TBeall {
     bool rendszergazda = true, iras = true, nyomtathat = true, cikkszerkeszt = true;
     QString databaseFolder;
     QString programFolder, workFolder, iniPath;
+    // The folders of an installed program (Folders, base/Session.h), read through the functions
+    // below; each is the program folder when unset, as for a program run from its build folder.
+    QString dataFolder, libFolder, filesFolder;
+    QString shippedFiles() const { return dataFolder.isEmpty() ? programFolder : dataFolder; }
+    QString libraries() const { return libFolder.isEmpty() ? programFolder : libFolder; }
+    QString programFiles() const { return filesFolder.isEmpty() ? programFolder : filesFolder; }
+    void setFolders(const Folders &f);
     bool archiveDue(const QDate &today) const { return today > lastArchive.addDays(5); }
 };
 

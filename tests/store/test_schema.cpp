@@ -331,6 +331,37 @@ TEST(Database, OlderLayoutIsUpgradedInPlaceKeepingRows)
     store::closeDatabase("up");
 }
 
+TEST(Database, NewerLayoutIsRefusedWithWhatToDoAndLeftUntouched)
+{
+    QTemporaryDir dir;
+    store::openDatabase(dir.path(), "newer");
+    ExecSql(QSqlDatabase::database("newer"), "INSERT INTO mert (mert) VALUES ('hordó')");
+    store::closeDatabase("newer");
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "later");
+        d.setDatabaseName(store::databaseFile(dir.path()));
+        ASSERT_TRUE(d.open());
+        QSqlQuery(d).exec(QStringLiteral("PRAGMA user_version=%1").arg(store::kSchemaVersion + 1));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("later");
+    const auto bytes = [&] {
+        QFile f(store::databaseFile(dir.path()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    try {
+        store::openDatabase(dir.path(), "newer");
+        ADD_FAILURE() << "a newer layout was opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("újabb változatával"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Telepítse a program újabb változatát"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFile::exists(store::databaseFile(dir.path()) + "-wal"));
+}
+
 TEST(Database, FolderThatCannotBeCreatedLeavesNothing)
 {
     QTemporaryDir dir;

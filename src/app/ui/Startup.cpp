@@ -11,6 +11,7 @@
 #include "app/ui/DatabaseChooser.h"
 #include "widgets/LanguageHook.h"
 #include "app/ui/MainWindow.h"
+#include "base/BuildInfo.h"
 #include "base/Interaction.h"
 #include "base/Session.h"
 #include "comm/ui/HelpWindows.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPrinterInfo>
@@ -58,6 +60,9 @@ int RunProgram(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QTX Mirabox"));
     QApplication::setApplicationDisplayName(QStringLiteral("QTX Mirabox"));
+    // The desktop pairs the windows with the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QLatin1String(base::kDesktopId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(base::kDesktopId)));
     loadTranslations(app);
     static QtInteraction qtUi;
     setUserInteraction(&qtUi);
@@ -73,9 +78,7 @@ int RunProgram(int argc, char **argv)
         return 1;
     }
     TBeall &b = Beall();
-    b.programFolder = folders.program;
-    b.workFolder = folders.work;
-    b.iniPath = folders.ini;
+    b.setFolders(folders);
     IniFile &ini = programIni();
     ini.load(folders.ini);
     InstallLanguageHook(app, folders.work);
@@ -116,7 +119,7 @@ int RunProgram(int argc, char **argv)
             // 6. Settings.
             LoadSettings(store::db(), b);
             // The test database talks to the register simulator unless a library is set.
-            if (demo && b.registerLibrary.isEmpty()) b.registerLibrary = devices::SimulatorLibraryPath(folders.program);
+            if (demo && b.registerLibrary.isEmpty()) b.registerLibrary = devices::SimulatorLibraryPath(folders.lib);
         } catch (const DbError &e) {
             ui().error(QStringLiteral("Adatbázis megnyitása sikertelen\r\n") + e.message());
             return 1;

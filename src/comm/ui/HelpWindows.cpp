@@ -95,7 +95,7 @@ void ShowAbout(QWidget *parent)
 
 void ShowSplash(QWidget *over)
 {
-    auto *s = new SplashWindow(Beall().programFolder, over);
+    auto *s = new SplashWindow(comm::splashFolder(Beall().programFiles(), Beall().shippedFiles()), over);
     s->show();
 }
 
@@ -124,7 +124,8 @@ AboutBox::AboutBox(QWidget *parent) : MiraDialog(QStringLiteral("frm_Nevjegy"), 
     panel->setFrameShadow(QFrame::Sunken);
     ProgramIcon = new QLabel(panel);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setPixmap(QIcon::fromTheme(QStringLiteral("accessories-calculator")).pixmap(48, 48));
+    ProgramIcon->setPixmap(QIcon::fromTheme(QLatin1String(base::kDesktopId), QIcon::fromTheme(QStringLiteral("accessories-calculator")))
+                               .pixmap(48, 48));
     ProgramIcon->setVisible(!ProgramIcon->pixmap().isNull());
     ProductName = new QLabel(panel);
     ProductName->setObjectName(QStringLiteral("ProductName"));
@@ -167,7 +168,7 @@ AboutBox::AboutBox(QWidget *parent) : MiraDialog(QStringLiteral("frm_Nevjegy"), 
     centreOnScreen(this);
 }
 
-SplashWindow::SplashWindow(const QString &programFolder, QWidget *parent)
+SplashWindow::SplashWindow(const QString &logoFolder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       m_delay(new QTimer(this)), m_tick(new QTimer(this))
 {
@@ -183,7 +184,7 @@ SplashWindow::SplashWindow(const QString &programFolder, QWidget *parent)
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(picture);
-    const QPixmap logo(QDir(programFolder).filePath(QStringLiteral("Logo.jpg")));
+    const QPixmap logo(QDir(logoFolder).filePath(QStringLiteral("Logo.jpg")));
     m_hasPicture = !logo.isNull();
     if (m_hasPicture) {
         picture->setPixmap(logo);

@@ -56,12 +56,12 @@ private:
     QPushButton *OKButton;
 };
 
-// Borderless, on top, grey; shows Logo.jpg of the program folder when there is one. After one
+// Borderless, on top, grey; shows Logo.jpg of the given folder when there is one. After one
 // second the opacity falls in steps of 10 every 21 ms; at 33 or less the window closes.
 class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashWindow(const QString &programFolder, QWidget *parent = nullptr);
+    explicit SplashWindow(const QString &logoFolder, QWidget *parent = nullptr);
 
     const comm::SplashFade &fade() const { return m_fade; }
     QTimer *delayTimer() const { return m_delay; }

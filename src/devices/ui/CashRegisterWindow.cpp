@@ -19,16 +19,17 @@ namespace {
 
 constexpr int kDownloadInterval = 300000;
 
-QString programFolder()
+// A session without folders (a window test) works beside the executable.
+QString orProgramFolder(const QString &folder)
 {
-    return Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }
 
 } // namespace
 
 std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary()
 {
-    const QString path = Beall().registerLibrary.isEmpty() ? devices::DefaultRegisterLibraryPath(programFolder())
+    const QString path = Beall().registerLibrary.isEmpty() ? devices::DefaultRegisterLibraryPath(orProgramFolder(Beall().libraries()))
                                                            : Beall().registerLibrary;
     auto lib = std::make_unique<devices::LoadedRegisterLibrary>();
     QString why;
@@ -39,7 +40,7 @@ std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary()
     return lib;
 }
 
-QString RegisterMicraFolder() { return devices::EnsureMicraFolder(programFolder()); }
+QString RegisterMicraFolder() { return devices::EnsureMicraFolder(orProgramFolder(Beall().programFiles())); }
 
 namespace {
 

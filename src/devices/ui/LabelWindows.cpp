@@ -94,7 +94,7 @@ LabelWindow::LabelWindow(Source source, const QVariant &start, QWidget *parent)
     setWindowTitle(items ? QStringLiteral("Dymo címkenyomtatás") : QStringLiteral("Vonalkód nyomtatás (Dymo címkenyomtató)"));
     if (!items) m_mozgas = start.toInt();
 
-    provideSampleLabel(programIni(), Beall().programFolder, Beall().workFolder);
+    provideSampleLabel(programIni(), Beall().shippedFiles(), Beall().workFolder);
     const LabelSettings stored = readLabelSettings(programIni(), Beall().workFolder);
     ownerName();
 

@@ -1,5 +1,6 @@
 #include "reports/export/HtmlExport.h"
 
+#include "base/BuildInfo.h"
 #include "base/NumberFormat.h"
 #include "store/Sql.h"
 
@@ -141,8 +142,8 @@ ExportResult writeGridHtml(RowSource &source, const QString &path, const GridHtm
                   + QStringLiteral(" sor.</font></p>\r\n\r\n<p><font face=\"Verdana\" size=\"1\">")
                   + when.toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"))
                   + QStringLiteral("</font></p>\r\n\r\n<p><font face=\"Courier New\" size=\"1\">")
-                  + request.appTitle.toHtmlEscaped()
-                  + QStringLiteral(" 1.0.0.1</font></p>\r\n\r\n</body>\r\n</html>\r\n"));
+                  + request.appTitle.toHtmlEscaped() + u' ' + QLatin1String(base::kProgramVersion)
+                  + QStringLiteral("</font></p>\r\n\r\n</body>\r\n</html>\r\n"));
     } catch (const DbError &e) {
         out.cancel();
         result.error = e.message();

@@ -530,7 +530,7 @@ bool ExportTemplateHtml(RowSource &source, const TemplatePaths &paths)
 void ExportItemTemplates(const ListView *itemList)
 {
     if (!itemList) return;
-    const TemplatePaths paths = TemplatePaths::inFolder(QDir(Beall().programFolder).filePath(QStringLiteral("Html")));
+    const TemplatePaths paths = TemplatePaths::inFolder(QDir(Beall().programFiles()).filePath(QStringLiteral("Html")));
     try {
         std::unique_ptr<RowSource> source = tableRowSource(itemList);
         if (ExportTemplateHtml(*source, paths) && exportShell().open) exportShell().open(paths.out);

@@ -34,7 +34,7 @@ namespace {
 
 QString programFolder()
 {
-    return Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+    return Beall().programFiles().isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFiles();
 }
 
 } // namespace
