@@ -125,7 +125,7 @@ bool ConfirmItem(const QSqlDatabase &d, const TBeall &s, ItemState state, ItemRe
         if (blank(item.mert)) return fail(QStringLiteral("Mértékegység megadása kötelező"), ItemField::Unit);
         SaveItem(d, s, item, state == ItemState::Insert);
     } catch (const DbError &e) {
-        return fail(msg::kBadInput + e.message(), ItemField::None);
+        return fail(store::failureText(msg::kBadInput, e), ItemField::None);
     }
     return true;
 }

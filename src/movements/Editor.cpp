@@ -17,7 +17,6 @@ namespace {
 
 const QString kLineStoreFailed = QStringLiteral("Érvénytelen adat megadás");
 const QString kHeaderStoreFailed = QStringLiteral("Érvénytelen, vagy hiányos adat megadás");
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kSwapSlot = 9999;   // parks a line while two lines change places
 constexpr int kRemarkWidth = 100; // mozgas_sorok.megjegyzes
 
@@ -187,7 +186,7 @@ bool DocumentEditing::storeHeaderChecked()
         return true;
     } catch (const DbError &e) {
         loadIdentity();
-        ui().error(kHeaderStoreFailed + kCrLf + e.message());
+        ui().error(store::failureText(kHeaderStoreFailed, e));
         return false;
     }
 }
@@ -240,7 +239,7 @@ bool DocumentEditing::insertLine(const masterdata::ItemRecord &item, double qty,
         return true;
     } catch (const DbError &e) {
         sor = 0;
-        ui().error(kLineStoreFailed + kCrLf + e.message());
+        ui().error(store::failureText(kLineStoreFailed, e));
         return false;
     }
 }
@@ -322,7 +321,7 @@ bool DocumentEditing::modifyLine(int sor)
         RecomputeDocumentTotals(m_db, m_mozgas);
         tx.commit();
     } catch (const DbError &e) {
-        ui().error(kLineStoreFailed + kCrLf + e.message());
+        ui().error(store::failureText(kLineStoreFailed, e));
         return false;
     }
     storeTotals();
@@ -405,7 +404,7 @@ bool DocumentEditing::editRemark(int sor)
         run(m_db, QStringLiteral("UPDATE mozgas_sorok SET megjegyzes = ? WHERE mozgas = ? AND sor = ?"),
             {text.left(kRemarkWidth), m_mozgas, sor});
     } catch (const DbError &e) {
-        ui().error(kLineStoreFailed + kCrLf + e.message());
+        ui().error(store::failureText(kLineStoreFailed, e));
         return false;
     }
     return true;
@@ -434,7 +433,7 @@ bool DocumentEditing::post()
         try {
             storeHeaderInScope();
         } catch (const DbError &e) {
-            throw DbError(kHeaderStoreFailed + kCrLf + e.message());
+            throw DbError(store::failureText(kHeaderStoreFailed, e));
         }
         run(m_db, QStringLiteral("UPDATE mozgas SET konyvelve = 'I' WHERE mozgas = ?"), {m_mozgas});
         store::ApplyHeaderHook(m_db, m_mozgas);

@@ -164,6 +164,12 @@ static bool endsSession(const QSqlError &e)
     return false;
 }
 
+QString failureText(const QString &lead, const DbError &e)
+{
+    if (e.message().startsWith(kLost)) return e.message();
+    return lead.endsWith(QLatin1String("\r\n")) ? lead + e.message() : lead + QStringLiteral("\r\n") + e.message();
+}
+
 QString errorText(const QSqlQuery &q)
 {
     const QSqlError e = q.lastError();

@@ -19,6 +19,10 @@ private:
 
 namespace store {
 
+// What a flow shows for a failed store: its own first line (which blames the input), then the
+// store's reason. A lost server connection is said alone: the input was not at fault.
+QString failureText(const QString &lead, const DbError &e);
+
 // The program's one connection (the main window's). Tests and tools may open others.
 QSqlDatabase db();
 void setDefaultConnectionName(const QString &name);

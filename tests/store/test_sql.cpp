@@ -97,3 +97,15 @@ TEST_F(SqlHelpers, NestedTransactionJoinsTheOuterOne)
     store::Transaction next;
     EXPECT_FALSE(next.joined());
 }
+
+// A flow's first line blames the input; a lost server connection must not be shown under it.
+TEST(StoreFailureText, ALostConnectionIsSaidAloneAndAnyOtherReasonFollowsTheLead)
+{
+    const QString lead = QStringLiteral("Érvénytelen adat megadás");
+    EXPECT_EQ(store::failureText(lead, DbError(QStringLiteral("NOT NULL constraint failed"))),
+              lead + QStringLiteral("\r\nNOT NULL constraint failed"));
+    EXPECT_EQ(store::failureText(lead + QStringLiteral("\r\n"), DbError(QStringLiteral("x"))), lead + QStringLiteral("\r\nx"));
+    const QString lost = QStringLiteral("A kapcsolat megszakadt az adatbázis-szerverrel. A program újra kapcsolódott; "
+                                        "ismételje meg a műveletet.");
+    EXPECT_EQ(store::failureText(lead, DbError(lost)), lost);
+}

@@ -325,7 +325,7 @@ void MainWindow::doCorrectReference()
         if (!ui().askText(QStringLiteral("Bizonylatszám"), QStringLiteral("Add meg a bizonylatszámot:"), text)) return;
         movements::CorrectDocumentReference(store::db(), mozgas, text);
     } catch (const DbError &e) {
-        ui().error(msg::kBadInput + e.message());
+        ui().error(store::failureText(msg::kBadInput, e));
     }
     refreshPage();
 }

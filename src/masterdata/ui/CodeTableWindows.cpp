@@ -162,7 +162,7 @@ void CodeEditDialog::okClicked()
         if (m_new) masterdata::insertCodeRow(store::db(), m_which, row);
         else masterdata::updateCodeRow(store::db(), m_which, m_original, row);
     } catch (const DbError &e) {
-        ui().error(msg::kBadInput + e.message());
+        ui().error(store::failureText(msg::kBadInput, e));
         return;
     }
     m_saved = row.code;

@@ -47,7 +47,7 @@ bool DeleteItem(QWidget *, const QString &cikkszam)
     try {
         return masterdata::SoftDeleteItem(store::db(), Beall(), cikkszam);
     } catch (const DbError &e) {
-        ui().error(msg::kBadInput + e.message());
+        ui().error(store::failureText(msg::kBadInput, e));
         return false;
     }
 }

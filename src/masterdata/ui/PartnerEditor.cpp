@@ -155,7 +155,7 @@ void PartnerEditor::okClicked()
     try {
         masterdata::savePartner(store::db(), p);
     } catch (const DbError &e) {
-        ui().error(msg::kBadInput + e.message());
+        ui().error(store::failureText(msg::kBadInput, e));
         return;
     }
     m_partner = p;
