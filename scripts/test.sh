@@ -14,7 +14,7 @@ SERVER_SUITES='SchemaTest.*:EngineErrors.*:Database.*:SqlHelpers.*:ServerEntry.*
 SERVER_SUITES+=':CodeTable*:Items.*:ItemSearch*:ItemCodeCorrection.*:ItemImport.*:PartnerTest.*:PartnerMobile.*'
 SERVER_SUITES+=':StockCorrection.*:CountingProcesses.*:CashBox.*:Documents.*:Editor.*:Posting.*:PostingProcesses.*'
 SERVER_SUITES+=':QuickTrade.*:Users.*:RightsGate.*:DocumentReportTest.*:Exports.*:WarrantyStore.*:DemoShop.*:MainPages.*'
-SERVER_SUITES+=':LabelBatchTest.*:SettingsEditTest.*:DatabaseList.*:SqlRunnerTest.*:CashRegisterTest.*:RegisterSimulator.*'
+SERVER_SUITES+=':SearchIndex*:LabelBatchTest.*:SettingsEditTest.*:DatabaseList.*:SqlRunnerTest.*:CashRegisterTest.*:RegisterSimulator.*'
 if ! command -v pg_virtualenv >/dev/null; then
   echo "PostgreSQL tests skipped: pg_virtualenv (postgresql-common) is not installed" >&2
   exit 0

@@ -3,6 +3,7 @@
 #include "base/Password.h"
 #include "store/Collation.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
 
@@ -124,6 +125,7 @@ void createOrUpgradeSchema(const QSqlDatabase &d)
             for (const QString &sql : createGuardTriggerSql(t)) run(d, sql);
     }
     run(d, documentNumberIndexSql());
+    createSearchIndexes(d);
     if (engine == Engine::Postgres) {
         markServerSchema(d);
         return;

@@ -34,7 +34,7 @@ struct TableDef {
 
 // Version of the layout. Raise it with every change of data/schema.txt; opening an older
 // database adds what is missing.
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 // Marks a file as ours (SQLite application_id), so a foreign database is never altered.
 constexpr int kApplicationId = 0x4D495241; // "MIRA"
 
