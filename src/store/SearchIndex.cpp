@@ -25,8 +25,9 @@ const QList<SearchIndexDef> &searchIndexes()
 
 namespace {
 
-// Most rows the index hands a search: beyond, the list's order finds a screenful faster.
-constexpr int kNarrowAtMost = 1000;
+// Most rows the index hands a search: beyond, the list's order finds a screenful (and the lists'
+// count of their first 2 000 rows) faster than sorting every row the index found.
+constexpr int kNarrowAtMost = 2000;
 
 // The partner filter compares both the upper- and the lower-cased field.
 const QStringList kLowerToo{QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon")};
@@ -165,9 +166,12 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         // The rows the index finds are read and sorted whole; a text that many rows contain is
         // found sooner by reading the list's own order, where a screenful is met within the first
         // rows. Counting up to the limit stops early in the index.
+        // A small table is read whole faster than through the index, which each of the list's
+        // statements consults again: the index serves a text only a small share of rows contain.
+        const int atMost = std::clamp(SqlInt(d, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(s.table), 0) / 16, 64, kNarrowAtMost);
         if (SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found").arg(s.index), 0,
-                   {match, kNarrowAtMost + 1})
-            > kNarrowAtMost)
+                   {match, atMost + 1})
+            > atMost)
             return {};
         binds << match;
         return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(s.index);
