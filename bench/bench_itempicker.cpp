@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using bench::ms;
 using bench::pair;
@@ -63,6 +64,22 @@ void press(QWidget *w, int key, const QString &text)
 {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &e);
+}
+
+// The next letter of the words typed one after another into box, each word over again for a while;
+// between words the box is cleared and cleared() runs. typed holds the text typed so far.
+void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
+{
+    const QString &word = words[i / 16 % words.size()];
+    if (typed.size() >= word.size()) {
+        box->clear();
+        if (cleared) cleared();
+        typed.clear();
+        ++i;
+    }
+    const QChar c = word[typed.size()];
+    typed += c;
+    press(box, c.toUpper().unicode(), QString(c));
 }
 
 const QString kColumns = QStringLiteral("cikkszam, cikkszam_nev, kategoria, kisker_ar, nyilv_ar, db, fiktiv, ubeszar, mert");
@@ -172,16 +189,7 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
     pair(
         state,
         [&] {
-            const QString &word = words[i / 16 % words.size()];
-            if (typed.size() >= word.size()) {
-                box->clear();
-                w.flushFilter();
-                typed.clear();
-                ++i;
-            }
-            const QChar c = word[typed.size()];
-            typed += c;
-            press(box, c.toUpper().unicode(), QString(c));
+            typeNextLetter(box, words, i, typed, [&] { w.flushFilter(); });
             w.flushFilter();
             readScreen(pickerList(w));
         },
@@ -232,15 +240,7 @@ void partnerKeystroke(benchmark::State &state, bool filter)
     pair(
         state,
         [&] {
-            const QString &word = words[i / 16 % words.size()];
-            if (typed.size() >= word.size()) {
-                box->clear();
-                typed.clear();
-                ++i;
-            }
-            const QChar c = word[typed.size()];
-            typed += c;
-            press(box, c.toUpper().unicode(), QString(c));
+            typeNextLetter(box, words, i, typed);
             readScreen(list);
         },
         [&] {
