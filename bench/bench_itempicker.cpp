@@ -5,7 +5,9 @@
 #include "BenchSupport.h"
 
 #include "masterdata/ItemSearch.h"
+#include "masterdata/Partners.h"
 #include "masterdata/ui/ItemPicker.h"
+#include "masterdata/ui/PartnerPicker.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -18,6 +20,7 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using bench::ms;
 using bench::pair;
@@ -61,6 +64,22 @@ void press(QWidget *w, int key, const QString &text)
 {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &e);
+}
+
+// The next letter of the words typed one after another into box, each word over again for a while;
+// between words the box is cleared and cleared() runs. typed holds the text typed so far.
+void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
+{
+    const QString &word = words[i / 16 % words.size()];
+    if (typed.size() >= word.size()) {
+        box->clear();
+        if (cleared) cleared();
+        typed.clear();
+        ++i;
+    }
+    const QChar c = word[typed.size()];
+    typed += c;
+    press(box, c.toUpper().unicode(), QString(c));
 }
 
 const QString kColumns = QStringLiteral("cikkszam, cikkszam_nev, kategoria, kisker_ar, nyilv_ar, db, fiktiv, ubeszar, mert");
@@ -170,16 +189,7 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
     pair(
         state,
         [&] {
-            const QString &word = words[i / 16 % words.size()];
-            if (typed.size() >= word.size()) {
-                box->clear();
-                w.flushFilter();
-                typed.clear();
-                ++i;
-            }
-            const QChar c = word[typed.size()];
-            typed += c;
-            press(box, c.toUpper().unicode(), QString(c));
+            typeNextLetter(box, words, i, typed, [&] { w.flushFilter(); });
             w.flushFilter();
             readScreen(pickerList(w));
         },
@@ -191,7 +201,8 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
         });
 }
 
-// The detailed item search, anywhere in seven fields: one scan of the table either way.
+// The detailed item search, anywhere in seven fields: narrowed by the trigram index, beside the
+// plain scan of the seven fields it replaces.
 void BM_DetailedSearchItems(benchmark::State &state)
 {
     shop();
@@ -213,8 +224,46 @@ void BM_DetailedSearchItems(benchmark::State &state)
         });
 }
 
+// The partner picker, one character typed: in filter mode (name, contact or phone containing the
+// text) and in search mode (the name's start, the prefix the filter is held against).
+void partnerKeystroke(benchmark::State &state, bool filter)
+{
+    shop();
+    Beall().uvFindMode = !filter;
+    PartnerPicker w(true);
+    ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
+    QLineEdit *box = list->searchBox();
+    const QStringList words = filter ? QStringList{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")}
+                                     : QStringList{QStringLiteral("partner 0045"), QStringLiteral("partner 0771")};
+    int i = 0;
+    QString typed;
+    pair(
+        state,
+        [&] {
+            typeNextLetter(box, words, i, typed);
+            readScreen(list);
+        },
+        [&] {
+            if (filter) {
+                const masterdata::PartnerFilter f = masterdata::partnerFilter(true, typed);
+                sqlRows(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ") + f.where, f.binds);
+                sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
+                                       "WHERE %1 ORDER BY ugyfel_nev LIMIT 200").arg(f.where), f.binds);
+            } else {
+                sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
+                                       "WHERE torolve = 'N' AND vevo = 'I' AND ugyfel_nev >= ? ORDER BY ugyfel_nev LIMIT 30"),
+                        {typed});
+            }
+        });
+}
+
+void BM_PartnerPickerFilterKeystroke(benchmark::State &state) { partnerKeystroke(state, true); }
+void BM_PartnerPickerSearchKeystroke(benchmark::State &state) { partnerKeystroke(state, false); }
+
 } // namespace
 
+BENCHMARK(BM_PartnerPickerFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartnerPickerSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerScanCode)->UseManualTime()->Unit(benchmark::kMillisecond);

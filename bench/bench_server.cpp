@@ -1,5 +1,5 @@
-// The shop on a PostgreSQL server: posting and reversal, one keystroke of incremental search and
-// a barcode lookup, each beside hand-written SQL on the same server in the same run. The shop of
+// The shop on a PostgreSQL server: posting and reversal, one keystroke of incremental search, a
+// barcode lookup and the searches for text inside names and codes, each beside hand-written SQL on the same server in the same run. The shop of
 // the run's factor gets onto the server through the program's own copy (--copy-database), whose
 // time is printed and kept in the results' context.
 //   MIRABOX_BENCH_PG=postgresql:///postgres   an entry naming any database of the server; the shop
@@ -11,6 +11,8 @@
 #include "PostingWork.h"
 
 #include "admin/CopyDatabase.h"
+#include "masterdata/ItemSearch.h"
+#include "masterdata/Partners.h"
 #include "app/ui/MainWindow.h"
 #include "movements/Documents.h"
 #include "movements/Posting.h"
@@ -159,6 +161,41 @@ void BM_ServerBarcodeLookup(benchmark::State &state)
     bench::itemPageBarcodes(state, w, shopItems());
 }
 
+// Text inside names and codes: the item picker's filter (its first block, in code order), the
+// detailed item search and the partner picker's filter (its first block, in name order), with the
+// trigram indexes, beside the same statements with them out of the planner's reach (no bitmap
+// scans: what the server did before).
+void BM_ServerContainsSearch(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    const QStringList words = which == 2 ? QStringList{QStringLiteral("ner 0045"), QStringLiteral("solat 77"), QStringLiteral("1-1000123")}
+                                         : QStringList{QStringLiteral("b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
+    const QSqlDatabase d = store::db();
+    int i = 0;
+    const auto search = [&] {
+        const QString &text = words[i % words.size()];
+        if (which == 0) {
+            const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, text, d);
+            sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev, db FROM cikkszam WHERE %1 ORDER BY cikkszam%2 NULLS FIRST, "
+                                   "cikkszam NULLS FIRST LIMIT 200").arg(f.where, store::caseFoldCollation(d)), f.binds);
+        } else if (which == 1) {
+            benchmark::DoNotOptimize(masterdata::FindDetailed(d, masterdata::SearchTarget::Items, masterdata::SearchMethod::Anywhere, text));
+        } else {
+            const masterdata::PartnerFilter f = masterdata::partnerFilter(true, text);
+            sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon FROM ugyfel WHERE %1 ORDER BY ugyfel_nev%2 NULLS FIRST "
+                                   "LIMIT 200").arg(f.where, store::nameOrderCollation(d)), f.binds);
+        }
+    };
+    pair(
+        state, search,
+        [&] {
+            ExecSql(d, QStringLiteral("SET enable_bitmapscan = off"));
+            search();
+            ExecSql(d, QStringLiteral("SET enable_bitmapscan = on"));
+            ++i;
+        });
+}
+
 void registerServerBenchmarks()
 {
     if (qEnvironmentVariableIsEmpty("MIRABOX_BENCH_PG")) {
@@ -174,6 +211,8 @@ void registerServerBenchmarks()
     benchmark::RegisterBenchmark("BM_ServerReverse_baseline", BM_ServerReverse_baseline)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_ServerSearchKeystroke", BM_ServerSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ServerBarcodeLookup", BM_ServerBarcodeLookup)->UseManualTime()->Unit(benchmark::kMillisecond);
+    // 0: item picker filter, 1: detailed search, 2: partner picker filter
+    benchmark::RegisterBenchmark("BM_ServerContainsSearch", BM_ServerContainsSearch)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ SERVER_SUITES+=':CashRegisterTest.*:RegisterSimulator.*'
 SERVER_SUITES+=':ReportCommandTest.*'
 SERVER_SUITES+=':LegacyImport.*'
 SERVER_SUITES+=':ReportLayout.*'
+SERVER_SUITES+=':SearchIndex*'
 if ! command -v pg_virtualenv >/dev/null; then
   echo "PostgreSQL tests skipped: pg_virtualenv (postgresql-common) is not installed" >&2
   exit 0

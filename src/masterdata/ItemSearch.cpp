@@ -1,5 +1,6 @@
 #include "masterdata/ItemSearch.h"
 
+#include "store/SearchIndex.h"
 #include "store/Sql.h"
 
 #include <QSqlQuery>
@@ -22,13 +23,20 @@ SqlCondition MatchAny(const QSqlDatabase &d, const QStringList &fields, const QS
     return c;
 }
 
+SqlCondition ContainsAny(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text)
+{
+    SqlCondition candidates;
+    candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
+    return candidates && MatchAny(d, fields, text, store::TextMatch::Contains);
+}
+
 SqlCondition PickerFilter(ItemPickKind kind, bool stockFilter, const QString &filterText, const QSqlDatabase &d)
 {
     SqlCondition c{QStringLiteral("torolve = 'N'"), {}};
     if (kind != ItemPickKind::PickItem) c.where += QStringLiteral(" AND fiktiv = 'N'");
     if (stockFilter) c.where += QStringLiteral(" AND db <> 0");
     if (!filterText.isEmpty())
-        c = c && MatchAny(d, {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}, filterText, store::TextMatch::Contains);
+        c = c && ContainsAny(d, QStringLiteral("cikkszam"), {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}, filterText);
     return c;
 }
 
@@ -59,20 +67,22 @@ SqlCondition DetailedSearchFilter(SearchTarget target, SearchMethod method, cons
     SqlCondition live{QStringLiteral("torolve = 'N'"), {}};
     if (target == SearchTarget::Items) {
         if (method == SearchMethod::Anywhere)
-            return MatchAny(d, {QStringLiteral("cikkszam_nev"), QStringLiteral("cikkszam"), QStringLiteral("szarmazas"),
-                             QStringLiteral("termekszam"), QStringLiteral("megjegyzes"), QStringLiteral("polc"),
-                             QStringLiteral("kategoria")},
-                            text, store::TextMatch::Contains)
+            return ContainsAny(d, QStringLiteral("cikkszam"),
+                               {QStringLiteral("cikkszam_nev"), QStringLiteral("cikkszam"), QStringLiteral("szarmazas"),
+                                QStringLiteral("termekszam"), QStringLiteral("megjegyzes"), QStringLiteral("polc"),
+                                QStringLiteral("kategoria")},
+                               text)
                 && live;
         return live && MatchAny(d, {QStringLiteral("cikkszam_nev")}, text,
                                 method == SearchMethod::Start ? store::TextMatch::StartsWith : store::TextMatch::Equals);
     }
     const SqlCondition kind{QStringLiteral("vevo = ?"), {target == SearchTarget::Customers ? QStringLiteral("I") : QStringLiteral("N")}};
     if (method == SearchMethod::Anywhere)
-        return MatchAny(d, {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon"),
-                         QStringLiteral("cim_irsz"), QStringLiteral("cim_varos"), QStringLiteral("cim_cim"),
-                         QStringLiteral("emil")},
-                        text, store::TextMatch::Contains)
+        return ContainsAny(d, QStringLiteral("ugyfel"),
+                           {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon"),
+                            QStringLiteral("cim_irsz"), QStringLiteral("cim_varos"), QStringLiteral("cim_cim"),
+                            QStringLiteral("emil")},
+                           text)
             && live && kind;
     return live && MatchAny(d, {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat")}, text,
                             method == SearchMethod::Start ? store::TextMatch::StartsWith : store::TextMatch::Equals)

@@ -24,6 +24,10 @@ struct SqlCondition {
 // user typed is never a wildcard.
 SqlCondition MatchAny(const QSqlDatabase &d, const QStringList &fields, const QString &text, store::TextMatch how);
 
+// MatchAny with Contains over fields of table, narrowed first by the table's trigram index where
+// one serves the text; the rows are the same.
+SqlCondition ContainsAny(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text);
+
 // ---- item picker -------------------------------------------------------------------------------
 
 // The stock filter condition the "Szűrés" dialog adds.

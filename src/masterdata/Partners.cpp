@@ -1,5 +1,6 @@
 #include "masterdata/Partners.h"
 
+#include "store/SearchIndex.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
@@ -73,9 +74,12 @@ PartnerFilter partnerFilter(bool customer, const QString &text)
     // either case. On a server whose UPPER folds everything the first half alone decides.
     const QString up = QLatin1Char('%') + store::likeEscape(text.toUpper()) + QLatin1Char('%');
     const QString low = QLatin1Char('%') + store::likeEscape(text.toLower()) + QLatin1Char('%');
+    const QStringList fields{QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon")};
+    const QString candidates = store::searchIndexCandidates(store::db(), QStringLiteral("ugyfel"), fields, text, f.binds);
+    if (!candidates.isEmpty()) f.where += QStringLiteral(" AND ") + candidates;
     QStringList parts;
-    for (const char *field : {"ugyfel_nev", "kapcsolat", "telefon"}) {
-        parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(QLatin1String(field));
+    for (const QString &field : fields) {
+        parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
         f.binds << up << low;
     }
     f.where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');

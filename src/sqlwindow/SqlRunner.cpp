@@ -2,6 +2,7 @@
 
 #include "store/Collation.h"
 #include "store/Dialect.h"
+#include "store/SearchIndex.h"
 #include "store/Sql.h"
 
 #include <QAtomicInt>
@@ -194,7 +195,8 @@ std::unique_ptr<QueryResultModel> openTableFile(const TableSpec &spec, QObject *
             drop();
             throw;
         }
-        const QStringList tables = d.tables(QSql::Tables);
+        QStringList tables = d.tables(QSql::Tables);
+        tables.removeIf(store::isSearchIndexTable); // the search index's own tables are no data
         auto find = [&](const QString &wanted) {
             for (const QString &t : tables)
                 if (t.compare(wanted, Qt::CaseInsensitive) == 0) return t;

@@ -4,6 +4,7 @@
 #include "store/Collation.h"
 #include "store/OutputTarget.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
 #include "store/ServerDatabase.h"
 #include "store/Sql.h"
 
@@ -131,6 +132,7 @@ void createOrUpgradeSchema(const QSqlDatabase &d)
             for (const QString &sql : createGuardTriggerSql(t)) run(d, sql);
     }
     run(d, documentNumberIndexSql());
+    createSearchIndexes(d);
     if (engine == Engine::Postgres) {
         markServerSchema(d);
         return;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
 #include "store/Sql.h"
 
 #include <QFile>
@@ -73,6 +74,7 @@ TEST_F(SchemaTest, EveryTableFieldAndWidthExists)
     QStringList tables = db().tables();
     tables.removeAll(QStringLiteral("sqlite_sequence"));
     tables.removeAll(QStringLiteral("mirabox_verzio")); // the layout version on a server
+    tables.removeIf(store::isSearchIndexTable);           // the search index's own tables
     EXPECT_EQ(tables.size(), int(kExpected.size()));
     for (const auto &[table, fields] : kExpected) {
         SCOPED_TRACE(table.toStdString());

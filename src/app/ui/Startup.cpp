@@ -20,6 +20,7 @@
 #include "masterdata/ui/PartnerWindows.h"
 #include "movements/StockRounding.h"
 #include "store/Database.h"
+#include "store/SearchIndex.h"
 #include "store/Settings.h"
 #include "store/SettingsChange.h"
 #include "store/Sql.h"
@@ -32,8 +33,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTranslator>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -111,6 +115,20 @@ int RunProgram(int argc, char **argv)
 
         // 4. Open the database; a new test database gets the demo shop.
         const bool demo = admin::firstStartEntryOf(b.databaseFolder, folders.work) == admin::FirstStartEntry::Test;
+        // An upgraded file builds its search index on opening, which takes a while on a big shop.
+        std::unique_ptr<QProgressDialog> building;
+        store::setSearchIndexProgress([&building](const QString &, qint64 done, qint64 total) {
+            if (!building) {
+                building = std::make_unique<QProgressDialog>(QStringLiteral("A keresőindex építése..."), QString(), 0, 1000);
+                building->setWindowTitle(QStringLiteral("Adatbázis frissítése"));
+                building->setMinimumDuration(500);
+            }
+            building->setValue(int(done * 1000 / std::max<qint64>(1, total)));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        struct ProgressScope {
+            ~ProgressScope() { store::setSearchIndexProgress({}); }
+        } progressScope;
         try {
             store::openDatabase(b.databaseFolder, store::defaultConnectionName(),
                                 demo ? store::Populate(PopulateDemoShop) : store::Populate());

@@ -34,6 +34,7 @@ ListConfig resultConfig(SearchTarget target)
         c.columns = {{.field = QStringLiteral("ugyfel_nev"), .heading = QStringLiteral("ügyfél"), .share = 55},
                      {.field = QStringLiteral("kapcsolat"), .heading = QStringLiteral("kapcsolattartó"), .share = 45}};
     c.margin = 40;
+    c.countLater = true; // a filter keystroke shows the first rows; the length follows when typing pauses
     c.sortField = masterdata::DetailedSearchKey(target);    // the first column of the table
     c.searchBeforeFirstSort = false;
     return c;

@@ -57,6 +57,7 @@ ListConfig pickerConfig(ItemPickKind kind)
                  {.field = QStringLiteral("nyilv_ar"), .heading = QStringLiteral("nyilv.ár"), .share = 15, .kind = ColumnKind::Money},
                  {.field = QStringLiteral("db"), .heading = QStringLiteral("készlet"), .share = 15, .kind = ColumnKind::Quantity}};
     c.margin = 40;
+    c.countLater = true; // a filter keystroke shows the first rows; the length follows when typing pauses
     c.sortField = masterdata::PickerSortField(Beall().cikkcikkszam);
     // A numeric column is searched by value, a text column by prefix.
     c.locate = [](const SqlListModel &m, const QString &text) {

@@ -39,6 +39,7 @@ ListConfig pickerConfig(bool customers)
                  {.field = QStringLiteral("cim_varos"), .heading = QStringLiteral("város"), .share = 15},
                  {.field = QStringLiteral("cim_cim"), .heading = QStringLiteral("cím"), .share = 20}};
     c.margin = 44;
+    c.countLater = true; // a filter keystroke shows the first rows; the length follows when typing pauses
     c.sortField = QStringLiteral("ugyfel_nev");
     return c;
 }

@@ -1,0 +1,182 @@
+#include "store/SearchIndex.h"
+
+#include "store/Sql.h"
+
+#include <QSqlQuery>
+#include <QtGlobal>
+#include <algorithm>
+
+namespace store {
+
+const QList<SearchIndexDef> &searchIndexes()
+{
+    // Every field a search for text inside looks at: the picker's code and name, the detailed
+    // search's wider set, the partner picker's name, contact and phone.
+    static const QList<SearchIndexDef> defs{
+        {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_kereso"),
+         {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"), QStringLiteral("szarmazas"), QStringLiteral("termekszam"),
+          QStringLiteral("megjegyzes"), QStringLiteral("polc"), QStringLiteral("kategoria")}},
+        {QStringLiteral("ugyfel"), QStringLiteral("ugyfel_kereso"),
+         {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon"), QStringLiteral("cim_irsz"),
+          QStringLiteral("cim_varos"), QStringLiteral("cim_cim"), QStringLiteral("emil")}},
+    };
+    return defs;
+}
+
+namespace {
+
+// Most rows the index hands a search: beyond, the list's order finds a screenful (and the lists'
+// count of their first 2 000 rows) faster than sorting every row the index found.
+constexpr int kNarrowAtMost = 2000;
+
+// The partner filter compares both the upper- and the lower-cased field.
+const QStringList kLowerToo{QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon")};
+
+bool sqliteTableExists(const QSqlDatabase &d, const QString &name)
+{
+    return SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), 0, {name}) > 0;
+}
+
+QString prefixed(const QString &prefix, const QStringList &fields)
+{
+    QStringList out;
+    for (const QString &f : fields) out << prefix + f;
+    return out.join(u',');
+}
+
+QStringList sqliteSql(const SearchIndexDef &s)
+{
+    // External content: the index keeps no copy of the text, it reads the table by rowid.
+    // Case folds as the filters fold it (every letter, accented ones too); accents stay.
+    const QString cols = s.fields.join(u',');
+    const QString ins = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (new.rowid,%3);").arg(s.index, cols, prefixed(QStringLiteral("new."), s.fields));
+    const QString del = QStringLiteral("INSERT INTO %1(%1,rowid,%2) VALUES ('delete',old.rowid,%3);")
+                            .arg(s.index, cols, prefixed(QStringLiteral("old."), s.fields));
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='%3', tokenize='trigram case_sensitive 0')")
+            .arg(s.index, cols, s.table),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_i AFTER INSERT ON %2 BEGIN %3 END").arg(s.index, s.table, ins),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_d AFTER DELETE ON %2 BEGIN %3 END").arg(s.index, s.table, del),
+        // Only a change of a searched field touches the index: posting rewrites stocks, not names.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_u AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END").arg(s.index, cols, s.table, del, ins),
+    };
+}
+
+SearchIndexProgress &progressHook()
+{
+    static SearchIndexProgress hook;
+    return hook;
+}
+
+// Filled in slices of rowids, so whoever waits (the start after an upgrade) can be shown how far
+// it got; the same as the engine's own 'rebuild'.
+void rebuild(const QSqlDatabase &d, const SearchIndexDef &s)
+{
+    run(d, QStringLiteral("INSERT INTO %1(%1) VALUES ('delete-all')").arg(s.index));
+    QSqlQuery range = run(d, QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM %1").arg(s.table));
+    if (!range.next() || range.value(0).isNull()) return;
+    const qint64 first = range.value(0).toLongLong(), last = range.value(1).toLongLong();
+    constexpr qint64 kSlice = 20000;
+    const QString fill = QStringLiteral("INSERT INTO %1(rowid,%2) SELECT rowid,%2 FROM %3 WHERE rowid BETWEEN ? AND ?")
+                             .arg(s.index, s.fields.join(u','), s.table);
+    for (qint64 from = first; from <= last; from += kSlice) {
+        run(d, fill, {from, std::min(last, from + kSlice - 1)});
+        if (progressHook()) progressHook()(s.table, std::min(last, from + kSlice - 1) - first + 1, last - first + 1);
+    }
+}
+
+// pg_trgm is trusted, so a database owner may create it; where it is not installed or not
+// allowed the searches keep their plain scans. Tried in a savepoint: a failed statement would
+// spoil the transaction the schema is built in.
+bool serverHasTrigrams(const QSqlDatabase &d)
+{
+    if (SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'"), 0) > 0) return true;
+    run(d, QStringLiteral("SAVEPOINT trigrams"));
+    try {
+        run(d, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+    } catch (const DbError &e) {
+        run(d, QStringLiteral("ROLLBACK TO SAVEPOINT trigrams"));
+        run(d, QStringLiteral("RELEASE SAVEPOINT trigrams"));
+        qWarning("pg_trgm is not available, searches for text inside fields run without an index: %s", qPrintable(e.message()));
+        return false;
+    }
+    run(d, QStringLiteral("RELEASE SAVEPOINT trigrams"));
+    return true;
+}
+
+void createServerIndexes(const QSqlDatabase &d)
+{
+    if (!serverHasTrigrams(d)) return;
+    // On the folded field the filters compare, so the planner serves their LIKE '%…%' from it.
+    for (const SearchIndexDef &s : searchIndexes())
+        for (const QString &f : s.fields) {
+            run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_trgm ON %3 USING gin (UPPER(%2) gin_trgm_ops)").arg(s.index, f, s.table));
+            if (s.table == QLatin1String("ugyfel") && kLowerToo.contains(f))
+                run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_trgm_l ON %3 USING gin (LOWER(%2) gin_trgm_ops)")
+                           .arg(s.index, f, s.table));
+        }
+}
+
+} // namespace
+
+void createSearchIndexes(const QSqlDatabase &d)
+{
+    if (isPostgres(d)) return createServerIndexes(d);
+    for (const SearchIndexDef &s : searchIndexes()) {
+        const bool fresh = !sqliteTableExists(d, s.index);
+        for (const QString &sql : sqliteSql(s)) run(d, sql);
+        if (fresh) rebuild(d, s);
+    }
+}
+
+void buildSearchIndex(const QSqlDatabase &d)
+{
+    createSearchIndexes(d);
+    if (isPostgres(d)) return; // the server's indexes follow their tables by themselves
+    for (const SearchIndexDef &s : searchIndexes()) rebuild(d, s);
+}
+
+void setSearchIndexProgress(SearchIndexProgress progress) { progressHook() = std::move(progress); }
+
+bool isSearchIndexTable(const QString &name)
+{
+    for (const SearchIndexDef &s : searchIndexes())
+        if (name.compare(s.index, Qt::CaseInsensitive) == 0 || name.startsWith(s.index + u'_', Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
+                              QVariantList &binds)
+{
+    // A trigram index finds only texts of three letters or more: a shorter one has no trigram to
+    // look up, so it is searched the plain way.
+    if (isPostgres(d) || text.toUcs4().size() < 3) return {};
+    // A letter whose other case is two letters (ß, ligatures) is matched by the filters through
+    // that spelling, which the index does not fold to: such a text is searched the plain way.
+    if (text.toUpper().size() != text.size() || text.toLower().size() != text.size()) return {};
+    for (const SearchIndexDef &s : searchIndexes()) {
+        if (s.table != table) continue;
+        for (const QString &f : fields)
+            if (!s.fields.contains(f)) return {};
+        if (!sqliteTableExists(d, s.index)) return {};
+        // One quoted phrase: every character the user typed is literal.
+        QString phrase = text;
+        phrase.replace(u'"', QLatin1String("\"\""));
+        const QString match = QStringLiteral("{%1} : \"%2\"").arg(fields.join(u' '), phrase);
+        // The rows the index finds are read and sorted whole; a text that many rows contain is
+        // found sooner by reading the list's own order, where a screenful is met within the first
+        // rows. Counting up to the limit stops early in the index.
+        // A small table is read whole faster than through the index, which each of the list's
+        // statements consults again: the index serves a text only a small share of rows contain.
+        const int atMost = std::clamp(SqlInt(d, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(s.table), 0) / 16, 64, kNarrowAtMost);
+        if (SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found").arg(s.index), 0,
+                   {match, atMost + 1})
+            > atMost)
+            return {};
+        binds << match;
+        return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(s.index);
+    }
+    return {};
+}
+
+} // namespace store

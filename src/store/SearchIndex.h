@@ -1,0 +1,50 @@
+#pragma once
+// Trigram indexes behind the searches for text inside item and partner fields. The search itself
+// stays the exact condition it always was; the index only narrows the rows it is checked on.
+// SQLite: an FTS5 table with the trigram tokenizer per searched table, its content read from the
+// table and kept in step by triggers, so every writer (another program, the SQL window) keeps it
+// right. Server: pg_trgm GIN indexes on the folded fields the conditions compare.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+#include "store/Dialect.h"
+
+namespace store {
+
+// The searched table, the FTS5 table beside it (SQLite) and the fields searched for text inside.
+struct SearchIndexDef {
+    QString table;
+    QString index;
+    QStringList fields;
+};
+const QList<SearchIndexDef> &searchIndexes();
+
+// The FTS5 tables and their triggers (SQLite) or the GIN indexes (server), all IF NOT EXISTS.
+// The server's indexes need the pg_trgm extension: where it is missing and may not be created,
+// nothing is made and the searches go on without an index.
+void createSearchIndexes(const QSqlDatabase &d);
+
+// Creates the indexes where missing and fills them anew from the tables: after rows were written
+// past the triggers (a bulk import with them dropped) or to build them in an upgraded file.
+void buildSearchIndex(const QSqlDatabase &d);
+
+// Told how far the filling of a table's index got (a share of its rows, done of total) while
+// buildSearchIndex or an upgrade fills it; an empty function tells nobody.
+using SearchIndexProgress = std::function<void(const QString &table, qint64 done, qint64 total)>;
+void setSearchIndexProgress(SearchIndexProgress progress);
+
+// Whether a name is one of the index's own tables (the FTS5 table or its shadow tables), which
+// are no table of the layout.
+bool isSearchIndexTable(const QString &name);
+
+// A condition narrowing table's rows to those whose fields may contain text, its value appended
+// to binds; empty where no index serves (the server, whose planner uses its indexes by itself,
+// a text too short for a trigram, or one so many rows contain that reading in the list's order
+// is faster). The exact condition must still be applied.
+QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
+                              QVariantList &binds);
+
+} // namespace store

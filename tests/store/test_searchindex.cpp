@@ -1,0 +1,173 @@
+// Searches for text inside item and partner fields narrowed by the trigram index: the same rows
+// as the plain condition, kept in step with every writer, built in an upgraded file.
+#include "TestSupport.h"
+#include "masterdata/ItemSearch.h"
+#include "masterdata/Partners.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/SearchIndex.h"
+#include "store/Sql.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace masterdata;
+
+namespace {
+
+const QStringList kItemFields{"cikkszam", "cikkszam_nev", "szarmazas", "termekszam", "megjegyzes", "polc", "kategoria"};
+
+QStringList keys(const QSqlDatabase &d, const QString &table, const SqlCondition &c)
+{
+    QSqlQuery q = store::run(d, QStringLiteral("SELECT %1 FROM %1 WHERE %2 ORDER BY %1").arg(table, c.where), c.binds);
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+void addItem(const QSqlDatabase &d, const QString &code, const QString &name, const QVariant &remark = {})
+{
+    ExecSql(d, QStringLiteral("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, "
+                              "fiktiv, torolve, megjegyzes) VALUES (?, ?, 'ALT', 'db', 0, 0, 0, 0, 'N', 'N', ?)"),
+            {code, name, remark});
+}
+
+class SearchIndex : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const QList<QVariantList> items{
+            {"TIP 10", "Tipli 6 mm", QVariant()},
+            {"TIP 12", "TIPLI 8MM", "acél"},
+            {"ÁRV1", "Árvíztűrő tükörfúrógép", QVariant()},
+            {"arv2", "árvíztűrő TÜKÖRFÚRÓGÉP", QVariant()},
+            {"ARV3", "Arviztur tukorfurogep", QVariant()},
+            {"P50", "50% kedvezmény", QVariant()},
+            {"P500", "500 kedvezmény_x", "5_0"},
+            {"ŐZ-1", "Őzike \"díszlet\"", "ő*z?[a]"},
+            {"KÖZ", "Közép  két szóközzel", QVariant()},
+        };
+        for (const QVariantList &i : items) addItem(db(), i[0].toString(), i[1].toString(), i[2]);
+        const QList<QVariantList> partners{
+            {1, "Kovács és Társa Bt", "Kiss Ödön", "06-1/234", "I"},
+            {2, "KOVÁCS SZÁLLÍTÓ", "Nagy Éva", "+36 30 111", "I"},
+            {3, "kovacs_50%", "ödön", "30 111", "I"},
+        };
+        for (const QVariantList &p : partners)
+            ExecSql(QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, kapcsolat, telefon, vevo, torolve) VALUES (?, ?, ?, ?, ?, 'N')"), p);
+    }
+};
+
+// Drops the index as a file of the previous layout lacks it: the searches take their plain path.
+void dropIndex(const QSqlDatabase &d)
+{
+    for (const char *t : {"cikkszam_kereso", "ugyfel_kereso"}) {
+        for (const char *w : {"_i", "_d", "_u"}) ExecSql(d, QStringLiteral("DROP TRIGGER %1%2").arg(t, w));
+        ExecSql(d, QStringLiteral("DROP TABLE %1").arg(t));
+    }
+}
+
+// Accents and case in either spelling, % and _ typed as text, two-letter fragments (the plain
+// path), codes and names with spaces, quotes and glob characters: every search narrowed by the
+// index gives the rows it gives without it.
+TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
+{
+    const char *texts[] = {"tipli", "TIPLI", "ipl", "tip 1", "P 1", "árvíz", "ÁRVÍZ", "arviz", "tükörfúró", "TÜKÖR", "ŐZI", "őz",
+                           "ti", "Á", "50%", "0%", "_x", "5_0", "y_x", "%", "___", "\"díszlet\"", "díszlet\"", "ő*z", "?[a]",
+                           "p  k", "ép  k", "acél", "ACÉL", "nincs ilyen", "ALT", "mm", "6 mm", "kovács", "KOVÁCS", "ödön",
+                           "ÖDÖN", "s_5", "30 111", "1/2", "és t", "ov", "éva", "strasse", "straße"};
+    const auto all = [&] {
+        QList<QStringList> out;
+        for (const char *t : texts) {
+            const QString text = QString::fromUtf8(t);
+            const PartnerFilter partners = partnerFilter(true, text);
+            out << keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, text))
+                << keys(db(), "cikkszam", DetailedSearchFilter(SearchTarget::Items, SearchMethod::Anywhere, text))
+                << keys(db(), "ugyfel", DetailedSearchFilter(SearchTarget::Customers, SearchMethod::Anywhere, text))
+                << keys(db(), "ugyfel", {partners.where, partners.binds});
+        }
+        return out;
+    };
+    const QList<QStringList> narrowed = all();
+    // Some of the rows, spelled out: accents fold in case only, spaces and % are text.
+    EXPECT_EQ(keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "árvíz")), (QStringList{"arv2", "ÁRV1"}));
+    EXPECT_EQ(keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "tip 1")), (QStringList{"TIP 10", "TIP 12"}));
+    EXPECT_EQ(keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "0%")), QStringList{"P50"});
+    const PartnerFilter f = partnerFilter(true, "s_5");
+    EXPECT_EQ(keys(db(), "ugyfel", {f.where, f.binds}), QStringList{"3"});
+    // The index serves three letters or more of its own fields.
+    QVariantList binds;
+    EXPECT_EQ(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "tip", binds).isEmpty(), testsupport::onServer());
+    EXPECT_TRUE(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "ti", binds).isEmpty());
+    EXPECT_TRUE(store::searchIndexCandidates(db(), "cikkszam", {"hiperlink"}, "tipli", binds).isEmpty());
+    if (testsupport::onServer()) return; // the server's conditions are the plain ones
+    dropIndex(db());
+    const QList<QStringList> plain = all();
+    for (int i = 0; i < narrowed.size(); ++i)
+        EXPECT_EQ(narrowed[i], plain[i]) << texts[i / 4] << ", search " << i % 4;
+}
+
+// Rows written by plain SQL (another program, the SQL window) are found by what they hold now.
+TEST_F(SearchIndex, EveryWriterKeepsTheIndexInStep)
+{
+    const auto picked = [&](const char *text) { return keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, text)); };
+    addItem(db(), "ÚJ1", "Csavarhúzó");
+    EXPECT_EQ(picked("csavar"), QStringList{"ÚJ1"});
+    ExecSql("UPDATE cikkszam SET cikkszam_nev = 'Fogó' WHERE cikkszam = 'ÚJ1'");
+    EXPECT_TRUE(picked("csavar").isEmpty());
+    EXPECT_EQ(picked("fogó"), QStringList{"ÚJ1"});
+    ExecSql("UPDATE cikkszam SET cikkszam = 'UJ2' WHERE cikkszam = 'ÚJ1'");
+    EXPECT_EQ(picked("fogó"), QStringList{"UJ2"});
+    ExecSql("UPDATE cikkszam SET db = 5 WHERE cikkszam = 'UJ2'");
+    EXPECT_EQ(picked("fogó"), QStringList{"UJ2"});
+    ExecSql("DELETE FROM cikkszam WHERE cikkszam = 'UJ2'");
+    EXPECT_TRUE(picked("fogó").isEmpty());
+    ExecSql("UPDATE ugyfel SET kapcsolat = 'Fekete Péter' WHERE ugyfel = 2");
+    const PartnerFilter f = partnerFilter(true, "fekete");
+    EXPECT_EQ(keys(db(), "ugyfel", {f.where, f.binds}), QStringList{"2"});
+    if (!testsupport::onServer()) // the index agrees with its table row for row
+        EXPECT_NO_THROW(ExecSql("INSERT INTO cikkszam_kereso(cikkszam_kereso) VALUES ('integrity-check')"));
+}
+
+TEST_F(SearchIndex, ServerHasTrigramIndexesWhereTheExtensionIs)
+{
+    if (!testsupport::onServer()) GTEST_SKIP() << "the server's indexes";
+    if (SqlInt(db(), "SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'", 0) == 0)
+        GTEST_SKIP() << "pg_trgm is not installed on this server";
+    EXPECT_EQ(SqlInt(db(), "SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE '%\\_trgm%' AND indexdef LIKE '%gin_trgm_ops%'", 0),
+              7 + 7 + 3);
+}
+
+// A file of the previous layout gets the index built from the rows it holds.
+TEST(SearchIndexUpgrade, PreviousLayoutGetsTheIndexBuilt)
+{
+    SKIP_ON_SERVER();
+    QTemporaryDir dir;
+    {
+        QSqlDatabase d = store::openDatabase(dir.path(), "old");
+        dropIndex(d);
+        addItem(d, "TIP1", "Tipli 6 mm");
+        ExecSql(d, "PRAGMA user_version=7");
+        EXPECT_FALSE(d.tables().contains("cikkszam_kereso"));
+    }
+    store::closeDatabase("old");
+    {
+        QSqlDatabase d = store::openDatabase(dir.path(), "old");
+        EXPECT_EQ(SqlInt(d, "PRAGMA user_version", -1), store::kSchemaVersion);
+        QVariantList binds;
+        const QString narrowed = store::searchIndexCandidates(d, "cikkszam", {"cikkszam_nev"}, "ipl", binds);
+        ASSERT_FALSE(narrowed.isEmpty());
+        EXPECT_EQ(keys(d, "cikkszam", {narrowed, binds}), QStringList{"TIP1"});
+        addItem(d, "TIP2", "Tipli 8 mm");
+        EXPECT_EQ(keys(d, "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "tipli", d)), (QStringList{"TIP1", "TIP2"}));
+        // Rows written past the index (triggers dropped) are found again after a rebuild.
+        ExecSql(d, "DROP TRIGGER cikkszam_kereso_i");
+        addItem(d, "TIP3", "Tipli 10 mm");
+        store::buildSearchIndex(d);
+        EXPECT_EQ(keys(d, "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "tipli", d)), (QStringList{"TIP1", "TIP2", "TIP3"}));
+    }
+    store::closeDatabase("old");
+}
+
+} // namespace
