@@ -38,7 +38,8 @@ Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$root/display" >/dev/nu
 for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$root/display")
 [ "$DISPLAY" != ":" ] || fail "Xvfb did not start"
-"$bin/QTX_Mirabox" >"$root/gui.log" 2>&1 & app=$!
+# On the virtual screen, not offscreen as the test suite runs it: the window is looked for there.
+QT_QPA_PLATFORM=xcb "$bin/QTX_Mirabox" >"$root/gui.log" 2>&1 & app=$!
 # The window whose title matches, waited for up to $2 seconds.
 window() {
   for _ in $(seq "$2"); do
