@@ -1,5 +1,6 @@
 #include "admin/CopyDatabase.h"
 
+#include "base/ConsoleProgress.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/ServerDatabase.h"
@@ -123,16 +124,7 @@ int RunCopyDatabaseCommand(const QStringList &args, QTextStream &out, QTextStrea
         return 2;
     }
     try {
-        int lastShown = -1;
-        out << CopyDatabaseToServer(args[1], args[2], [&](qint64 done, qint64 total) {
-            const int percent = total > 0 ? int(done * 100 / total) : 100;
-            if (percent / 10 != lastShown / 10) {
-                out << percent << "%\n";
-                out.flush();
-                lastShown = percent;
-            }
-            return true;
-        }) << '\n';
+        out << CopyDatabaseToServer(args[1], args[2], base::percentSteps(out)) << '\n';
         return 0;
     } catch (const DbError &e) {
         err << QStringLiteral("Hiba: ") << e.message() << '\n';

@@ -2,6 +2,7 @@
 
 #include "admin/legacy/LegacyImport.h"
 #include "admin/legacy/LegacyIni.h"
+#include "base/ConsoleProgress.h"
 #include "base/IniFile.h"
 #include "base/Session.h"
 #include "store/Sql.h"
@@ -60,17 +61,8 @@ int RunLegacyCommand(const QStringList &args, const QString &programFolder, QTex
     }
     try {
         if (!oldFolder.isEmpty()) {
-            int lastShown = -1;
             const Folders folders = findFolders(programFolder);
-            const auto result = admin::legacy::ImportLegacyFolder(oldFolder, target, folders.work, [&](qint64 done, qint64 total) {
-                const int percent = total > 0 ? int(done * 100 / total) : 100;
-                if (percent / 10 != lastShown / 10) {
-                    err << percent << "%\n";
-                    err.flush();
-                    lastShown = percent;
-                }
-                return true;
-            });
+            const auto result = admin::legacy::ImportLegacyFolder(oldFolder, target, folders.work, base::percentSteps(err));
             err << result.report.summary() << '\n';
             out << QDir::toNativeSeparators(result.reportPath) << '\n';
         }

@@ -120,6 +120,7 @@ QSet<QString> &reopenWhenDone()
 }
 
 const QString kLost = QStringLiteral("A kapcsolat megszakadt az adatbázis-szerverrel.");
+const QString kUnreachable = QStringLiteral(" A szerver most nem érhető el; ismételje meg a műveletet, amikor újra elérhető.\r\n");
 
 // The user's sentence for a statement that failed because the connection broke. Outside a
 // transaction the connection is reopened at once; inside one, when the transaction has ended.
@@ -138,7 +139,7 @@ QString lostConnectionText(const QSqlDriver *driver, const QString &engineText)
         if (reopenServerConnection(name, &reason))
             text += QStringLiteral(" A program újra kapcsolódott; ismételje meg a műveletet.");
         else
-            text += QStringLiteral(" A szerver most nem érhető el; ismételje meg a műveletet, amikor újra elérhető.\r\n") + reason;
+            text += kUnreachable + reason;
     }
     const QString engine = normalizeServerText(engineText);
     if (!engine.isEmpty()) text += QStringLiteral("\r\n(") + engine + u')';
@@ -192,7 +193,7 @@ QSqlQuery run(const QSqlDatabase &d, const QString &sql, const QVariantList &bin
     if (!d.isOpen() && d.isValid() && openDepth().value(d.connectionName()) == 0 && !serverConnectionOf(d.driver()).isEmpty()) {
         QString reason;
         if (!reopenServerConnection(d.connectionName(), &reason))
-            throw DbError(kLost + QStringLiteral(" A szerver most nem érhető el; ismételje meg a műveletet, amikor újra elérhető.\r\n") + reason);
+            throw DbError(kLost + kUnreachable + reason);
     }
     QSqlQuery q(d);
     // Callers read a result while they write.
