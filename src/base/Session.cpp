@@ -2,6 +2,7 @@
 
 #include "base/BuildInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <filesystem>
@@ -63,4 +64,9 @@ bool createFolders(const Folders &f, QString *error)
             if (!QFileInfo::exists(QDir(html).filePath(name))) QFile::copy(samples.filePath(name), QDir(html).filePath(name));
     }
     return true;
+}
+
+QString folderOrExecutables(const QString &folder)
+{
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
 }

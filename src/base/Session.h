@@ -21,6 +21,9 @@ struct Folders {
     bool installed = false;
 };
 
+// folder, or the executable's folder when the session has none set (a window test, a tool).
+QString folderOrExecutables(const QString &folder);
+
 // Finds the folders. dataHome overrides the per-user data folder (tests).
 Folders findFolders(const QString &programFolder, const QString &dataHome = {});
 

@@ -1,9 +1,9 @@
 #include "comm/Help.h"
 
 #include "base/Interaction.h"
+#include "base/Session.h"
 #include "store/Settings.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +13,6 @@
 namespace comm {
 
 namespace {
-
-QString orProgramFolder(const QString &folder)
-{
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-}
 
 void openFile(const QString &path, const QString &what)
 {
@@ -186,7 +181,7 @@ QString helpAnchor(const QString &topic)
 
 QString helpPage()
 {
-    const QString path = helpFile(orProgramFolder(Beall().shippedFiles()));
+    const QString path = helpFile(folderOrExecutables(Beall().shippedFiles()));
     if (QFileInfo(path).isFile()) return path;
     ui().warning(QStringLiteral("A súgó nem található:\n%1").arg(QDir::toNativeSeparators(path)));
     return {};
@@ -194,7 +189,7 @@ QString helpPage()
 
 void OpenDocumentation()
 {
-    openFile(documentationFile(orProgramFolder(Beall().shippedFiles())), QStringLiteral("A program dokumentációja"));
+    openFile(documentationFile(folderOrExecutables(Beall().shippedFiles())), QStringLiteral("A program dokumentációja"));
 }
 
 void MailToMaker()
@@ -211,7 +206,7 @@ void OpenMakerSite()
 
 void StartNews()
 {
-    const QString folder = orProgramFolder(Beall().programFolder);
+    const QString folder = folderOrExecutables(Beall().programFolder);
     const QString program = newsProgram(folder);
     const QFileInfo fi(program);
     if (!fi.isFile() || !fi.isExecutable()) {

@@ -17,7 +17,7 @@ bool ArchiveNow(QWidget *)
 void StartMaintenance(QWidget *)
 {
     ui().info(QStringLiteral("A karbantartó indítása miatt lépjen ki a raktár programból."));
-    const QString folder = Beall().programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFolder;
+    const QString folder = folderOrExecutables(Beall().programFolder);
     // Like the shell opener: never waits and reports nothing when the program is missing.
     QProcess::startDetached(QDir(folder).filePath(QStringLiteral("QTX_Mirabox_Upd")), {}, folder);
 }

@@ -1,13 +1,13 @@
 #include "devices/ui/CashRegisterWindow.h"
 
 #include "base/Interaction.h"
+#include "base/Session.h"
 #include "widgets/LanguageHook.h"
 #include "devices/CashRegister.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -19,17 +19,11 @@ namespace {
 
 constexpr int kDownloadInterval = 300000;
 
-// A session without folders (a window test) works beside the executable.
-QString orProgramFolder(const QString &folder)
-{
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
-}
-
 } // namespace
 
 std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary()
 {
-    const QString path = Beall().registerLibrary.isEmpty() ? devices::DefaultRegisterLibraryPath(orProgramFolder(Beall().libraries()))
+    const QString path = Beall().registerLibrary.isEmpty() ? devices::DefaultRegisterLibraryPath(folderOrExecutables(Beall().libraries()))
                                                            : Beall().registerLibrary;
     auto lib = std::make_unique<devices::LoadedRegisterLibrary>();
     QString why;
@@ -40,7 +34,7 @@ std::unique_ptr<devices::RegisterLibrary> OpenRegisterLibrary()
     return lib;
 }
 
-QString RegisterMicraFolder() { return devices::EnsureMicraFolder(orProgramFolder(Beall().programFiles())); }
+QString RegisterMicraFolder() { return devices::EnsureMicraFolder(folderOrExecutables(Beall().programFiles())); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "admin/Rights.h"
 #include "base/Interaction.h"
+#include "base/Session.h"
 #include "reports/export/ExportSource.h"
 #include "reports/ui/ExportDialogs.h"
 #include "sqlwindow/SqlFile.h"
@@ -34,7 +35,7 @@ namespace {
 
 QString programFolder()
 {
-    return Beall().programFiles().isEmpty() ? QCoreApplication::applicationDirPath() : Beall().programFiles();
+    return folderOrExecutables(Beall().programFiles());
 }
 
 } // namespace
