@@ -10,6 +10,7 @@
 #include "store/Settings.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
@@ -60,10 +61,13 @@ void SqlListModel::refresh()
     int n = 0;
     bool known = true;
     if (m_defer && m_deferCount) {
-        // Counting costs a step per row: a long list shows its first rows and is counted after.
+        // Counting costs a step per row: a long list shows its first block and is counted after.
+        // Counted only as far as that block, a filter that few rows pass (one in fifty) does not
+        // walk the table for every keystroke.
+        const int now = std::min(m_blockSize, kExactUpTo);
         n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(rows), 0,
-                   m_source.binds + QVariantList{kExactUpTo + 1});
-        known = n <= kExactUpTo;
+                   m_source.binds + QVariantList{now + 1});
+        known = n <= now;
     } else {
         n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, m_source.binds);
     }

@@ -57,7 +57,7 @@ int SqlListModel::place(const QVector<Row> &rows, int at) const
     if (const int known = cachedRow(rows[at]); known >= 0) return known;
     const QVariantList values = orderValuesOf(rows[at]);
     const int n = rows.size();
-    if (!m_defer || m_count <= kExactUpTo) {
+    if (!m_defer || (m_countKnown && m_count <= kExactUpTo)) {
         const int row = rowOfValues(values);
         if (row < 0) return -1;
         const int start = row - at;

@@ -25,8 +25,8 @@ const QList<SearchIndexDef> &searchIndexes()
 
 namespace {
 
-// Most rows the index hands a search: beyond, the list's order finds a screenful (and the lists'
-// count of their first 2 000 rows) faster than sorting every row the index found.
+// Most rows the index hands a search: beyond, the list's order finds a screenful faster than
+// sorting every row the index found.
 constexpr int kNarrowAtMost = 2000;
 
 // The partner filter compares both the upper- and the lower-cased field.
@@ -83,6 +83,8 @@ void rebuild(const QSqlDatabase &d, const SearchIndexDef &s)
         run(d, fill, {from, std::min(last, from + kSlice - 1)});
         if (progressHook()) progressHook()(s.table, std::min(last, from + kSlice - 1) - first + 1, last - first + 1);
     }
+    // Filled in slices, the index is many small segments, each looked up by every search.
+    run(d, QStringLiteral("INSERT INTO %1(%1) VALUES ('optimize')").arg(s.index));
 }
 
 // pg_trgm is trusted, so a database owner may create it; where it is not installed or not
@@ -163,18 +165,16 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         QString phrase = text;
         phrase.replace(u'"', QLatin1String("\"\""));
         const QString match = QStringLiteral("{%1} : \"%2\"").arg(fields.join(u' '), phrase);
-        // The rows the index finds are read and sorted whole; a text that many rows contain is
-        // found sooner by reading the list's own order, where a screenful is met within the first
-        // rows. Counting up to the limit stops early in the index.
-        // A small table is read whole faster than through the index, which each of the list's
-        // statements consults again: the index serves a text only a small share of rows contain.
-        const int atMost = std::clamp(SqlInt(d, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(s.table), 0) / 16, 64, kNarrowAtMost);
-        if (SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found").arg(s.index), 0,
-                   {match, atMost + 1})
-            > atMost)
-            return {};
-        binds << match;
-        return QStringLiteral("rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(s.index);
+        // The index is read once per search and its rows handed over as a list: each of the
+        // list's statements (count, block, place of the current row) then looks up those rows
+        // alone instead of asking the index again. A text more rows contain than kNarrowAtMost is
+        // found sooner in the list's own order, where a screenful is met within the first rows.
+        QSqlQuery found = run(d, QStringLiteral("SELECT COUNT(*), group_concat(rowid) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found")
+                                     .arg(s.index),
+                              {match, kNarrowAtMost + 1});
+        if (!found.next() || found.value(0).toInt() > kNarrowAtMost) return {};
+        binds << QString(u'[' + found.value(1).toString() + u']');
+        return QStringLiteral("rowid IN (SELECT value FROM json_each(?))");
     }
     return {};
 }

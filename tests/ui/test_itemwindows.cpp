@@ -248,6 +248,32 @@ TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
     EXPECT_DOUBLE_EQ(SqlFloat("SELECT db FROM cikkszam WHERE cikkszam = 'TUKOR'", -1), 3.5);
 }
 
+// The filter's rows are narrowed by the search index as they were when the text was typed; an
+// item made from the picker while it filters must still be listed.
+TEST_F(ItemUiTest, NewItemMadeWhileFilteringIsListedAndCurrent)
+{
+    Beall().cvFindMode = false;
+    ItemPicker w(ItemPickKind::PickStockItemOrNew, QString());
+    w.show();
+    ListView *list = testsupport::child<ListView>(w, "list");
+    scan(list->searchBox(), QString::fromUtf8("tükö"), false);
+    w.flushFilter();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    onModal([](QDialog *d) {
+        auto *e = qobject_cast<ItemEditor *>(d);
+        ASSERT_TRUE(e);
+        testsupport::child<QLineEdit>(*e, "edCikkszam")->setText("T1");
+        e->codeLeft();
+        testsupport::child<QLineEdit>(*e, "edNev")->setText(QString::fromUtf8("Kerek tükör"));
+        testsupport::child<QComboBox>(*e, "cbKategoria")->setEditText("ALT");
+        testsupport::child<QComboBox>(*e, "cbMert")->setEditText("db");
+        testsupport::child<QPushButton>(*e, "btnOk0")->click();
+    });
+    press(list->grid(), Qt::Key_Insert);
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(w.currentCode(), "T1");
+}
+
 TEST_F(ItemUiTest, EditorTabsFieldsAndHelperButtons)
 {
     Beall().vanpenztargep = false;

@@ -241,8 +241,9 @@ void ItemPicker::newItem()
         return;
     }
     if (!EditItem(this, item, masterdata::ItemState::Insert)) return;
+    // The filter is worked out anew: the rows it narrowed to were found before the item existed.
+    applyFilter();
     try {
-        list->refresh();
         list->locateKey(item.cikkszam);
     } catch (const DbError &e) {
         ui().error(e.message());
