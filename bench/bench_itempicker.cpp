@@ -2,10 +2,11 @@
 // reader's path) and in filter mode, a whole scanned code ending with Enter, and the detailed
 // search. Each is timed beside the single SQL query that reads the same rows, in the same run;
 // the "ratio" counter is ours / SQL. A reader sending 20 codes a second leaves 50 ms per code.
-#include "BenchSupport.h"
+#include "ContainsWork.h"
 
 #include "masterdata/ItemSearch.h"
 #include "masterdata/Partners.h"
+#include "masterdata/ui/DetailedSearch.h"
 #include "masterdata/ui/ItemPicker.h"
 #include "masterdata/ui/PartnerPicker.h"
 #include "store/Settings.h"
@@ -25,6 +26,8 @@
 using bench::ms;
 using bench::pair;
 using bench::pairInTurn;
+using bench::press;
+using bench::readScreen;
 using bench::sqlRows;
 
 namespace {
@@ -50,37 +53,6 @@ Shop &shop()
 
 
 
-
-// Reads what the grid shows on its first screen, as painting would.
-void readScreen(ListView *l, int rows = 30)
-{
-    const int n = std::min(rows, l->model()->rowCount());
-    const int first = std::max(0, l->currentRow());
-    for (int r = first; r < std::min(first + n, l->model()->rowCount()); ++r)
-        for (int c = 0; c < l->model()->columnCount(); ++c) benchmark::DoNotOptimize(l->model()->index(r, c).data());
-}
-
-void press(QWidget *w, int key, const QString &text)
-{
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &e);
-}
-
-// The next letter of the words typed one after another into box, each word over again for a while;
-// between words the box is cleared and cleared() runs. typed holds the text typed so far.
-void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
-{
-    const QString &word = words[i / 16 % words.size()];
-    if (typed.size() >= word.size()) {
-        box->clear();
-        if (cleared) cleared();
-        typed.clear();
-        ++i;
-    }
-    const QChar c = word[typed.size()];
-    typed += c;
-    press(box, c.toUpper().unicode(), QString(c));
-}
 
 const QString kColumns = QStringLiteral("cikkszam, cikkszam_nev, kategoria, kisker_ar, nyilv_ar, db, fiktiv, ubeszar, mert");
 const QString kStockRows = QStringLiteral("torolve = 'N' AND fiktiv = 'N'");
@@ -175,90 +147,68 @@ void BM_PickerScanCode(benchmark::State &state)
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 
-// One character typed in filter mode: the list is read again with the items whose code or name
-// contains the text.
+// One character typed in filter mode, beside the count and first block of the same condition.
 void BM_PickerFilterKeystroke(benchmark::State &state)
 {
     shop();
-    Beall().cvFindMode = false;
-    ItemPicker w(ItemPickKind::PickStockItem, QString());
-    QLineEdit *box = pickerList(w)->searchBox();
-    const QStringList words{QStringLiteral("termék b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
-    int i = 0;
-    QString typed;
-    pair(
-        state,
-        [&] {
-            typeNextLetter(box, words, i, typed, [&] { w.flushFilter(); });
-            w.flushFilter();
-            readScreen(pickerList(w));
-        },
-        [&] {
-            const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed);
-            sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + f.where, f.binds);
-            sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200").arg(kColumns, f.where),
-                    f.binds);
-        });
+    bench::itemPickerFilterKeystrokes(state, [](const QString &typed) {
+        const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed);
+        sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + f.where, f.binds);
+        sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200").arg(kColumns, f.where),
+                f.binds);
+    });
 }
 
-// The detailed item search, anywhere in seven fields: narrowed by the trigram index, beside the
-// plain scan of the seven fields it replaces.
+// The detailed item search by a name fragment, beside the plain scan of the seven fields it
+// replaces, reading the same first screen.
 void BM_DetailedSearchItems(benchmark::State &state)
 {
     shop();
-    const QStringList words{QStringLiteral("599000001"), QStringLiteral("termék z 4"), QStringLiteral("k017")};
-    int i = 0;
-    pair(
-        state,
-        [&] {
-            benchmark::DoNotOptimize(masterdata::FindDetailed(shop().d, masterdata::SearchTarget::Items, masterdata::SearchMethod::Anywhere,
-                                                              words[i % words.size()]));
-        },
-        [&] {
-            const QString x = u'%' + words[i % words.size()].toUpper() + u'%';
-            sqlRows(QStringLiteral("SELECT cikkszam FROM cikkszam WHERE (UPPER(cikkszam_nev) LIKE ? OR UPPER(cikkszam) LIKE ? OR "
-                                   "UPPER(szarmazas) LIKE ? OR UPPER(termekszam) LIKE ? OR UPPER(megjegyzes) LIKE ? OR UPPER(polc) LIKE ? OR "
-                                   "UPPER(kategoria) LIKE ?) AND torolve = 'N' ORDER BY cikkszam"),
-                    {x, x, x, x, x, x, x});
-            ++i;
-        });
+    bench::detailedItemSearches(state, [](const QString &word) {
+        const QString x = u'%' + word.toUpper() + u'%';
+        sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE (UPPER(cikkszam_nev) LIKE ? OR UPPER(cikkszam) LIKE ? OR "
+                               "UPPER(szarmazas) LIKE ? OR UPPER(termekszam) LIKE ? OR UPPER(megjegyzes) LIKE ? OR UPPER(polc) LIKE ? OR "
+                               "UPPER(kategoria) LIKE ?) AND torolve = 'N' ORDER BY cikkszam LIMIT 30"),
+                {x, x, x, x, x, x, x});
+    });
 }
 
-// The partner picker, one character typed: in filter mode (name, contact or phone containing the
-// text) and in search mode (the name's start, the prefix the filter is held against).
-void partnerKeystroke(benchmark::State &state, bool filter)
+// The partner picker, one character typed in filter mode (name, contact or phone containing the
+// text), beside the count and first block of the same condition.
+void BM_PartnerPickerFilterKeystroke(benchmark::State &state)
 {
     shop();
-    Beall().uvFindMode = !filter;
+    bench::partnerPickerFilterKeystrokes(state, [](const QString &typed) {
+        const masterdata::PartnerFilter f = masterdata::partnerFilter(true, typed);
+        sqlRows(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ") + f.where, f.binds);
+        sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
+                               "WHERE %1 ORDER BY ugyfel_nev LIMIT 200").arg(f.where), f.binds);
+    });
+}
+
+// The partner picker, one character typed in search mode: the name's start, the prefix the filter
+// is held against.
+void BM_PartnerPickerSearchKeystroke(benchmark::State &state)
+{
+    shop();
+    Beall().uvFindMode = true;
     PartnerPicker w(true);
     ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
-    QLineEdit *box = list->searchBox();
-    const QStringList words = filter ? QStringList{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")}
-                                     : QStringList{QStringLiteral("partner 0045"), QStringLiteral("partner 0771")};
+    const QStringList words{QStringLiteral("partner 0045"), QStringLiteral("partner 0771")};
     int i = 0;
     QString typed;
     pair(
         state,
         [&] {
-            typeNextLetter(box, words, i, typed);
-            readScreen(list);
+            bench::typeNextLetter(list->searchBox(), words, i, typed);
+            bench::readScreen(list);
         },
         [&] {
-            if (filter) {
-                const masterdata::PartnerFilter f = masterdata::partnerFilter(true, typed);
-                sqlRows(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ") + f.where, f.binds);
-                sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
-                                       "WHERE %1 ORDER BY ugyfel_nev LIMIT 200").arg(f.where), f.binds);
-            } else {
-                sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
-                                       "WHERE torolve = 'N' AND vevo = 'I' AND ugyfel_nev >= ? ORDER BY ugyfel_nev LIMIT 30"),
-                        {typed});
-            }
+            sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
+                                   "WHERE torolve = 'N' AND vevo = 'I' AND ugyfel_nev >= ? ORDER BY ugyfel_nev LIMIT 30"),
+                    {typed});
         });
 }
-
-void BM_PartnerPickerFilterKeystroke(benchmark::State &state) { partnerKeystroke(state, true); }
-void BM_PartnerPickerSearchKeystroke(benchmark::State &state) { partnerKeystroke(state, false); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 //                                             reused when it is already there)
 // Without it nothing runs: bench/run-server starts a throwaway cluster and runs this.
 #include "BenchSupport.h"
+#include "ContainsWork.h"
 #include "ItemPageWork.h"
 #include "PostingWork.h"
 
@@ -161,39 +162,50 @@ void BM_ServerBarcodeLookup(benchmark::State &state)
     bench::itemPageBarcodes(state, w, shopItems());
 }
 
-// Text inside names and codes: the item picker's filter (its first block, in code order), the
-// detailed item search and the partner picker's filter (its first block, in name order), with the
-// trigram indexes, beside the same statements with them out of the planner's reach (no bitmap
-// scans: what the server did before).
+// Text inside names and codes as the windows search it on the server: the item picker's filter
+// keystroke, the detailed item search and the partner picker's filter keystroke, with the trigram
+// indexes; beside each, the statement of the same first block with the indexes out of the
+// planner's reach (no bitmap scans: what the server did before).
+void withoutTrigramIndexes(const std::function<void()> &work)
+{
+    ExecSql(QStringLiteral("SET enable_bitmapscan = off"));
+    work();
+    ExecSql(QStringLiteral("SET enable_bitmapscan = on"));
+}
+
 void BM_ServerContainsSearch(benchmark::State &state)
 {
-    const int which = int(state.range(0));
-    const QStringList words = which == 2 ? QStringList{QStringLiteral("ner 0045"), QStringLiteral("solat 77"), QStringLiteral("1-1000123")}
-                                         : QStringList{QStringLiteral("b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
+    window(); // opens the shop
     const QSqlDatabase d = store::db();
-    int i = 0;
-    const auto search = [&] {
-        const QString &text = words[i % words.size()];
-        if (which == 0) {
-            const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, text, d);
-            sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev, db FROM cikkszam WHERE %1 ORDER BY cikkszam%2 NULLS FIRST, "
-                                   "cikkszam NULLS FIRST LIMIT 200").arg(f.where, store::caseFoldCollation(d)), f.binds);
-        } else if (which == 1) {
-            benchmark::DoNotOptimize(masterdata::FindDetailed(d, masterdata::SearchTarget::Items, masterdata::SearchMethod::Anywhere, text));
-        } else {
-            const masterdata::PartnerFilter f = masterdata::partnerFilter(true, text);
-            sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon FROM ugyfel WHERE %1 ORDER BY ugyfel_nev%2 NULLS FIRST "
-                                   "LIMIT 200").arg(f.where, store::nameOrderCollation(d)), f.binds);
-        }
-    };
-    pair(
-        state, search,
-        [&] {
-            ExecSql(d, QStringLiteral("SET enable_bitmapscan = off"));
-            search();
-            ExecSql(d, QStringLiteral("SET enable_bitmapscan = on"));
-            ++i;
+    switch (state.range(0)) {
+    case 0:
+        bench::itemPickerFilterKeystrokes(state, [&](const QString &typed) {
+            withoutTrigramIndexes([&] {
+                const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed, d);
+                sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev, db FROM cikkszam WHERE %1 ORDER BY cikkszam%2 NULLS FIRST, "
+                                       "cikkszam NULLS FIRST LIMIT 200").arg(f.where, store::caseFoldCollation(d)), f.binds);
+            });
         });
+        break;
+    case 1:
+        bench::detailedItemSearches(state, [&](const QString &word) {
+            withoutTrigramIndexes([&] {
+                const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(masterdata::SearchTarget::Items,
+                                                                                    masterdata::SearchMethod::Anywhere, word, d);
+                sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE %1 ORDER BY cikkszam NULLS FIRST LIMIT 30")
+                            .arg(c.where), c.binds);
+            });
+        });
+        break;
+    default:
+        bench::partnerPickerFilterKeystrokes(state, [&](const QString &typed) {
+            withoutTrigramIndexes([&] {
+                const masterdata::PartnerFilter f = masterdata::partnerFilter(true, typed);
+                sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon FROM ugyfel WHERE %1 ORDER BY ugyfel_nev%2 NULLS FIRST "
+                                       "LIMIT 200").arg(f.where, store::nameOrderCollation(d)), f.binds);
+            });
+        });
+    }
 }
 
 void registerServerBenchmarks()

@@ -243,6 +243,7 @@ QSqlDatabase openDatabase(const QString &folder, const QString &connection, cons
             createOrUpgradeSchema(d);
             tx.commit();
         }
+        mergeSearchIndexes(d);
     });
 }
 

@@ -29,6 +29,9 @@ namespace {
 // sorting every row the index found.
 constexpr int kNarrowAtMost = 2000;
 
+// Segments of an index beyond which opening the file merges them into one.
+constexpr int kMostSegments = 8;
+
 // The partner filter compares both the upper- and the lower-cased field.
 const QStringList kLowerToo{QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon")};
 
@@ -136,6 +139,25 @@ void buildSearchIndex(const QSqlDatabase &d)
     createSearchIndexes(d);
     if (isPostgres(d)) return; // the server's indexes follow their tables by themselves
     for (const SearchIndexDef &s : searchIndexes()) rebuild(d, s);
+}
+
+void mergeSearchIndexes(const QSqlDatabase &d)
+{
+    if (isPostgres(d)) return;
+    for (const SearchIndexDef &s : searchIndexes()) {
+        if (!sqliteTableExists(d, s.index)) continue;
+        // Every write adds a segment and the engine merges them only now and then: ten or more
+        // segments, each looked up for every trigram, make a search twice as slow as one.
+        if (SqlInt(d, QStringLiteral("SELECT COUNT(DISTINCT segid) FROM %1_idx").arg(s.index), 0) <= kMostSegments) continue;
+        // Only quicker searches hang on it: a file another workstation keeps busy opens unmerged.
+        try {
+            Transaction tx(d);
+            run(d, QStringLiteral("INSERT INTO %1(%1) VALUES ('optimize')").arg(s.index));
+            tx.commit();
+        } catch (const DbError &e) {
+            qWarning("the search index %s stays unmerged: %s", qPrintable(s.index), qPrintable(e.message()));
+        }
+    }
 }
 
 void setSearchIndexProgress(SearchIndexProgress progress) { progressHook() = std::move(progress); }

@@ -31,6 +31,10 @@ void createSearchIndexes(const QSqlDatabase &d);
 // past the triggers (a bulk import with them dropped) or to build them in an upgraded file.
 void buildSearchIndex(const QSqlDatabase &d);
 
+// Merges a file's index into one segment when writes have left it in many (a few tenths of a
+// second on a big shop); nothing on the server.
+void mergeSearchIndexes(const QSqlDatabase &d);
+
 // Told how far the filling of a table's index got (a share of its rows, done of total) while
 // buildSearchIndex or an upgrade fills it; an empty function tells nobody.
 using SearchIndexProgress = std::function<void(const QString &table, qint64 done, qint64 total)>;

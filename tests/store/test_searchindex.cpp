@@ -170,4 +170,26 @@ TEST(SearchIndexUpgrade, PreviousLayoutGetsTheIndexBuilt)
     store::closeDatabase("old");
 }
 
+// Items written one by one over the months leave the index in many segments; opening the file
+// merges them, and the searches find the same rows.
+TEST(SearchIndexUpgrade, AnIndexLeftInManySegmentsIsMergedWhenTheFileIsOpened)
+{
+    SKIP_ON_SERVER();
+    QTemporaryDir dir;
+    const auto segments = [](const QSqlDatabase &d) { return SqlInt(d, "SELECT COUNT(DISTINCT segid) FROM cikkszam_kereso_idx", -1); };
+    {
+        QSqlDatabase d = store::openDatabase(dir.path(), "worn");
+        ExecSql(d, "INSERT INTO cikkszam_kereso(cikkszam_kereso, rank) VALUES ('automerge', 0)");
+        for (int i = 0; i < 12; ++i) addItem(d, QStringLiteral("TIP%1").arg(i), QStringLiteral("Tipli %1 mm").arg(i));
+        EXPECT_GT(segments(d), 8);
+    }
+    store::closeDatabase("worn");
+    {
+        QSqlDatabase d = store::openDatabase(dir.path(), "worn");
+        EXPECT_EQ(segments(d), 1);
+        EXPECT_EQ(keys(d, "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "pli 1", d)), (QStringList{"TIP1", "TIP10", "TIP11"}));
+    }
+    store::closeDatabase("worn");
+}
+
 } // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// The searches for text inside names and codes, as the windows run them: the item picker's and the
+// partner picker's filter keystrokes and the detailed item search. Shared by the file run
+// (bench_itempicker) and the server run (bench_server), each beside its own baseline.
+#include "BenchSupport.h"
+
+#include "masterdata/ui/DetailedSearch.h"
+#include "masterdata/ui/ItemPicker.h"
+#include "masterdata/ui/PartnerPicker.h"
+#include "store/Settings.h"
+#include "widgets/ListView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <functional>
+
+namespace bench {
+
+// Reads what the grid shows on its first screen, as painting would.
+inline void readScreen(ListView *l, int rows = 30)
+{
+    const int n = std::min(rows, l->model()->rowCount());
+    const int first = std::max(0, l->currentRow());
+    for (int r = first; r < std::min(first + n, l->model()->rowCount()); ++r)
+        for (int c = 0; c < l->model()->columnCount(); ++c) benchmark::DoNotOptimize(l->model()->index(r, c).data());
+}
+
+inline void press(QWidget *w, int key, const QString &text)
+{
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+// The next letter of the words typed one after another into box, each word over again for a while;
+// between words the box is cleared and cleared() runs. typed holds the text typed so far.
+inline void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
+{
+    const QString &word = words[i / 16 % words.size()];
+    if (typed.size() >= word.size()) {
+        box->clear();
+        if (cleared) cleared();
+        typed.clear();
+        ++i;
+    }
+    const QChar c = word[typed.size()];
+    typed += c;
+    press(box, c.toUpper().unicode(), QString(c));
+}
+
+// Typed letter by letter: a code, a name fragment and a name's end, as an assistant who remembers
+// part of an item looks for it. Every keystroke of a word is timed, the short ones too.
+inline const QStringList kItemFilterWords{QStringLiteral("termék b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
+// Name fragments found in a few dozen items on every shop from the 1x on (a few on the 1/10).
+inline const QStringList kDetailedWords{QStringLiteral("termék z 4"), QStringLiteral("ék b 12"), QStringLiteral("k j 55")};
+inline const QStringList kPartnerFilterWords{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")};
+
+// One character typed in the item picker's filter mode: the list is read again with the items
+// whose code or name contains the text. sql(typed) is the baseline.
+inline void itemPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
+{
+    Beall().cvFindMode = false;
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
+    ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
+    int i = 0;
+    QString typed;
+    pair(
+        state,
+        [&] {
+            typeNextLetter(list->searchBox(), kItemFilterWords, i, typed, [&] { w.flushFilter(); });
+            w.flushFilter();
+            readScreen(list);
+        },
+        [&] { sql(typed); });
+}
+
+// The detailed item search "Bárhol előforduló" as the window runs it: the text typed, "Keres",
+// the first screen of what was found (the count follows when the window is idle).
+inline void detailedItemSearches(benchmark::State &state, const std::function<void(const QString &)> &sql)
+{
+    DetailedSearchDialog w(masterdata::SearchTarget::Items);
+    auto *text = w.findChild<QLineEdit *>(QStringLiteral("edSzoveg"));
+    ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
+    int i = 0;
+    pair(
+        state,
+        [&] {
+            text->setText(kDetailedWords[i % kDetailedWords.size()]);
+            w.search();
+            readScreen(list);
+        },
+        [&] { sql(kDetailedWords[i++ % kDetailedWords.size()]); });
+}
+
+// One character typed in the partner picker's filter mode (name, contact or phone containing the
+// text).
+inline void partnerPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
+{
+    Beall().uvFindMode = false;
+    PartnerPicker w(true);
+    ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
+    int i = 0;
+    QString typed;
+    pair(
+        state,
+        [&] {
+            typeNextLetter(list->searchBox(), kPartnerFilterWords, i, typed);
+            readScreen(list);
+        },
+        [&] { sql(typed); });
+}
+
+} // namespace bench
