@@ -109,6 +109,9 @@ QString CopyDatabaseToServer(const QString &folder, const QString &serverEntry, 
     if (cardChainBreaks(to) != cardChainBreaks(from) || cashChainBreaks(to) != cashChainBreaks(from))
         throw DbError(QStringLiteral("A másolat hibás: a készletkarton vagy a pénztár láncolata eltér."));
     tx.commit();
+    // Until the server has statistics of the new rows (autovacuum gets round to them a while later)
+    // its planner guesses, and reads whole tables for the searches its indexes would serve.
+    store::run(to, QStringLiteral("ANALYZE"));
     return QStringLiteral("Az adatbázis átmásolva: %1 sor, %2 tábla.").arg(done).arg(store::schema().size());
 }
 

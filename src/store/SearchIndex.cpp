@@ -109,17 +109,26 @@ bool serverHasTrigrams(const QSqlDatabase &d)
     return true;
 }
 
+// Every searched field of a row as one folded text, the fields apart by a character no field holds:
+// the server's trigram index is built on it and a search narrowed by it. A text found in any one
+// field is found in it, so the search's own condition stays exact.
+QString serverSearchText(const SearchIndexDef &s)
+{
+    QStringList parts;
+    for (const QString &f : s.fields) parts << QStringLiteral("COALESCE(%1, '')").arg(f);
+    return QStringLiteral("UPPER(%1)").arg(parts.join(QStringLiteral(" || chr(31) || ")));
+}
+
 void createServerIndexes(const QSqlDatabase &d)
 {
-    if (!serverHasTrigrams(d)) return;
-    // On the folded field the filters compare, so the planner serves their LIKE '%…%' from it.
+    // One index per field served the picker's two fields, but the planner would not combine seven
+    // of them for the detailed search and scanned the table instead.
     for (const SearchIndexDef &s : searchIndexes())
-        for (const QString &f : s.fields) {
-            run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_trgm ON %3 USING gin (UPPER(%2) gin_trgm_ops)").arg(s.index, f, s.table));
-            if (s.table == QLatin1String("ugyfel") && kLowerToo.contains(f))
-                run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_trgm_l ON %3 USING gin (LOWER(%2) gin_trgm_ops)")
-                           .arg(s.index, f, s.table));
-        }
+        for (const QString &f : s.fields)
+            for (const char *suffix : {"_trgm", "_trgm_l"}) run(d, QStringLiteral("DROP INDEX IF EXISTS %1_%2%3").arg(s.index, f, QLatin1String(suffix)));
+    if (!serverHasTrigrams(d)) return;
+    for (const SearchIndexDef &s : searchIndexes())
+        run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_trgm ON %2 USING gin ((%3) gin_trgm_ops)").arg(s.index, s.table, serverSearchText(s)));
 }
 
 } // namespace
@@ -169,12 +178,23 @@ bool isSearchIndexTable(const QString &name)
     return false;
 }
 
+namespace {
+bool &indexesUsed()
+{
+    static bool used = true;
+    return used;
+}
+} // namespace
+
+void setSearchIndexesUsed(bool used) { indexesUsed() = used; }
+
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                               QVariantList &binds)
 {
+    if (!indexesUsed()) return {};
     // A trigram index finds only texts of three letters or more: a shorter one has no trigram to
     // look up, so it is searched the plain way.
-    if (isPostgres(d) || text.toUcs4().size() < 3) return {};
+    if (text.toUcs4().size() < 3) return {};
     // A letter whose other case is two letters (ß, ligatures) is matched by the filters through
     // that spelling, which the index does not fold to: such a text is searched the plain way.
     if (text.toUpper().size() != text.size() || text.toLower().size() != text.size()) return {};
@@ -182,6 +202,12 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         if (s.table != table) continue;
         for (const QString &f : fields)
             if (!s.fields.contains(f)) return {};
+        if (isPostgres(d)) {
+            // The planner weighs the index against the list's order by the statistics of the
+            // folded text; without pg_trgm the condition only repeats the exact one.
+            binds << QString(u'%' + likeEscape(text.toUpper()) + u'%');
+            return serverSearchText(s) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        }
         if (!sqliteTableExists(d, s.index)) return {};
         // One quoted phrase: every character the user typed is literal.
         QString phrase = text;

@@ -3,7 +3,7 @@
 // stays the exact condition it always was; the index only narrows the rows it is checked on.
 // SQLite: an FTS5 table with the trigram tokenizer per searched table, its content read from the
 // table and kept in step by triggers, so every writer (another program, the SQL window) keeps it
-// right. Server: pg_trgm GIN indexes on the folded fields the conditions compare.
+// right. Server: a pg_trgm GIN index per searched table on its searched fields folded into one text.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -44,10 +44,15 @@ void setSearchIndexProgress(SearchIndexProgress progress);
 // are no table of the layout.
 bool isSearchIndexTable(const QString &name);
 
+// Whether searches are narrowed by the indexes at all (on by default): the tests hold every
+// narrowed search against the plain one.
+void setSearchIndexesUsed(bool used);
+
 // A condition narrowing table's rows to those whose fields may contain text, its value appended
-// to binds; empty where no index serves (the server, whose planner uses its indexes by itself,
-// a text too short for a trigram, or one so many rows contain that reading in the list's order
-// is faster). The exact condition must still be applied.
+// to binds; empty where no index serves (a text too short for a trigram, or, on a file, one so many
+// rows contain that reading in the list's order is faster). The exact condition must still be
+// applied. On a file the rows are those the index found when asked: a list showing them is
+// narrowed anew after a row is added.
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                               QVariantList &binds);
 

@@ -98,12 +98,12 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
     EXPECT_EQ(keys(db(), "ugyfel", {f.where, f.binds}), QStringList{"3"});
     // The index serves three letters or more of its own fields.
     QVariantList binds;
-    EXPECT_EQ(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "tip", binds).isEmpty(), testsupport::onServer());
+    EXPECT_FALSE(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "tip", binds).isEmpty());
     EXPECT_TRUE(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "ti", binds).isEmpty());
     EXPECT_TRUE(store::searchIndexCandidates(db(), "cikkszam", {"hiperlink"}, "tipli", binds).isEmpty());
-    if (testsupport::onServer()) return; // the server's conditions are the plain ones
-    dropIndex(db());
+    store::setSearchIndexesUsed(false);
     const QList<QStringList> plain = all();
+    store::setSearchIndexesUsed(true);
     for (int i = 0; i < narrowed.size(); ++i)
         EXPECT_EQ(narrowed[i], plain[i]) << texts[i / 4] << ", search " << i % 4;
 }
@@ -130,13 +130,31 @@ TEST_F(SearchIndex, EveryWriterKeepsTheIndexInStep)
         EXPECT_NO_THROW(ExecSql("INSERT INTO cikkszam_kereso(cikkszam_kereso) VALUES ('integrity-check')"));
 }
 
-TEST_F(SearchIndex, ServerHasTrigramIndexesWhereTheExtensionIs)
+// On the server one index per searched table, on the folded text of all its searched fields, and
+// every narrowed search can be served by it (the planner is made to show it, the test tables being
+// too small for it to choose the index by itself).
+TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
 {
     if (!testsupport::onServer()) GTEST_SKIP() << "the server's indexes";
     if (SqlInt(db(), "SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'", 0) == 0)
         GTEST_SKIP() << "pg_trgm is not installed on this server";
-    EXPECT_EQ(SqlInt(db(), "SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE '%\\_trgm%' AND indexdef LIKE '%gin_trgm_ops%'", 0),
-              7 + 7 + 3);
+    EXPECT_EQ(SqlText(db(), "SELECT string_agg(indexname, ' ' ORDER BY indexname) FROM pg_indexes WHERE indexdef LIKE '%gin_trgm_ops%'", ""),
+              "cikkszam_kereso_trgm ugyfel_kereso_trgm");
+    const QList<std::pair<QString, QStringList>> searches{{"cikkszam", {"cikkszam", "cikkszam_nev"}},
+                                                          {"cikkszam", kItemFields},
+                                                          {"ugyfel", {"ugyfel_nev", "kapcsolat", "telefon"}}};
+    ExecSql("SET enable_seqscan = off");
+    for (const auto &[table, fields] : searches) {
+        QVariantList binds;
+        QString where = store::searchIndexCandidates(db(), table, fields, "kov", binds);
+        ASSERT_EQ(binds.size(), 1);
+        where.replace("?", "'" + binds[0].toString() + "'");
+        QSqlQuery plan = store::run(db(), QStringLiteral("EXPLAIN SELECT 1 FROM %1 WHERE %2").arg(table, where));
+        QString lines;
+        while (plan.next()) lines += plan.value(0).toString() + '\n';
+        EXPECT_TRUE(lines.contains(table + "_kereso_trgm")) << lines.toStdString();
+    }
+    ExecSql("SET enable_seqscan = on");
 }
 
 // A file of the previous layout gets the index built from the rows it holds.

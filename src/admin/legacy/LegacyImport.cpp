@@ -372,10 +372,14 @@ ImportResult ImportLegacyFolder(const QString &oldFolder, const QString &target,
     const bool folderWasThere = !server && QFileInfo::exists(target);
     bool populated = false;
     try {
-        store::openDatabase(target, kConnection, [&](const QSqlDatabase &d) {
-            importAll(d, oldFolder, sources, report, progress);
-            populated = true;
-        });
+        {
+            const QSqlDatabase d = store::openDatabase(target, kConnection, [&](const QSqlDatabase &d) {
+                importAll(d, oldFolder, sources, report, progress);
+                populated = true;
+            });
+            // The server's planner guesses until it has statistics of the imported rows.
+            if (populated && store::isPostgres(d)) store::run(d, QStringLiteral("ANALYZE"));
+        }
         store::closeDatabase(kConnection);
     } catch (...) {
         store::closeDatabase(kConnection);
