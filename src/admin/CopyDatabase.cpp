@@ -109,9 +109,10 @@ QString CopyDatabaseToServer(const QString &folder, const QString &serverEntry, 
     if (cardChainBreaks(to) != cardChainBreaks(from) || cashChainBreaks(to) != cashChainBreaks(from))
         throw DbError(QStringLiteral("A másolat hibás: a készletkarton vagy a pénztár láncolata eltér."));
     tx.commit();
-    // Until the server has statistics of the new rows (autovacuum gets round to them a while later)
-    // its planner guesses, and reads whole tables for the searches its indexes would serve.
-    store::run(to, QStringLiteral("ANALYZE"));
+    // Until the server has statistics of the new rows and has filed the rows its trigram indexes
+    // keep waiting in a list (autovacuum gets round to both a while later), its searches read
+    // whole tables or that list.
+    store::run(to, QStringLiteral("VACUUM ANALYZE"));
     return QStringLiteral("Az adatbázis átmásolva: %1 sor, %2 tábla.").arg(done).arg(store::schema().size());
 }
 

@@ -126,6 +126,16 @@ void createServerIndexes(const QSqlDatabase &d)
     for (const SearchIndexDef &s : searchIndexes())
         for (const QString &f : s.fields)
             for (const char *suffix : {"_trgm", "_trgm_l"}) run(d, QStringLiteral("DROP INDEX IF EXISTS %1_%2%3").arg(s.index, f, QLatin1String(suffix)));
+    // The planner weighs a search by what share of the rows its conditions let through: without
+    // statistics of the folded fields the conditions compare, it takes a text every row holds for
+    // a rare one and sorts the whole table instead of reading it in the list's order.
+    if (SqlInt(d, QStringLiteral("SHOW server_version_num"), 0) >= 140000)
+        for (const SearchIndexDef &s : searchIndexes())
+            for (const QString &f : s.fields) {
+                run(d, QStringLiteral("CREATE STATISTICS IF NOT EXISTS %1_%2_stat ON (UPPER(%2)) FROM %3").arg(s.index, f, s.table));
+                if (s.table == QLatin1String("ugyfel") && kLowerToo.contains(f))
+                    run(d, QStringLiteral("CREATE STATISTICS IF NOT EXISTS %1_%2_stat_l ON (LOWER(%2)) FROM %3").arg(s.index, f, s.table));
+            }
     if (!serverHasTrigrams(d)) return;
     for (const SearchIndexDef &s : searchIndexes())
         run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_trgm ON %2 USING gin ((%3) gin_trgm_ops)").arg(s.index, s.table, serverSearchText(s)));

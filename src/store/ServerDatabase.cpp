@@ -46,6 +46,9 @@ void applySessionSettings(const QSqlDatabase &d)
     // same message; notices (IF NOT EXISTS) are not for the user.
     run(d, QStringLiteral("SET lock_timeout = '15s'"));
     run(d, QStringLiteral("SET client_min_messages = warning"));
+    // A list reuses its statements with every text typed; a plan made once for any text (after
+    // five runs) reads a whole table through an index when the text is one every row holds.
+    run(d, QStringLiteral("SET plan_cache_mode = force_custom_plan"));
 }
 
 bool wantsPassword(const QString &engineText)

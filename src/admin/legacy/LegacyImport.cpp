@@ -377,8 +377,8 @@ ImportResult ImportLegacyFolder(const QString &oldFolder, const QString &target,
                 importAll(d, oldFolder, sources, report, progress);
                 populated = true;
             });
-            // The server's planner guesses until it has statistics of the imported rows.
-            if (populated && store::isPostgres(d)) store::run(d, QStringLiteral("ANALYZE"));
+            // As after a copy to the server: statistics, and the trigram indexes' waiting rows filed.
+            if (populated && store::isPostgres(d)) store::run(d, QStringLiteral("VACUUM ANALYZE"));
         }
         store::closeDatabase(kConnection);
     } catch (...) {
