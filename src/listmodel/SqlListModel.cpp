@@ -55,8 +55,13 @@ void SqlListModel::reset()
 
 void SqlListModel::refresh()
 {
-    // Prepared only, so a column the store does not know fails here rather than in a grid cell.
-    store::run(m_db, QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({})), m_source.binds);
+    // Prepared only, so a column the store does not know fails here rather than in a grid cell;
+    // a filter typed letter by letter changes its values, not its statement.
+    const QString check = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({}));
+    if (check != m_checked) {
+        store::run(m_db, check, m_source.binds);
+        m_checked = check;
+    }
     const QString rows = m_source.from + whereClause({});
     int n = 0;
     bool known = true;

@@ -259,6 +259,7 @@ private:
 
     QStringList m_selectNames;          // read names, in SELECT order
     QString m_selectList;
+    QString m_checked;              // the last statement refresh() found the store can run
     QHash<QString, int> m_nameIndex;    // lower-case name -> position
 
     mutable QList<Segment> m_segments;
