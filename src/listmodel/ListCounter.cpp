@@ -145,6 +145,7 @@ QSqlDatabase ListCounter::connection(QString *error)
     }
     try {
         store::registerCollations(d);
+        store::tuneFileConnection(d);
         store::run(d, store::isPostgres(d) ? QStringLiteral("SET default_transaction_read_only = on") : QStringLiteral("PRAGMA query_only = ON"));
     } catch (const DbError &e) {
         *error = e.message();

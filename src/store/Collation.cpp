@@ -41,10 +41,6 @@ void registerCollations(const QSqlDatabase &d)
     const QVariant h = d.driver()->handle();
     sqlite3 *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
     if (!handle) throw DbError(QStringLiteral("Az adatbázis kapcsolat nem érhető el a rendezéshez."));
-    // Every connection of the program passes here. A statement comparing a field with a bound
-    // pattern (the filters' GLOB) is otherwise prepared anew on every run, for a plan the pattern
-    // could change (an index range for a fixed prefix); the filters' patterns never have one.
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
     // One collator per connection: a connection is used by one thread at a time.
     auto *c = new QCollator(makeCollator());
     const QByteArray name = nameCollation().toLatin1();

@@ -2,6 +2,7 @@
 
 #include "base/Password.h"
 #include "store/Collation.h"
+#include "store/Dialect.h"
 #include "store/OutputTarget.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
@@ -40,7 +41,10 @@ static QSqlDatabase connect(const QString &file, const QString &connection,
         throw DbError(err);
     }
     noteDatabaseFile(connection, file);
-    return setUpOrClose(d, connection, [](const QSqlDatabase &c) { registerCollations(c); });
+    return setUpOrClose(d, connection, [](const QSqlDatabase &c) {
+        registerCollations(c);
+        tuneFileConnection(c);
+    });
 }
 
 namespace {

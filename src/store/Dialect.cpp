@@ -41,6 +41,20 @@ bool engineInTransaction(const QSqlDatabase &d)
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
+void tuneFileConnection(const QSqlDatabase &d)
+{
+    const QVariant h = d.driver()->handle();
+    sqlite3 *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+    if (!handle) return;
+    // A statement comparing a field with a bound pattern (the filters' GLOB) is otherwise prepared
+    // anew on every run, for a plan the pattern could change (an index range for a fixed prefix);
+    // the filters' patterns never have one.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    // The engine's own 2 MB hold a tenth of a big shop's items: the lists would read the rest of
+    // their pages from the system for every keystroke. Taken only as pages are read.
+    sqlite3_exec(handle, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+}
+
 Engine engineOf(const QSqlDatabase &d)
 {
     return d.driverName() == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;

@@ -41,4 +41,7 @@ bool connectionLost(const QSqlDriver *driver);
 // Whether the engine itself holds a transaction open on the connection, whoever began it.
 bool engineInTransaction(const QSqlDatabase &d);
 
+// What every connection to a file is opened with: steady plans and a page cache for big shops.
+void tuneFileConnection(const QSqlDatabase &d);
+
 } // namespace store
