@@ -121,8 +121,8 @@ QString serverSearchText(const SearchIndexDef &s)
 
 void createServerIndexes(const QSqlDatabase &d)
 {
-    // One index per field served the picker's two fields, but the planner would not combine seven
-    // of them for the detailed search and scanned the table instead.
+    // Layout 8 had an index per field: they served the picker's two fields, but the planner would
+    // not combine seven of them for the detailed search and scanned the table instead.
     for (const SearchIndexDef &s : searchIndexes())
         for (const QString &f : s.fields)
             for (const char *suffix : {"_trgm", "_trgm_l"}) run(d, QStringLiteral("DROP INDEX IF EXISTS %1_%2%3").arg(s.index, f, QLatin1String(suffix)));
