@@ -41,7 +41,8 @@ bool connectionLost(const QSqlDriver *driver);
 // Whether the engine itself holds a transaction open on the connection, whoever began it.
 bool engineInTransaction(const QSqlDatabase &d);
 
-// What every connection to a file is opened with: steady plans and a page cache for big shops.
+// What every connection to a file is opened with: steady plans, a page cache for big shops and the
+// contains-searches' CONTAINS_CI(field, text). Throws DbError.
 void tuneFileConnection(const QSqlDatabase &d);
 
 } // namespace store

@@ -29,6 +29,11 @@ QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QSt
     Q_ASSERT_X(QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$")).match(field).hasMatch(), "matchIgnoringCase",
                "field is not a checked identifier");
     if (d.driverName() == QLatin1String("QSQLITE")) {
+        // The same rows as the GLOB pattern would give, found quicker (every file connection has it).
+        if (how == TextMatch::Contains) {
+            binds << text;
+            return QStringLiteral("CONTAINS_CI(%1, ?)").arg(field);
+        }
         binds << globPattern(text, how);
         return field + QStringLiteral(" GLOB ?");
     }

@@ -108,6 +108,35 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
         EXPECT_EQ(narrowed[i], plain[i]) << texts[i / 4] << ", search " << i % 4;
 }
 
+// The file's contains-searches compare with CONTAINS_CI instead of the GLOB pattern they had
+// ([aA] for each letter): the same answer for every field and text, NULL for a NULL field.
+TEST_F(SearchIndex, ContainsIgnoringCaseAnswersAsTheGlobPatternDid)
+{
+    SKIP_ON_SERVER();
+    const auto glob = [](const QString &text) {
+        QString p = "*";
+        for (QChar c : text) {
+            const QChar lower = c.toLower(), upper = c.toUpper();
+            if (lower != upper) p += '[' + QString(lower) + QString(upper) + ']';
+            else if (c == '*' || c == '?' || c == '[') p += '[' + QString(c) + ']';
+            else p += c;
+        }
+        return p + '*';
+    };
+    const QStringList fields{QString::fromUtf8("Árvíztűrő tükörfúrógép"), QString::fromUtf8("ÁRVÍZTŰRŐ"), QString::fromUtf8("árvÍz"),
+                             "50% kedvezmény_x", QString::fromUtf8("ő*z?[a]"), QString::fromUtf8("Straße"), "STRASSE", "",
+                             QString::fromUtf8("ǅemal"), QString::fromUtf8("𝔘nicode 𝔘"), "TIPLI 8MM", "Tipli 8 mm"};
+    const QStringList texts{QString::fromUtf8("árvíz"), QString::fromUtf8("ÁRVÍZ"), QString::fromUtf8("rví"), "50%", "_x",
+                            QString::fromUtf8("*z?["), QString::fromUtf8("ß"), "ss", "", QString::fromUtf8("ǅ"),
+                            QString::fromUtf8("ǆ"), QString::fromUtf8("𝔘"), QString::fromUtf8("e 𝔘"), "mm", "tipli 8", "pli 8m", "x"};
+    for (const QString &field : fields)
+        for (const QString &text : texts)
+            EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_CI(?, ?)", -1, {field, text}), SqlInt(db(), "SELECT ? GLOB ?", -2, {field, glob(text)}))
+                << field.toStdString() << " / " << text.toStdString();
+    EXPECT_TRUE(store::run(db(), "SELECT CONTAINS_CI(NULL, 'a')").next());
+    EXPECT_TRUE(SqlText(db(), "SELECT typeof(CONTAINS_CI(NULL, 'a'))", "").contains("null"));
+}
+
 // Rows written by plain SQL (another program, the SQL window) are found by what they hold now.
 TEST_F(SearchIndex, EveryWriterKeepsTheIndexInStep)
 {
