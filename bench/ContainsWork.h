@@ -55,23 +55,30 @@ inline const QStringList kItemFilterWords{QStringLiteral("termék b 12"), QStrin
 inline const QStringList kDetailedWords{QStringLiteral("termék z 4"), QStringLiteral("ék b 12"), QStringLiteral("k j 55")};
 inline const QStringList kPartnerFilterWords{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")};
 
-// One character typed in the item picker's filter mode: the list is read again with the items
-// whose code or name contains the text. sql(typed) is the baseline.
-inline void itemPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
+// One letter of the words typed into a picker's box in filter mode and the first screen read;
+// flush applies what the picker holds back for a pause in the typing. sql(typed) is the baseline.
+inline void filterKeystrokes(benchmark::State &state, ListView *list, const QStringList &words, const std::function<void()> &flush,
+                             const std::function<void(const QString &)> &sql)
 {
-    Beall().cvFindMode = false;
-    ItemPicker w(ItemPickKind::PickStockItem, QString());
-    ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
     int i = 0;
     QString typed;
     pair(
         state,
         [&] {
-            typeNextLetter(list->searchBox(), kItemFilterWords, i, typed, [&] { w.flushFilter(); });
-            w.flushFilter();
+            typeNextLetter(list->searchBox(), words, i, typed, flush);
+            if (flush) flush();
             readScreen(list);
         },
         [&] { sql(typed); });
+}
+
+// The item picker's filter: the list is read again with the items whose code or name contains
+// the text.
+inline void itemPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
+{
+    Beall().cvFindMode = false;
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
+    filterKeystrokes(state, w.findChild<ListView *>(QStringLiteral("list")), kItemFilterWords, [&] { w.flushFilter(); }, sql);
 }
 
 // The detailed item search "Bárhol előforduló" as the window runs it: the text typed, "Keres",
@@ -92,22 +99,12 @@ inline void detailedItemSearches(benchmark::State &state, const std::function<vo
         [&] { sql(kDetailedWords[i++ % kDetailedWords.size()]); });
 }
 
-// One character typed in the partner picker's filter mode (name, contact or phone containing the
-// text).
+// The partner picker's filter (name, contact or phone containing the text), applied as typed.
 inline void partnerPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
 {
     Beall().uvFindMode = false;
     PartnerPicker w(true);
-    ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
-    int i = 0;
-    QString typed;
-    pair(
-        state,
-        [&] {
-            typeNextLetter(list->searchBox(), kPartnerFilterWords, i, typed);
-            readScreen(list);
-        },
-        [&] { sql(typed); });
+    filterKeystrokes(state, w.findChild<ListView *>(QStringLiteral("list")), kPartnerFilterWords, {}, sql);
 }
 
 } // namespace bench

@@ -6,7 +6,6 @@
 
 #include "masterdata/ItemSearch.h"
 #include "masterdata/Partners.h"
-#include "masterdata/ui/DetailedSearch.h"
 #include "masterdata/ui/ItemPicker.h"
 #include "masterdata/ui/PartnerPicker.h"
 #include "store/Settings.h"

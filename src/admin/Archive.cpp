@@ -9,6 +9,7 @@
 #include "base/Session.h"
 #include "store/Collation.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/OutputTarget.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -86,12 +87,6 @@ int snapshotBusy(void *state, int attempt)
     return 1;
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &d)
-{
-    const QVariant h = d.driver()->handle();
-    return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
-}
-
 // A consistent copy even while another program writes: one read transaction of the engine.
 bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error, const UserInteraction::Progress &progress)
 {
@@ -106,7 +101,7 @@ bool snapshotDatabase(const QString &dbFile, const QString &copy, QString *error
             *error = store::explainEngineError(d.lastError().text());
         } else {
             try {
-                sqlite3 *h = sqliteHandle(d);
+                sqlite3 *h = store::sqliteHandle(d);
                 if (h) {
                     sqlite3_progress_handler(h, 1000, snapshotProgress, &watch);
                     sqlite3_busy_handler(h, snapshotBusy, &watch);

@@ -1,5 +1,6 @@
 #include "store/Collation.h"
 
+#include "store/Dialect.h"
 #include "store/Sql.h"
 
 #include <QCollator>
@@ -38,8 +39,7 @@ QString nameCollation() { return QStringLiteral("HU_CI"); }
 void registerCollations(const QSqlDatabase &d)
 {
     if (d.driverName() != QLatin1String("QSQLITE")) return;
-    const QVariant h = d.driver()->handle();
-    sqlite3 *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+    sqlite3 *handle = sqliteHandle(d);
     if (!handle) throw DbError(QStringLiteral("Az adatbázis kapcsolat nem érhető el a rendezéshez."));
     // One collator per connection: a connection is used by one thread at a time.
     auto *c = new QCollator(makeCollator());

@@ -30,6 +30,12 @@ bool connectionLost(const QSqlDriver *driver)
 
 bool connectionLost(const QSqlDatabase &d) { return d.isValid() && connectionLost(d.driver()); }
 
+sqlite3 *sqliteHandle(const QSqlDatabase &d)
+{
+    const QVariant h = d.driver()->handle();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+}
+
 bool engineInTransaction(const QSqlDatabase &d)
 {
     if (!d.isValid() || !d.isOpen()) return false;
@@ -38,8 +44,7 @@ bool engineInTransaction(const QSqlDatabase &d)
         const PGTransactionStatusType t = c ? PQtransactionStatus(c) : PQTRANS_UNKNOWN;
         return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
     }
-    const QVariant h = d.driver()->handle();
-    sqlite3 *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+    sqlite3 *handle = sqliteHandle(d);
     return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
@@ -59,19 +64,19 @@ void containsIgnoringCase(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
+    // Folded once per statement run: the engine keeps it with the text while the text stays.
     auto *needle = static_cast<Needle *>(sqlite3_get_auxdata(ctx, 1));
     Needle local;
     if (!needle) {
         const auto *t = static_cast<const char16_t *>(sqlite3_value_text16(argv[1]));
         const int n = sqlite3_value_bytes16(argv[1]) / 2;
-        auto *made = new Needle;
         for (int i = 0; i < n; ++i) {
             const QChar c(t[i]), lower = c.toLower(), upper = c.toUpper();
-            made->lower.push_back(lower != upper ? lower.unicode() : c.unicode());
-            made->upper.push_back(lower != upper ? upper.unicode() : c.unicode());
+            local.lower.push_back(lower != upper ? lower.unicode() : c.unicode());
+            local.upper.push_back(lower != upper ? upper.unicode() : c.unicode());
         }
-        local = *made;
-        sqlite3_set_auxdata(ctx, 1, made, [](void *p) { delete static_cast<Needle *>(p); });
+        // The engine may drop its copy at once; this call goes on with its own.
+        sqlite3_set_auxdata(ctx, 1, new Needle(local), [](void *p) { delete static_cast<Needle *>(p); });
         needle = &local;
     }
     const auto *h = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
@@ -91,8 +96,7 @@ void containsIgnoringCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void tuneFileConnection(const QSqlDatabase &d)
 {
-    const QVariant h = d.driver()->handle();
-    sqlite3 *handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+    sqlite3 *handle = sqliteHandle(d);
     if (!handle) return;
     // A statement comparing a field with a bound pattern (the filters' GLOB) is otherwise prepared
     // anew on every run, for a plan the pattern could change (an index range for a fixed prefix);

@@ -7,6 +7,7 @@
 
 class QSqlDriver;
 struct pg_conn;
+struct sqlite3;
 
 namespace store {
 
@@ -40,6 +41,9 @@ bool connectionLost(const QSqlDriver *driver);
 
 // Whether the engine itself holds a transaction open on the connection, whoever began it.
 bool engineInTransaction(const QSqlDatabase &d);
+
+// The engine's own handle of a connection to a file; nullptr for the server.
+sqlite3 *sqliteHandle(const QSqlDatabase &d);
 
 // What every connection to a file is opened with: steady plans, a page cache for big shops and the
 // contains-searches' CONTAINS_CI(field, text). Throws DbError.

@@ -8,10 +8,10 @@ namespace store {
 
 namespace {
 
+// StartsWith and Equals: Contains compares with CONTAINS_CI.
 QString globPattern(const QString &text, TextMatch how)
 {
     QString p;
-    if (how == TextMatch::Contains) p += u'*';
     for (QChar c : text) {
         const QChar lower = c.toLower(), upper = c.toUpper();
         if (lower != upper) p += u'[' + QString(lower) + QString(upper) + u']';
