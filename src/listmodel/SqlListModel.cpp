@@ -55,31 +55,34 @@ void SqlListModel::reset()
 
 void SqlListModel::refresh()
 {
-    // Prepared only, so a column the store does not know fails here rather than in a grid cell;
-    // a filter typed letter by letter changes its values, not its statement.
-    const QString check = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({}));
-    if (check != m_checked) {
-        store::run(m_db, check, m_source.binds);
-        m_checked = check;
-    }
-    const QString rows = m_source.from + whereClause({});
     int n = 0;
     bool known = true;
+    QVector<Row> first;
     if (m_defer && m_deferCount) {
         // Counting costs a step per row: a long list shows its first block and is counted after.
-        // Counted only as far as that block, a filter that few rows pass (one in fifty) does not
-        // walk the table for every keystroke.
+        // The first block is read at once, one row more telling a short list's count: a filter
+        // that few rows pass (one in fifty) does not walk the table for every keystroke, and a
+        // list filtered anew and shown from its top costs one read.
         const int now = std::min(m_blockSize, kExactUpTo);
-        n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(rows), 0,
-                   m_source.binds + QVariantList{now + 1});
+        first = readRows(QString(), {}, false, now + 1);
+        n = int(first.size());
         known = n <= now;
+        if (!known) first.removeLast();
     } else {
-        n = SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(rows), 0, m_source.binds);
+        // Prepared only, so a column the store does not know fails here rather than in a grid
+        // cell; a filter typed letter by letter changes its values, not its statement.
+        const QString check = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({}));
+        if (check != m_checked) {
+            store::run(m_db, check, m_source.binds);
+            m_checked = check;
+        }
+        n = preparedInt(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), m_source.binds);
     }
     beginResetModel();
     m_count = n;
     m_countKnown = known;
     m_segments.clear();
+    if (!first.isEmpty()) m_segments.append({0, std::move(first), ++m_useClock, false});
     m_middle.clear();
     m_ticket = 0;
     if (known) m_settle.stop();

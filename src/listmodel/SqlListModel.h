@@ -209,7 +209,13 @@ private:
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     void ensureCount() const;
     QList<CountStep> sideSteps(const QVariantList &orderValues, bool after) const;
+    // Counts the steps' rows (at most cap: -1 beyond) with count(statement, binds).
+    static int runCount(const QList<CountStep> &steps, int cap, const std::function<int(const QString &, const QVariantList &)> &count);
     static int runCount(const QSqlDatabase &d, const QList<CountStep> &steps, int cap = 0);
+    // A single number read by a statement kept prepared on the list's connection.
+    int preparedInt(const QString &sql, const QVariantList &binds) const;
+    // The one segment holding every row of the list, when the list was read whole.
+    const Segment *wholeList() const;
     int countSide(const QVariantList &orderValues, bool after, int cap = 0) const;
     void takeCount(int n) const;
     void takeCounted(quint64 ticket, const QVariantList &values, const QString &error);

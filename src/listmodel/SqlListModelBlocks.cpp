@@ -29,6 +29,13 @@ SqlListModel::Segment *SqlListModel::segmentOf(int row) const
 
 // The position of a row already read, else -1: a binary search of the run whose order range
 // holds it.
+const SqlListModel::Segment *SqlListModel::wholeList() const
+{
+    if (!m_countKnown || m_segments.size() != 1) return nullptr;
+    const Segment &s = m_segments.first();
+    return !s.provisional && s.start == 0 && s.rows.size() == m_count ? &s : nullptr;
+}
+
 int SqlListModel::cachedRow(const Row &row) const
 {
     const QVariantList values = orderValuesOf(row);

@@ -18,7 +18,7 @@
 void SqlListModel::ensureCount() const
 {
     if (m_countKnown) return;
-    takeCount(SqlInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), 0, m_source.binds));
+    takeCount(preparedInt(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_source.from, whereClause({})), m_source.binds));
     emit const_cast<SqlListModel *>(this)->positionsResolved(0);
 }
 
@@ -287,24 +287,28 @@ QList<SqlListModel::CountStep> SqlListModel::sideSteps(const QVariantList &value
 
 // The rows the steps count together. With a cap, counting stops there and -1 says there are more.
 // Static: the counter's thread runs it on its own connection.
-int SqlListModel::runCount(const QSqlDatabase &d, const QList<CountStep> &steps, int cap)
+int SqlListModel::runCount(const QList<CountStep> &steps, int cap, const std::function<int(const QString &, const QVariantList &)> &count)
 {
     int total = 0;
     for (const CountStep &step : steps) {
         if (cap > 0) {
-            total += SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(step.sql), 0,
-                            step.binds + QVariantList{cap - total});
+            total += count(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT ?) AS capped").arg(step.sql), step.binds + QVariantList{cap - total});
             if (total >= cap) return -1;
         } else {
-            total += SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM %1").arg(step.sql), 0, step.binds);
+            total += count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(step.sql), step.binds);
         }
     }
     return total;
 }
 
+int SqlListModel::runCount(const QSqlDatabase &d, const QList<CountStep> &steps, int cap)
+{
+    return runCount(steps, cap, [&](const QString &sql, const QVariantList &binds) { return SqlInt(d, sql, 0, binds); });
+}
+
 int SqlListModel::countSide(const QVariantList &values, bool after, int cap) const
 {
-    return runCount(m_db, sideSteps(values, after), cap);
+    return runCount(sideSteps(values, after), cap, [this](const QString &sql, const QVariantList &binds) { return preparedInt(sql, binds); });
 }
 
 // The position of a listed row. Counting costs a step per row counted, so rows in the back half

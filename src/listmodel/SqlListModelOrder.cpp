@@ -124,6 +124,14 @@ SqlListModel::Row SqlListModel::makeRow(const QSqlQuery &q) const
 
 // Runs one of the list's own statements, prepared once: a keystroke repeats the same few
 // statements with other values, and preparing costs as much as running them.
+int SqlListModel::preparedInt(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery &q = prepared(sql, binds);
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return n;
+}
+
 QSqlQuery &SqlListModel::prepared(const QString &sql, const QVariantList &binds) const
 {
     auto it = m_prepared.find(sql);

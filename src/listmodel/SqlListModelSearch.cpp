@@ -36,6 +36,24 @@ int SqlListModel::rowOfKey(const QVariant &key) const
 {
     const QVariantList keyValues = m_keys.size() == 1 ? QVariantList{key} : key.toList();
     if (keyValues.size() != m_keys.size() || keyValues.contains(QVariant())) return -1;
+    // A short list is read whole: a filter typed letter by letter finds the current row among
+    // its rows, or knows it is gone, without asking the store.
+    if (const Segment *whole = wholeList()) {
+        QVector<int> at;
+        for (const QString &k : m_keys) at << m_nameIndex.value(k.toLower(), -1);
+        if (!at.contains(-1)) {
+            for (int r = 0; r < whole->rows.size(); ++r) {
+                bool same = true;
+                for (int i = 0; i < at.size() && same; ++i) {
+                    const QVariant &v = whole->rows[r].m_values[at[i]];
+                    const QVariant &k = keyValues[i];
+                    same = v == k || (v.metaType() != k.metaType() && v.toString() == k.toString());
+                }
+                if (same) return r;
+            }
+            return -1;
+        }
+    }
     QStringList conds;
     for (const QString &k : m_keys) conds << qualified(k) + QStringLiteral(" = ?");
     const Row r = firstRow(conds.join(QStringLiteral(" AND ")), keyValues, true);

@@ -203,6 +203,13 @@ void ListView::setFilter(const QString &where, const QVariantList &binds)
     updateCounter();
 }
 
+void ListView::setFilterFromFirstRow(const QString &where, const QVariantList &binds)
+{
+    m_model->setFilter(where, binds);
+    setCurrentRow(0);
+    updateCounter();
+}
+
 bool ListView::sortByColumn(int column)
 {
     if (column < 0 || column >= m_config.columns.size()) return false;

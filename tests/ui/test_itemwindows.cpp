@@ -250,6 +250,27 @@ TEST_F(ItemUiTest, NewItemFromThePickerIsStoredAndCurrent)
 
 // The filter's rows are narrowed by the search index as they were when the text was typed; an
 // item made from the picker while it filters must still be listed.
+// The filter reopens the list: typing starts on the first item found, not on the row that was
+// current before, even when that row is still listed.
+TEST_F(ItemUiTest, FilterTypedStartsOnTheFirstItemFound)
+{
+    Beall().cvFindMode = false;
+    ItemPicker w(ItemPickKind::PickStockItem, QString());
+    w.show();
+    ListView *list = testsupport::child<ListView>(w, "list");
+    list->locateKey("ABC3");
+    ASSERT_EQ(w.currentCode(), "ABC3");
+    scan(list->searchBox(), "abc", false);
+    w.flushFilter();
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    EXPECT_EQ(w.currentCode(), "ABC1");
+    list->locateKey("ABC3");
+    scan(list->searchBox(), "3", false);
+    w.flushFilter();
+    EXPECT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(w.currentCode(), "ABC3");
+}
+
 TEST_F(ItemUiTest, NewItemMadeWhileFilteringIsListedAndCurrent)
 {
     Beall().cvFindMode = false;

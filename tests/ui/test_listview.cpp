@@ -565,6 +565,43 @@ TEST_F(ListTest, LongListsShowTheFirstRowsBeforeTheLengthIsCounted)
     EXPECT_EQ(v.counterText(), QStringLiteral("%1 / %2").arg(n).arg(exact.rowOfKey("C03000") + 1));
 }
 
+// A list filtered anew from its first row, as a picker's filter typed letter by letter: one read
+// shows it, and a short list is then whole, so its length and its rows' places need no statement.
+TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
+{
+    insertItems(3000);
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    c.countLater = true;
+    ListView v(c);
+    v.resize(600, 400);
+    v.show();
+    QApplication::processEvents();
+    v.setCurrentRow(40);
+
+    // "Barack 5": every 148th item from the 79th, 20 of them.
+    int reads = v.model()->blockReads();
+    v.setFilterFromFirstRow("torolve = ? AND cikkszam_nev LIKE ?", {"N", "Barack 5%"});
+    EXPECT_EQ(v.model()->blockReads(), reads + 1);
+    EXPECT_TRUE(v.model()->countKnown());
+    EXPECT_EQ(v.counterText(), "20 / 1");
+    EXPECT_EQ(v.currentKey(), "C00079");
+    reads = v.model()->blockReads();
+    EXPECT_EQ(v.model()->rowOfKey("C00227"), 1);
+    EXPECT_EQ(v.model()->rowOfKey("C00040"), -1);
+    EXPECT_EQ(v.model()->keyOfRow(19), "C02891");
+    EXPECT_EQ(v.model()->blockReads(), reads);
+
+    // A long one shows its first block and is counted when the typing pauses.
+    v.setCurrentRow(15);
+    reads = v.model()->blockReads();
+    v.setFilterFromFirstRow("torolve = ? AND polc IS NULL", {"N"});
+    EXPECT_EQ(v.model()->blockReads(), reads + 1);
+    EXPECT_FALSE(v.model()->countKnown());
+    EXPECT_EQ(v.currentKey(), "C00003");
+    EXPECT_EQ(v.model()->exactRowCount(), 1000);
+}
+
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
 // that would leave the list is let go rather than piled onto the first row (two holders of one
 // cell corrupt the model's bookkeeping and crash the window when it closes).
