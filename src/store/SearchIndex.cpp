@@ -109,6 +109,12 @@ bool serverHasTrigrams(const QSqlDatabase &d)
     return true;
 }
 
+// pg_trgm takes a run of letters and digits for a word and looks up a text of short words poorly
+// ("k 9" read a tenth of the items to find 400). With the usual separators written as a lower-case
+// letter, which no upper-cased text holds, a typed text is one word whose trigrams span its gaps.
+const QString kJoinedSeparators = QStringLiteral(" -./,");
+constexpr QChar kJoiner = u'q';
+
 // Every searched field of a row as one folded text, the fields apart by a character no field holds:
 // the server's trigram index is built on it and a search narrowed by it. A text found in any one
 // field is found in it, so the search's own condition stays exact.
@@ -116,7 +122,17 @@ QString serverSearchText(const SearchIndexDef &s)
 {
     QStringList parts;
     for (const QString &f : s.fields) parts << QStringLiteral("COALESCE(%1, '')").arg(f);
-    return QStringLiteral("UPPER(%1)").arg(parts.join(QStringLiteral(" || chr(31) || ")));
+    return QStringLiteral("translate(UPPER(%1), '%2', '%3')")
+        .arg(parts.join(QStringLiteral(" || chr(31) || ")), kJoinedSeparators, QString(kJoinedSeparators.size(), kJoiner));
+}
+
+// The typed text as the folded text holds it.
+QString serverSearchPattern(const QString &text)
+{
+    QString t = text.toUpper();
+    for (QChar &c : t)
+        if (kJoinedSeparators.contains(c)) c = kJoiner;
+    return u'%' + likeEscape(t) + u'%';
 }
 
 void createServerIndexes(const QSqlDatabase &d)
@@ -137,8 +153,13 @@ void createServerIndexes(const QSqlDatabase &d)
                     run(d, QStringLiteral("CREATE STATISTICS IF NOT EXISTS %1_%2_stat_l ON (LOWER(%2)) FROM %3").arg(s.index, f, s.table));
             }
     if (!serverHasTrigrams(d)) return;
-    for (const SearchIndexDef &s : searchIndexes())
+    for (const SearchIndexDef &s : searchIndexes()) {
+        // Layout 9 folded the text without joining its words.
+        const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
+                                    QString(), {s.index + QStringLiteral("_trgm")});
+        if (!def.isEmpty() && !def.contains(QLatin1String("translate("))) run(d, QStringLiteral("DROP INDEX %1_trgm").arg(s.index));
         run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_trgm ON %2 USING gin ((%3) gin_trgm_ops)").arg(s.index, s.table, serverSearchText(s)));
+    }
 }
 
 } // namespace
@@ -215,7 +236,7 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         if (isPostgres(d)) {
             // The planner weighs the index against the list's order by the statistics of the
             // folded text; without pg_trgm the condition only repeats the exact one.
-            binds << QString(u'%' + likeEscape(text.toUpper()) + u'%');
+            binds << serverSearchPattern(text);
             return serverSearchText(s) + QStringLiteral(" LIKE ? ESCAPE '\\'");
         }
         if (!sqliteTableExists(d, s.index)) return {};

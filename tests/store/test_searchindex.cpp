@@ -184,6 +184,21 @@ TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
         EXPECT_TRUE(lines.contains(table + "_kereso_trgm")) << lines.toStdString();
     }
     ExecSql("SET enable_seqscan = on");
+
+    // A database whose index folded the text without joining its words gets the new one on open.
+    ExecSql("DROP INDEX cikkszam_kereso_trgm");
+    ExecSql("CREATE INDEX cikkszam_kereso_trgm ON cikkszam USING gin ((UPPER(cikkszam_nev)) gin_trgm_ops)");
+    ExecSql("UPDATE mirabox_verzio SET verzio = ?", {store::kSchemaVersion - 1});
+    reopen();
+    EXPECT_TRUE(SqlText(db(), "SELECT indexdef FROM pg_indexes WHERE indexname = 'cikkszam_kereso_trgm'", "").contains("translate("));
+    QVariantList binds;
+    const QString where = store::searchIndexCandidates(db(), "cikkszam", {"cikkszam", "cikkszam_nev"}, "k 9-1", binds);
+    ASSERT_EQ(binds.size(), 1);
+    EXPECT_EQ(SqlInt(db(), QStringLiteral("SELECT COUNT(*) FROM (SELECT 'X' AS cikkszam, 'Csavar K 9-12' AS cikkszam_nev, NULL AS szarmazas, "
+                                          "NULL AS termekszam, NULL AS megjegyzes, NULL AS polc, NULL AS kategoria) AS c WHERE %1")
+                                  .arg(where),
+                     -1, binds),
+              1);
 }
 
 // A file of the previous layout gets the index built from the rows it holds.
