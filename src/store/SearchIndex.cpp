@@ -2,6 +2,9 @@
 
 #include "store/Sql.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QtGlobal>
 #include <algorithm>
@@ -135,6 +138,21 @@ QString serverSearchPattern(const QString &text)
     return u'%' + likeEscape(t) + u'%';
 }
 
+// The planner's estimate of the rows that pass the condition with the pattern bound.
+double serverEstimate(const QSqlDatabase &d, const QString &table, const QString &condition, const QString &pattern)
+{
+    // An EXPLAIN cannot be prepared with bound values: the pattern goes in as a literal the
+    // driver quotes.
+    QSqlField value(QStringLiteral("pattern"), QMetaType(QMetaType::QString));
+    value.setValue(pattern);
+    QString where = condition;
+    where.replace(u'?', d.driver()->formatValue(value));
+    QSqlQuery plan = run(d, QStringLiteral("EXPLAIN SELECT 1 FROM %1 WHERE %2").arg(table, where));
+    static const QRegularExpression rows(QStringLiteral("rows=(\\d+)"));
+    const QRegularExpressionMatch m = plan.next() ? rows.match(plan.value(0).toString()) : QRegularExpressionMatch();
+    return m.hasMatch() ? m.captured(1).toDouble() : 0;
+}
+
 void createServerIndexes(const QSqlDatabase &d)
 {
     // Layout 8 had an index per field: they served the picker's two fields, but the planner would
@@ -236,8 +254,15 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         if (isPostgres(d)) {
             // The planner weighs the index against the list's order by the statistics of the
             // folded text; without pg_trgm the condition only repeats the exact one.
-            binds << serverSearchPattern(text);
-            return serverSearchText(s) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            const QString condition = serverSearchText(s) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            const QString pattern = serverSearchPattern(text);
+            // A text thousands of rows hold is met within the first rows of the list's order, but
+            // the planner, counting this condition and the search's own as if they were unrelated,
+            // expects few rows and reads them all through the index (64 ms for one item in 26 on
+            // the 3x shop, 4.5 ms in the list's order): such a text goes without it.
+            if (serverEstimate(d, s.table, condition, pattern) > kNarrowAtMost) return {};
+            binds << pattern;
+            return condition;
         }
         if (!sqliteTableExists(d, s.index)) return {};
         // One quoted phrase: every character the user typed is literal.

@@ -201,6 +201,26 @@ TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
               1);
 }
 
+// On the server a text thousands of items hold is left to the list's order, which meets a screenful
+// within its first rows; the planner would read every one of them through the index.
+TEST_F(SearchIndex, OnTheServerATextMostItemsHoldGoesWithoutTheIndex)
+{
+    if (!testsupport::onServer()) GTEST_SKIP() << "the server's planner";
+    if (SqlInt(db(), "SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'", 0) == 0)
+        GTEST_SKIP() << "pg_trgm is not installed on this server";
+    for (const auto &[prefix, name, n] : {std::tuple{"A", "Alma O'Brian ", 6000}, std::tuple{"K", "Körte ", 20}})
+        ExecSql(QStringLiteral("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+                               "SELECT ? || i, ? || i, 'ALT', 'db', 0, 0, 0, 'N', 'N', 0 FROM generate_series(1, ?) AS i"),
+                {prefix, QString::fromUtf8(name), n});
+    ExecSql("ANALYZE cikkszam");
+    const QStringList fields{"cikkszam", "cikkszam_nev"};
+    QVariantList binds;
+    EXPECT_EQ(store::searchIndexCandidates(db(), "cikkszam", fields, "alma o'b", binds), "");
+    EXPECT_TRUE(binds.isEmpty());
+    EXPECT_NE(store::searchIndexCandidates(db(), "cikkszam", fields, QString::fromUtf8("körte 1"), binds), "");
+    EXPECT_EQ(binds.size(), 1);
+}
+
 // A file of the previous layout gets the index built from the rows it holds.
 TEST(SearchIndexUpgrade, PreviousLayoutGetsTheIndexBuilt)
 {
