@@ -31,6 +31,9 @@ namespace {
 // Most rows the index hands a search: beyond, the list's order finds a screenful faster than
 // sorting every row the index found.
 constexpr int kNarrowAtMost = 2000;
+// On the server, the share of the rows (one in this many) beyond which a text is read in the
+// list's order: a screenful is then met within some 8 000 rows, whatever the table's size.
+constexpr int kWalkShare = 40;
 
 // Segments of an index beyond which opening the file merges them into one.
 constexpr int kMostSegments = 8;
@@ -153,6 +156,12 @@ double serverEstimate(const QSqlDatabase &d, const QString &table, const QString
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
 
+// The planner's idea of a table's size.
+double serverTableRows(const QSqlDatabase &d, const QString &table)
+{
+    return SqlText(d, QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), QString(), {table}).toDouble();
+}
+
 void createServerIndexes(const QSqlDatabase &d)
 {
     // Layout 8 had an index per field: they served the picker's two fields, but the planner would
@@ -259,8 +268,11 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             // A text thousands of rows hold is met within the first rows of the list's order, but
             // the planner, counting this condition and the search's own as if they were unrelated,
             // expects few rows and reads them all through the index (64 ms for one item in 26 on
-            // the 3x shop, 4.5 ms in the list's order): such a text goes without it.
-            if (serverEstimate(d, s.table, condition, pattern) > kNarrowAtMost) return {};
+            // the 3x shop, 4.5 ms in the list's order): such a text goes without it. Only a text
+            // in more than one row in kWalkShare: the estimate moves in steps of a hundredth of
+            // the table, and a rare text taken for a common one would be looked for in every row.
+            const double expected = serverEstimate(d, s.table, condition, pattern);
+            if (expected > kNarrowAtMost && expected * kWalkShare > serverTableRows(d, s.table)) return {};
             binds << pattern;
             return condition;
         }

@@ -62,6 +62,15 @@ ListConfig itemConfig(const QString &sortField = "cikkszam_nev")
     return c;
 }
 
+// The items by code as a main page lists them: counted once the typing pauses.
+ListConfig countedLaterConfig()
+{
+    ListConfig c = itemConfig("cikkszam");
+    c.counter = CounterStyle::Main;
+    c.countLater = true;
+    return c;
+}
+
 void type(QWidget *w, const QString &text)
 {
     for (QChar c : text) press(w, c.toUpper().unicode(), QString(c));
@@ -527,9 +536,7 @@ TEST_F(ListTest, LongListsShowTheFirstRowsBeforeTheLengthIsCounted)
 {
     const int n = SqlListModel::kExactUpTo + 1500;
     insertItems(n);
-    ListConfig c = itemConfig("cikkszam");
-    c.counter = CounterStyle::Main;
-    c.countLater = true;
+    const ListConfig c = countedLaterConfig();
     ListView v(c);
     v.resize(600, 400);
     v.show();
@@ -570,9 +577,7 @@ TEST_F(ListTest, LongListsShowTheFirstRowsBeforeTheLengthIsCounted)
 TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
 {
     insertItems(3000);
-    ListConfig c = itemConfig("cikkszam");
-    c.counter = CounterStyle::Main;
-    c.countLater = true;
+    const ListConfig c = countedLaterConfig();
     ListView v(c);
     v.resize(600, 400);
     v.show();
@@ -739,9 +744,7 @@ TEST_F(ListTest, CountedPlacesHoldInEveryOrderAndAfterAnotherProgramWrites)
 TEST_F(ListTest, RowsOfAnOpenTransactionAreCountedOnTheWindowsConnection)
 {
     insertItems(SqlListModel::kExactUpTo + 500);
-    ListConfig c = itemConfig("cikkszam");
-    c.counter = CounterStyle::Main;
-    c.countLater = true;
+    const ListConfig c = countedLaterConfig();
     ListView v(c);
     store::Transaction tx;
     insertItem("D00001", "dió");
