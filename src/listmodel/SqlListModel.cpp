@@ -201,9 +201,14 @@ QVariant SqlListModel::keyOfRow(int row) const
 {
     const Row *r = fetchRow(row);
     if (!r) return {};
-    if (m_keys.size() == 1) return r->value(m_keys[0]);
+    const QVariantList key = keyValuesOf(*r);
+    return m_keys.size() == 1 ? key.first() : QVariant(key);
+}
+
+QVariantList SqlListModel::keyValuesOf(const Row &row) const
+{
     QVariantList key;
-    for (const QString &k : m_keys) key << r->value(k);
+    for (const QString &k : m_keys) key << row.value(k);
     return key;
 }
 

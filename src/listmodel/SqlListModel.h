@@ -223,6 +223,7 @@ private:
     int rowOfValues(const QVariantList &orderValues) const;
     QVariantList orderValuesAt(int row) const;
     QVariantList orderValuesOf(const Row &row) const;
+    QVariantList keyValuesOf(const Row &row) const;
     Row makeRow(const QSqlQuery &q) const;
     QSqlQuery &prepared(const QString &sql, const QVariantList &binds) const;
     bool isTableField(const QString &field) const;

@@ -27,8 +27,6 @@ SqlListModel::Segment *SqlListModel::segmentOf(int row) const
     return nullptr;
 }
 
-// The position of a row already read, else -1: a binary search of the run whose order range
-// holds it.
 const SqlListModel::Segment *SqlListModel::wholeList() const
 {
     if (!m_countKnown || m_segments.size() != 1) return nullptr;
@@ -36,6 +34,8 @@ const SqlListModel::Segment *SqlListModel::wholeList() const
     return !s.provisional && s.start == 0 && s.rows.size() == m_count ? &s : nullptr;
 }
 
+// The position of a row already read, else -1: a binary search of the run whose order range
+// holds it.
 int SqlListModel::cachedRow(const Row &row) const
 {
     const QVariantList values = orderValuesOf(row);

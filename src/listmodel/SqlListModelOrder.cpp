@@ -122,8 +122,6 @@ SqlListModel::Row SqlListModel::makeRow(const QSqlQuery &q) const
     return r;
 }
 
-// Runs one of the list's own statements, prepared once: a keystroke repeats the same few
-// statements with other values, and preparing costs as much as running them.
 int SqlListModel::preparedInt(const QString &sql, const QVariantList &binds) const
 {
     QSqlQuery &q = prepared(sql, binds);
@@ -132,6 +130,8 @@ int SqlListModel::preparedInt(const QString &sql, const QVariantList &binds) con
     return n;
 }
 
+// Runs one of the list's own statements, prepared once: a keystroke repeats the same few
+// statements with other values, and preparing costs as much as running them.
 QSqlQuery &SqlListModel::prepared(const QString &sql, const QVariantList &binds) const
 {
     auto it = m_prepared.find(sql);

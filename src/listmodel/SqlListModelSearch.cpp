@@ -39,20 +39,13 @@ int SqlListModel::rowOfKey(const QVariant &key) const
     // A short list is read whole: a filter typed letter by letter finds the current row among
     // its rows, or knows it is gone, without asking the store.
     if (const Segment *whole = wholeList()) {
-        QVector<int> at;
-        for (const QString &k : m_keys) at << m_nameIndex.value(k.toLower(), -1);
-        if (!at.contains(-1)) {
-            for (int r = 0; r < whole->rows.size(); ++r) {
-                bool same = true;
-                for (int i = 0; i < at.size() && same; ++i) {
-                    const QVariant &v = whole->rows[r].m_values[at[i]];
-                    const QVariant &k = keyValues[i];
-                    same = v == k || (v.metaType() != k.metaType() && v.toString() == k.toString());
-                }
-                if (same) return r;
-            }
-            return -1;
+        // As the store compares them: a key given as text finds a numeric key of that value.
+        const auto same = [](const QVariant &a, const QVariant &b) { return a == b || (a.metaType() != b.metaType() && a.toString() == b.toString()); };
+        for (int r = 0; r < whole->rows.size(); ++r) {
+            const QVariantList values = keyValuesOf(whole->rows[r]);
+            if (std::equal(values.cbegin(), values.cend(), keyValues.cbegin(), keyValues.cend(), same)) return r;
         }
+        return -1;
     }
     QStringList conds;
     for (const QString &k : m_keys) conds << qualified(k) + QStringLiteral(" = ?");
