@@ -53,17 +53,19 @@ void SqlListModel::reset()
     endResetModel();
 }
 
-void SqlListModel::refresh()
+void SqlListModel::refresh() { readAnew(m_blockSize); }
+
+void SqlListModel::readAnew(int firstRows)
 {
     int n = 0;
     bool known = true;
     QVector<Row> first;
     if (m_defer && m_deferCount) {
-        // Counting costs a step per row: a long list shows its first block and is counted after.
-        // The first block is read at once, one row more telling a short list's count: a filter
-        // that few rows pass (one in fifty) does not walk the table for every keystroke, and a
-        // list filtered anew and shown from its top costs one read.
-        const int now = std::min(m_blockSize, kExactUpTo);
+        // Counting costs a step per row: a long list shows its first rows and is counted after.
+        // They are read at once, one row more telling a short list's count: a filter that few
+        // rows pass (one in fifty) does not walk the table for every keystroke, and a list
+        // filtered anew and shown from its top costs one read.
+        const int now = std::min(firstRows, kExactUpTo);
         first = readRows(QString(), {}, false, now + 1);
         n = int(first.size());
         known = n <= now;
@@ -97,7 +99,9 @@ void SqlListModel::setFilter(const QString &where, const QVariantList &binds)
     m_source.filter = where;
     m_source.binds = binds;
     try {
-        refresh();
+        // A filter is read anew on every keystroke: a screenful is read, and the rows below follow
+        // by key when the grid scrolls to them.
+        readAnew(kFirstRows);
     } catch (...) {
         m_source.filter = oldFilter;
         m_source.binds = oldBinds;

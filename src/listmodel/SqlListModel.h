@@ -117,6 +117,8 @@ public:
     // Lists longer than kExactUpTo rows place a found row before its position is counted (see
     // above); a list window turns it on, headless readers keep exact positions.
     static constexpr int kExactUpTo = 2000;
+    // What a deferred-count list reads when given a filter: more than a tall grid shows.
+    static constexpr int kFirstRows = 64;
     void setDeferredPositions(bool on) { m_defer = on; }
     // With deferred positions, a long list also counts its rows only once the typing pauses: until
     // then rowCount() is a lower bound (never 0 for a list with rows) and countKnown() is false.
@@ -205,6 +207,8 @@ private:
     QString collatedExpr(const OrderPart &p) const;
     QString orderBy(bool reversed = false) const;
     QString whereClause(const QStringList &extra) const;
+    // refresh() reading firstRows at once where the count is left for later.
+    void readAnew(int firstRows);
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     void ensureCount() const;

@@ -597,7 +597,8 @@ TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
     EXPECT_EQ(v.model()->keyOfRow(19), "C02891");
     EXPECT_EQ(v.model()->blockReads(), reads);
 
-    // A long one shows its first block and is counted when the typing pauses.
+    // A long one shows its first screen and is counted when the typing pauses; the rows below
+    // the screen follow where they belong.
     v.setCurrentRow(15);
     reads = v.model()->blockReads();
     v.setFilterFromFirstRow("torolve = ? AND polc IS NULL", {"N"});
@@ -605,6 +606,9 @@ TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
     EXPECT_FALSE(v.model()->countKnown());
     EXPECT_EQ(v.currentKey(), "C00003");
     EXPECT_EQ(v.model()->exactRowCount(), 1000);
+    EXPECT_EQ(v.model()->keyOfRow(SqlListModel::kFirstRows - 1), "C00192");
+    EXPECT_EQ(v.model()->keyOfRow(SqlListModel::kFirstRows), "C00195");
+    EXPECT_EQ(v.model()->keyOfRow(999), "C03000");
 }
 
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
