@@ -5,6 +5,8 @@
 // connection when deferred), SqlListModelSearch.cpp (finding a row by key, value or prefix).
 #include "listmodel/SqlListModel.h"
 
+#include "store/Dialect.h"
+
 #include "base/NumberFormat.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
@@ -55,7 +57,31 @@ void SqlListModel::reset()
 
 void SqlListModel::refresh() { readAnew(m_blockSize); }
 
-void SqlListModel::readAnew(int firstRows)
+// The first rows of a filter: a text many rows hold is met within the first rows of the list's
+// order, one few rows hold only through the index, and which it is shows only by walking.
+QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowing &narrowing)
+{
+    if (!narrowing.read) return readRows(QString(), {}, false, limit);
+    if (!narrowing.first) {
+        store::StepBudget budget(m_db, kWalkSteps);
+        QVector<Row> rows;
+        try {
+            rows = readRows(QString(), {}, false, limit);
+        } catch (const DbError &) {
+            if (!budget.ranOut()) throw;
+        }
+        if (!budget.ranOut()) return rows;
+    }
+    QString where;
+    QVariantList binds;
+    if (narrowing.read(where, binds)) {
+        m_source.filter = where;
+        m_source.binds = binds;
+    }
+    return readRows(QString(), {}, false, limit);
+}
+
+void SqlListModel::readAnew(int firstRows, const Narrowing &narrowing)
 {
     int n = 0;
     bool known = true;
@@ -66,11 +92,18 @@ void SqlListModel::readAnew(int firstRows)
         // rows pass (one in fifty) does not walk the table for every keystroke, and a list
         // filtered anew and shown from its top costs one read.
         const int now = std::min(firstRows, kExactUpTo);
-        first = readRows(QString(), {}, false, now + 1);
+        first = readFirstRows(now + 1, narrowing);
         n = int(first.size());
         known = n <= now;
         if (!known) first.removeLast();
     } else {
+        // Counted at once: through the index wherever it narrows.
+        QString where;
+        QVariantList binds;
+        if (narrowing.read && narrowing.read(where, binds)) {
+            m_source.filter = where;
+            m_source.binds = binds;
+        }
         // Prepared only, so a column the store does not know fails here rather than in a grid
         // cell; a filter typed letter by letter changes its values, not its statement.
         const QString check = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({}));
@@ -92,7 +125,7 @@ void SqlListModel::readAnew(int firstRows)
     endResetModel();
 }
 
-void SqlListModel::setFilter(const QString &where, const QVariantList &binds)
+void SqlListModel::setFilter(const QString &where, const QVariantList &binds, const Narrowing &narrowing)
 {
     const QString oldFilter = m_source.filter;
     const QVariantList oldBinds = m_source.binds;
@@ -101,7 +134,7 @@ void SqlListModel::setFilter(const QString &where, const QVariantList &binds)
     try {
         // A filter is read anew on every keystroke: a screenful is read, and the rows below follow
         // by key when the grid scrolls to them.
-        readAnew(kFirstRows);
+        readAnew(kFirstRows, narrowing);
     } catch (...) {
         m_source.filter = oldFilter;
         m_source.binds = oldBinds;

@@ -63,6 +63,15 @@ struct RowColours {
     QColor selectedForeground;  // text colour while the row is the selected one
 };
 
+// A filter an index can narrow: read() gives the condition and values of the same rows read
+// through the index, or false where the index would not narrow them. Asked only when a walk of the
+// list's order does not meet the first screen soon, or at once with first (a text likely rare).
+// The list then keeps the narrowed filter.
+struct ListNarrowing {
+    std::function<bool(QString &where, QVariantList &binds)> read;
+    bool first = false;
+};
+
 class SqlListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -92,8 +101,13 @@ public:
     const ListSource &source() const { return m_source; }
     QStringList keyFields() const { return m_keys; }
 
+    using Narrowing = ListNarrowing;
+    // Steps of the engine a filter's first read may take in the list's order before the index is
+    // asked: some 2 000 rows tested.
+    static constexpr int kWalkSteps = 30000;
+
     // Replaces the filter (constant text, values bound) and re-reads. Throws DbError.
-    void setFilter(const QString &where, const QVariantList &binds = {});
+    void setFilter(const QString &where, const QVariantList &binds = {}, const Narrowing &narrowing = {});
     // Orders by a stored field of the table (text ignoring ASCII case), the key breaking ties.
     // Returns false, changing nothing, when the field is not a field of the table; throws DbError,
     // changing nothing, when the store cannot order by it. An empty field orders by the key.
@@ -208,7 +222,8 @@ private:
     QString orderBy(bool reversed = false) const;
     QString whereClause(const QStringList &extra) const;
     // refresh() reading firstRows at once where the count is left for later.
-    void readAnew(int firstRows);
+    void readAnew(int firstRows, const Narrowing &narrowing = {});
+    QVector<Row> readFirstRows(int limit, const Narrowing &narrowing);
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     void ensureCount() const;

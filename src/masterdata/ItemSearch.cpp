@@ -1,5 +1,6 @@
 #include "masterdata/ItemSearch.h"
 
+#include "store/Dialect.h"
 #include "store/SearchIndex.h"
 #include "store/Sql.h"
 
@@ -11,7 +12,54 @@ SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
 {
     if (where.isEmpty()) return other;
     if (other.where.isEmpty()) return *this;
-    return {u'(' + where + QStringLiteral(") AND (") + other.where + u')', binds + other.binds};
+    SqlCondition both{u'(' + where + QStringLiteral(") AND (") + other.where + u')', binds + other.binds, {},
+                      narrowFirst || other.narrowFirst};
+    if (narrowed || other.narrowed)
+        both.narrowed = [a = *this, b = other] {
+            const SqlCondition na = a.narrowed ? a.narrowed() : SqlCondition{};
+            const SqlCondition nb = b.narrowed ? b.narrowed() : SqlCondition{};
+            if (na.where.isEmpty() && nb.where.isEmpty()) return SqlCondition{};
+            return (na.where.isEmpty() ? SqlCondition{a.where, a.binds} : na) && (nb.where.isEmpty() ? SqlCondition{b.where, b.binds} : nb);
+        };
+    return both;
+}
+
+SqlCondition NarrowedNow(const SqlCondition &c)
+{
+    const SqlCondition n = c.narrowed ? c.narrowed() : SqlCondition{};
+    return n.where.isEmpty() ? SqlCondition{c.where, c.binds} : n;
+}
+
+std::function<bool(QString &, QVariantList &)> NarrowingReader(const SqlCondition &c)
+{
+    if (!c.narrowed) return {};
+    return [narrowed = c.narrowed](QString &where, QVariantList &binds) {
+        const SqlCondition n = narrowed();
+        if (n.where.isEmpty()) return false;
+        where = n.where;
+        binds = n.binds;
+        return true;
+    };
+}
+
+SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
+                             const SqlCondition &plain)
+{
+    if (store::isPostgres(d)) {
+        SqlCondition candidates;
+        candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
+        return candidates && plain;
+    }
+    // A text many rows hold is met within the first rows of the list's order, and asking the index
+    // first would cost more than the whole screen: the index waits until the list asks for it.
+    SqlCondition c{plain.where, plain.binds};
+    c.narrowed = [d, table, fields, text, plain] {
+        SqlCondition candidates;
+        candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
+        return candidates.where.isEmpty() ? SqlCondition{} : candidates && plain;
+    };
+    c.narrowFirst = store::searchIndexNarrowedPartOf(table, fields, text);
+    return c;
 }
 
 SqlCondition MatchAny(const QSqlDatabase &d, const QStringList &fields, const QString &text, store::TextMatch how)
@@ -25,9 +73,7 @@ SqlCondition MatchAny(const QSqlDatabase &d, const QStringList &fields, const QS
 
 SqlCondition ContainsAny(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text)
 {
-    SqlCondition candidates;
-    candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
-    return candidates && MatchAny(d, fields, text, store::TextMatch::Contains);
+    return NarrowedByIndex(d, table, fields, text, MatchAny(d, fields, text, store::TextMatch::Contains));
 }
 
 SqlCondition PickerFilter(ItemPickKind kind, bool stockFilter, const QString &filterText, const QSqlDatabase &d)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 namespace masterdata {
 
@@ -17,8 +18,23 @@ namespace masterdata {
 struct SqlCondition {
     QString where;
     QVariantList binds;
+    // On a file, a contains-search's condition for the same rows read through a trigram index:
+    // asked only when the list's order does not meet them soon, and empty where the index would
+    // not narrow them. narrowFirst: a text likely rare, for which the index is asked at once.
+    std::function<SqlCondition()> narrowed;
+    bool narrowFirst = false;
     SqlCondition operator&&(const SqlCondition &other) const;
 };
+
+// The condition as its rows are best read outside a list: narrowed by the index where one serves.
+SqlCondition NarrowedNow(const SqlCondition &c);
+// c.narrowed as a list asks for it (SqlListModel::Narrowing): false where nothing narrows.
+std::function<bool(QString &where, QVariantList &binds)> NarrowingReader(const SqlCondition &c);
+
+// plain, a contains-search for text over fields of table, narrowed by the table's trigram index
+// where one serves the text: on the server at once (the planner weighs it), on a file when asked.
+SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
+                             const SqlCondition &plain);
 
 // Any of the fields matches the typed text, ignoring letter case (accented ones too); what the
 // user typed is never a wildcard.

@@ -75,15 +75,14 @@ PartnerFilter partnerFilter(bool customer, const QString &text)
     const QString up = QLatin1Char('%') + store::likeEscape(text.toUpper()) + QLatin1Char('%');
     const QString low = QLatin1Char('%') + store::likeEscape(text.toLower()) + QLatin1Char('%');
     const QStringList fields{QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon")};
-    const QString candidates = store::searchIndexCandidates(store::db(), QStringLiteral("ugyfel"), fields, text, f.binds);
-    if (!candidates.isEmpty()) f.where += QStringLiteral(" AND ") + candidates;
+    SqlCondition contains;
     QStringList parts;
     for (const QString &field : fields) {
         parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
-        f.binds << up << low;
+        contains.binds << up << low;
     }
-    f.where += QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    return f;
+    contains.where = parts.join(QStringLiteral(" OR "));
+    return f && NarrowedByIndex(store::db(), QStringLiteral("ugyfel"), fields, text, contains);
 }
 
 namespace {

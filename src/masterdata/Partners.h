@@ -1,6 +1,8 @@
 #pragma once
 // Customers and suppliers: one table (ugyfel), told apart by vevo ('I' customer, 'N' supplier).
 // Partners are never removed; deleting sets torolve to 'I'.
+#include "masterdata/ItemSearch.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -36,10 +38,7 @@ QString townAfterPostcode(const QSqlDatabase &d, const QString &postcode, const 
 // The picker's list condition: live partners of the kind, and in filter mode those whose name,
 // contact or phone contains the text. The text is bound and its LIKE wildcards escaped, so
 // quotes, % and _ are found as typed.
-struct PartnerFilter {
-    QString where;
-    QVariantList binds;
-};
+using PartnerFilter = SqlCondition;
 PartnerFilter partnerFilter(bool customer, const QString &text = {});
 
 // The mobile number goes through the mask (99)999-99-99 and is stored without its literals.

@@ -36,6 +36,30 @@ sqlite3 *sqliteHandle(const QSqlDatabase &d)
     return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
 }
 
+// The engine calls back every kStepGrain steps of a statement (counted on from the statement's
+// earlier runs, so the first call may come early): a budget counts the calls.
+constexpr int kStepGrain = 500;
+
+StepBudget::StepBudget(const QSqlDatabase &d, int steps)
+    : m_handle(isPostgres(d) ? nullptr : sqliteHandle(d)), m_callsLeft(std::max(1, steps / kStepGrain))
+{
+    if (!m_handle) return;
+    sqlite3_progress_handler(
+        m_handle, kStepGrain,
+        [](void *p) {
+            auto *b = static_cast<StepBudget *>(p);
+            if (--b->m_callsLeft > 0) return 0;
+            b->m_ranOut = true;
+            return 1;
+        },
+        this);
+}
+
+StepBudget::~StepBudget()
+{
+    if (m_handle) sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+}
+
 bool engineInTransaction(const QSqlDatabase &d)
 {
     if (!d.isValid() || !d.isOpen()) return false;

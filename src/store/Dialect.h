@@ -49,4 +49,21 @@ sqlite3 *sqliteHandle(const QSqlDatabase &d);
 // contains-searches' CONTAINS_CI(field, text). Throws DbError.
 void tuneFileConnection(const QSqlDatabase &d);
 
+// Stops the statements run on a file connection while it lives once they have taken about steps
+// steps of the engine between them; the statement then fails or ends early, and ranOut() tells
+// which it was. Nothing on the server.
+class StepBudget {
+public:
+    StepBudget(const QSqlDatabase &d, int steps);
+    ~StepBudget();
+    StepBudget(const StepBudget &) = delete;
+    StepBudget &operator=(const StepBudget &) = delete;
+    bool ranOut() const { return m_ranOut; }
+
+private:
+    sqlite3 *m_handle = nullptr;
+    int m_callsLeft = 0;
+    bool m_ranOut = false;
+};
+
 } // namespace store

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QtGlobal>
 #include <algorithm>
+#include <optional>
 
 namespace store {
 
@@ -31,6 +32,8 @@ namespace {
 // Most rows the index hands a search: beyond, the list's order finds a screenful faster than
 // sorting every row the index found.
 constexpr int kNarrowAtMost = 2000;
+// The letters at a text's end the index is asked about first.
+constexpr int kProbedEnd = 6;
 // On the server, the share of the rows (one in this many) beyond which a text is read in the
 // list's order: a screenful is then met within some 8 000 rows, whatever the table's size.
 constexpr int kWalkShare = 40;
@@ -246,6 +249,26 @@ bool &indexesUsed()
 
 void setSearchIndexesUsed(bool used) { indexesUsed() = used; }
 
+namespace {
+// What the index last narrowed, typing being one letter after another.
+struct LastNarrowed {
+    QString table;
+    QStringList fields;
+    QString text;
+};
+LastNarrowed &lastNarrowed()
+{
+    static LastNarrowed last;
+    return last;
+}
+} // namespace
+
+bool searchIndexNarrowedPartOf(const QString &table, const QStringList &fields, const QString &text)
+{
+    const LastNarrowed &last = lastNarrowed();
+    return !last.text.isEmpty() && last.table == table && last.fields == fields && text.contains(last.text, Qt::CaseInsensitive);
+}
+
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                               QVariantList &binds)
 {
@@ -277,19 +300,35 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             return condition;
         }
         if (!sqliteTableExists(d, s.index)) return {};
-        // One quoted phrase: every character the user typed is literal.
-        QString phrase = text;
-        phrase.replace(u'"', QLatin1String("\"\""));
-        const QString match = QStringLiteral("{%1} : \"%2\"").arg(fields.join(u' '), phrase);
         // The index is read once per search and its rows handed over as a list: each of the
         // list's statements (count, block, place of the current row) then looks up those rows
         // alone instead of asking the index again. A text more rows contain than kNarrowAtMost is
         // found sooner in the list's own order, where a screenful is met within the first rows.
-        QSqlQuery found = run(d, QStringLiteral("SELECT COUNT(*), group_concat(rowid) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found")
-                                     .arg(s.index),
-                              {match, kNarrowAtMost + 1});
-        if (!found.next() || found.value(0).toInt() > kNarrowAtMost) return {};
-        binds << QString(u'[' + found.value(1).toString() + u']');
+        const auto probe = [&](const QString &phrase) -> std::optional<QString> {
+            // One quoted phrase: every character the user typed is literal.
+            QString quoted = phrase;
+            quoted.replace(u'"', QLatin1String("\"\""));
+            const QString match = QStringLiteral("{%1} : \"%2\"").arg(fields.join(u' '), quoted);
+            QSqlQuery found = run(d, QStringLiteral("SELECT COUNT(*), group_concat(rowid) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found")
+                                         .arg(s.index),
+                                  {match, kNarrowAtMost + 1});
+            if (!found.next() || found.value(0).toInt() > kNarrowAtMost) return std::nullopt;
+            return found.value(1).toString();
+        };
+        // The end of a longer text first: typing narrows at its end, and a phrase's every trigram
+        // is read, a word most names begin with too (the rows holding the whole text hold its end).
+        lastNarrowed() = {};
+        std::optional<QString> rows;
+        const qsizetype letters = text.toUcs4().size();
+        if (letters > kProbedEnd) {
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < letters - kProbedEnd; ++i) from += text.at(from).isHighSurrogate() ? 2 : 1;
+            rows = probe(text.mid(from));
+        }
+        if (!rows) rows = probe(text);
+        if (!rows) return {};
+        binds << QString(u'[' + *rows + u']');
+        lastNarrowed() = {table, fields, text};
         return QStringLiteral("rowid IN (SELECT value FROM json_each(?))");
     }
     return {};

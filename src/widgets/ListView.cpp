@@ -193,19 +193,19 @@ void ListView::refresh()
     updateCounter();
 }
 
-void ListView::setFilter(const QString &where, const QVariantList &binds)
+void ListView::setFilter(const QString &where, const QVariantList &binds, const SqlListModel::Narrowing &narrowing)
 {
     const QVariant key = currentKey();
-    m_model->setFilter(where, binds);
+    m_model->setFilter(where, binds, narrowing);
     if (m_model->rowCount() == 0) { updateCounter(); return; }
     const int row = key.isValid() ? m_model->rowOfKey(key) : -1;
     setCurrentRow(std::max(row, 0));
     updateCounter();
 }
 
-void ListView::setFilterFromFirstRow(const QString &where, const QVariantList &binds)
+void ListView::setFilterFromFirstRow(const QString &where, const QVariantList &binds, const SqlListModel::Narrowing &narrowing)
 {
-    m_model->setFilter(where, binds);
+    m_model->setFilter(where, binds, narrowing);
     setCurrentRow(0);
     updateCounter();
 }

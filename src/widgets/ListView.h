@@ -82,10 +82,10 @@ public:
     // Re-reads the list, staying on the current row's key when it is still listed. Throws DbError.
     void refresh();
     // Filters anew, staying on the current row's key when it is still listed. Throws DbError.
-    void setFilter(const QString &where, const QVariantList &binds = {});
+    void setFilter(const QString &where, const QVariantList &binds = {}, const SqlListModel::Narrowing &narrowing = {});
     // Filters anew and starts on the first row, as a query opened again does: a picker's filter
     // typed letter by letter shows what the text finds from the top. Throws DbError.
-    void setFilterFromFirstRow(const QString &where, const QVariantList &binds = {});
+    void setFilterFromFirstRow(const QString &where, const QVariantList &binds = {}, const SqlListModel::Narrowing &narrowing = {});
 
     // The title-click path: checks, orders, paints the key colour, focuses. Returns false when refused.
     bool sortByColumn(int column);

@@ -17,8 +17,10 @@ namespace {
 
 const QStringList kItemFields{"cikkszam", "cikkszam_nev", "szarmazas", "termekszam", "megjegyzes", "polc", "kategoria"};
 
-QStringList keys(const QSqlDatabase &d, const QString &table, const SqlCondition &c)
+// The rows of a search read as a list reads them once its index is asked.
+QStringList keys(const QSqlDatabase &d, const QString &table, const SqlCondition &search)
 {
+    const SqlCondition c = NarrowedNow(search);
     QSqlQuery q = store::run(d, QStringLiteral("SELECT %1 FROM %1 WHERE %2 ORDER BY %1").arg(table, c.where), c.binds);
     QStringList out;
     while (q.next()) out << q.value(0).toString();
@@ -85,7 +87,7 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
             out << keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, text))
                 << keys(db(), "cikkszam", DetailedSearchFilter(SearchTarget::Items, SearchMethod::Anywhere, text))
                 << keys(db(), "ugyfel", DetailedSearchFilter(SearchTarget::Customers, SearchMethod::Anywhere, text))
-                << keys(db(), "ugyfel", {partners.where, partners.binds});
+                << keys(db(), "ugyfel", partners);
         }
         return out;
     };
@@ -95,7 +97,9 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
     EXPECT_EQ(keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "tip 1")), (QStringList{"TIP 10", "TIP 12"}));
     EXPECT_EQ(keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "0%")), QStringList{"P50"});
     const PartnerFilter f = partnerFilter(true, "s_5");
-    EXPECT_EQ(keys(db(), "ugyfel", {f.where, f.binds}), QStringList{"3"});
+    EXPECT_EQ(keys(db(), "ugyfel", f), QStringList{"3"});
+    EXPECT_TRUE(NarrowedNow(partnerFilter(true, "kovács")).where.contains("json_each"));
+    EXPECT_TRUE(NarrowedNow(PickerFilter(ItemPickKind::PickItem, false, "tipli")).where.contains("json_each"));
     // The index serves three letters or more of its own fields.
     QVariantList binds;
     EXPECT_FALSE(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "tip", binds).isEmpty());

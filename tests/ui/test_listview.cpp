@@ -611,6 +611,52 @@ TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
     EXPECT_EQ(v.model()->keyOfRow(999), "C03000");
 }
 
+// A filter the list's order meets at once is walked; one it does not meet within the walk's
+// budget is read through the index the filter offers, and the list keeps that filter for its
+// later reads. A text known to be rare asks the index at once.
+TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsIndex)
+{
+    insertItems(8000);
+    ListView v(countedLaterConfig());
+    int asked = 0;
+    bool narrows = true;
+    // Stands in for an index: the rows it finds are told apart from the walk's by their polc.
+    const QString byIndex = "torolve = ? AND cikkszam IN ('C07998', 'C07999', 'C08000')";
+    const SqlListModel::Narrowing index{[&](QString &where, QVariantList &binds) {
+        ++asked;
+        if (!narrows) return false;
+        where = byIndex;
+        binds = {"N"};
+        return true;
+    }};
+    const QString common = "torolve = ? AND polc IS NULL";
+    // A condition no index of the list's order serves, met only at its end.
+    const QString rare = "torolve = ? AND CAST(SUBSTR(cikkszam, 2) AS INTEGER) * 1.0 / 2 >= 3998.5";
+
+    v.setFilterFromFirstRow(common, {"N"}, index);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(v.currentKey(), "C00003");
+
+    v.setFilterFromFirstRow(rare, {"N"}, index);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(v.model()->source().filter, byIndex);
+    EXPECT_TRUE(v.model()->countKnown());
+    EXPECT_EQ(v.counterText(), "3 / 1");
+    EXPECT_EQ(v.currentKey(), "C07998");
+
+    v.setFilterFromFirstRow(common, {"N"}, {index.read, true});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(v.model()->source().filter, byIndex);
+
+    // An index that would not narrow leaves the walk to finish.
+    narrows = false;
+    v.setFilterFromFirstRow(rare, {"N"}, index);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(v.model()->source().filter, rare);
+    EXPECT_EQ(v.model()->exactRowCount(), 4);
+    EXPECT_EQ(v.currentKey(), "C07997");
+}
+
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
 // that would leave the list is let go rather than piled onto the first row (two holders of one
 // cell corrupt the model's bookkeeping and crash the window when it closes).

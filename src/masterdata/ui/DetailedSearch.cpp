@@ -127,7 +127,7 @@ bool DetailedSearchDialog::search()
 {
     const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(m_target, method(), edSzoveg->text());
     try {
-        list->setFilterFromFirstRow(c.where, c.binds);
+        list->setFilterFromFirstRow(c.where, c.binds, {masterdata::NarrowingReader(c), c.narrowFirst});
     } catch (const DbError &e) {
         ui().error(e.message());
         return false;

@@ -188,7 +188,7 @@ void ItemPicker::applyFilter()
     // Opening reads the list once; the mode set while opening changes nothing.
     if (!m_opened && f.where == list->model()->source().filter && f.binds == list->model()->source().binds) return;
     try {
-        list->setFilterFromFirstRow(f.where, f.binds);
+        list->setFilterFromFirstRow(f.where, f.binds, {NarrowingReader(f), f.narrowFirst});
     } catch (const DbError &e) {
         ui().error(e.message());
     }
