@@ -146,12 +146,13 @@ void BM_PickerScanCode(benchmark::State &state)
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 
-// One character typed in filter mode, beside the count and first block of the same condition.
+// One character typed in filter mode, beside the count and first block of the same condition
+// read through the index where it serves the text.
 void BM_PickerFilterKeystroke(benchmark::State &state)
 {
     shop();
     bench::itemPickerFilterKeystrokes(state, [](const QString &typed) {
-        const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed);
+        const masterdata::SqlCondition f = masterdata::NarrowedNow(masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed));
         sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + f.where, f.binds);
         sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200").arg(kColumns, f.where),
                 f.binds);
@@ -173,12 +174,12 @@ void BM_DetailedSearchItems(benchmark::State &state)
 }
 
 // The partner picker, one character typed in filter mode (name, contact or phone containing the
-// text), beside the count and first block of the same condition.
+// text), beside the count and first block of the same condition read through the index.
 void BM_PartnerPickerFilterKeystroke(benchmark::State &state)
 {
     shop();
     bench::partnerPickerFilterKeystrokes(state, [](const QString &typed) {
-        const masterdata::PartnerFilter f = masterdata::partnerFilter(true, typed);
+        const masterdata::PartnerFilter f = masterdata::NarrowedNow(masterdata::partnerFilter(true, typed));
         sqlRows(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ") + f.where, f.binds);
         sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
                                "WHERE %1 ORDER BY ugyfel_nev LIMIT 200").arg(f.where), f.binds);

@@ -62,8 +62,8 @@ void SqlListModel::refresh() { readAnew(m_blockSize); }
 QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowing &narrowing)
 {
     if (!narrowing.read) return readRows(QString(), {}, false, limit);
-    if (!narrowing.first) {
-        store::StepBudget budget(m_db, kWalkSteps);
+    if (!narrowing.askFirst && (m_askedAbout.isEmpty() || !narrowing.text.contains(m_askedAbout, Qt::CaseInsensitive))) {
+        store::StepBudget budget(m_db, kWalkStepsAtLeast, kWalkStepsAtMost, kWalkTime);
         QVector<Row> rows;
         try {
             rows = readRows(QString(), {}, false, limit);
@@ -77,6 +77,7 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
     if (narrowing.read(where, binds)) {
         m_source.filter = where;
         m_source.binds = binds;
+        m_askedAbout = narrowing.text;
     }
     return readRows(QString(), {}, false, limit);
 }

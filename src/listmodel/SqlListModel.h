@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QVector>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -65,11 +66,14 @@ struct RowColours {
 
 // A filter an index can narrow: read() gives the condition and values of the same rows read
 // through the index, or false where the index would not narrow them. Asked only when a walk of the
-// list's order does not meet the first screen soon, or at once with first (a text likely rare).
-// The list then keeps the narrowed filter.
+// list's order does not meet the first screen soon; the list then keeps the narrowed filter.
+// text: what the index is asked about. A text holding one the index last narrowed for the list is
+// in no more rows, so the index is asked at once (typing goes on letter by letter), as it is with
+// askFirst (a search for a fragment, seldom a common one).
 struct ListNarrowing {
     std::function<bool(QString &where, QVariantList &binds)> read;
-    bool first = false;
+    QString text;
+    bool askFirst = false;
 };
 
 class SqlListModel : public QAbstractTableModel {
@@ -102,9 +106,13 @@ public:
     QStringList keyFields() const { return m_keys; }
 
     using Narrowing = ListNarrowing;
-    // Steps of the engine a filter's first read may take in the list's order before the index is
-    // asked: some 2 000 rows tested.
-    static constexpr int kWalkSteps = 30000;
+    // How long a filter's first read may walk the list's order before the index is asked: a
+    // thousand to a few thousand rows tested, as the filter's tests cost. Bounded in steps of the
+    // engine both ways: a short walk is never cut off by a slow moment, and a slow machine does
+    // not walk far longer.
+    static constexpr std::chrono::microseconds kWalkTime{1000};
+    static constexpr int kWalkStepsAtLeast = 5000;
+    static constexpr int kWalkStepsAtMost = 200000;
 
     // Replaces the filter (constant text, values bound) and re-reads. Throws DbError.
     void setFilter(const QString &where, const QVariantList &binds = {}, const Narrowing &narrowing = {});
@@ -286,6 +294,7 @@ private:
     QStringList m_selectNames;          // read names, in SELECT order
     QString m_selectList;
     QString m_checked;              // the last statement refresh() found the store can run
+    QString m_askedAbout;           // the text the filter's index last narrowed the list for
     QHash<QString, int> m_nameIndex;    // lower-case name -> position
 
     mutable QList<Segment> m_segments;

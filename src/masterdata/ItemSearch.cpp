@@ -13,7 +13,7 @@ SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
     if (where.isEmpty()) return other;
     if (other.where.isEmpty()) return *this;
     SqlCondition both{u'(' + where + QStringLiteral(") AND (") + other.where + u')', binds + other.binds, {},
-                      narrowFirst || other.narrowFirst};
+                      searched.isEmpty() ? other.searched : searched};
     if (narrowed || other.narrowed)
         both.narrowed = [a = *this, b = other] {
             const SqlCondition na = a.narrowed ? a.narrowed() : SqlCondition{};
@@ -58,7 +58,7 @@ SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const 
         candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
         return candidates.where.isEmpty() ? SqlCondition{} : candidates && plain;
     };
-    c.narrowFirst = store::searchIndexNarrowedPartOf(table, fields, text);
+    c.searched = text;
     return c;
 }
 

@@ -37,18 +37,21 @@ sqlite3 *sqliteHandle(const QSqlDatabase &d)
 }
 
 // The engine calls back every kStepGrain steps of a statement (counted on from the statement's
-// earlier runs, so the first call may come early): a budget counts the calls.
+// earlier runs, so the first call may come early).
 constexpr int kStepGrain = 500;
 
-StepBudget::StepBudget(const QSqlDatabase &d, int steps)
-    : m_handle(isPostgres(d) ? nullptr : sqliteHandle(d)), m_callsLeft(std::max(1, steps / kStepGrain))
+StepBudget::StepBudget(const QSqlDatabase &d, int minSteps, int maxSteps, std::chrono::microseconds time)
+    : m_handle(isPostgres(d) ? nullptr : sqliteHandle(d)), m_minSteps(minSteps), m_maxSteps(maxSteps),
+      m_nanoseconds(std::chrono::nanoseconds(time).count())
 {
     if (!m_handle) return;
+    m_clock.start();
     sqlite3_progress_handler(
         m_handle, kStepGrain,
         [](void *p) {
             auto *b = static_cast<StepBudget *>(p);
-            if (--b->m_callsLeft > 0) return 0;
+            b->m_steps += kStepGrain;
+            if (b->m_steps < b->m_maxSteps && (b->m_steps < b->m_minSteps || b->m_clock.nsecsElapsed() < b->m_nanoseconds)) return 0;
             b->m_ranOut = true;
             return 1;
         },

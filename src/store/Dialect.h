@@ -2,8 +2,10 @@
 // What differs between the two engines the store runs on: the embedded SQLite file and a
 // PostgreSQL server. Only the store asks which one a connection is; the rest of the program gets
 // finished SQL fragments from here.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 
 class QSqlDriver;
 struct pg_conn;
@@ -49,12 +51,12 @@ sqlite3 *sqliteHandle(const QSqlDatabase &d);
 // contains-searches' CONTAINS_CI(field, text). Throws DbError.
 void tuneFileConnection(const QSqlDatabase &d);
 
-// Stops the statements run on a file connection while it lives once they have taken about steps
-// steps of the engine between them; the statement then fails or ends early, and ranOut() tells
-// which it was. Nothing on the server.
+// Stops the statements run on a file connection while it lives once they have run for time, but
+// never before minSteps steps of the engine and at the latest after maxSteps: the statement then
+// fails or ends early, and ranOut() tells which it was. Nothing on the server.
 class StepBudget {
 public:
-    StepBudget(const QSqlDatabase &d, int steps);
+    StepBudget(const QSqlDatabase &d, int minSteps, int maxSteps, std::chrono::microseconds time);
     ~StepBudget();
     StepBudget(const StepBudget &) = delete;
     StepBudget &operator=(const StepBudget &) = delete;
@@ -62,7 +64,11 @@ public:
 
 private:
     sqlite3 *m_handle = nullptr;
-    int m_callsLeft = 0;
+    int m_steps = 0;
+    int m_minSteps = 0;
+    int m_maxSteps = 0;
+    qint64 m_nanoseconds = 0;
+    QElapsedTimer m_clock;
     bool m_ranOut = false;
 };
 

@@ -249,26 +249,6 @@ bool &indexesUsed()
 
 void setSearchIndexesUsed(bool used) { indexesUsed() = used; }
 
-namespace {
-// What the index last narrowed, typing being one letter after another.
-struct LastNarrowed {
-    QString table;
-    QStringList fields;
-    QString text;
-};
-LastNarrowed &lastNarrowed()
-{
-    static LastNarrowed last;
-    return last;
-}
-} // namespace
-
-bool searchIndexNarrowedPartOf(const QString &table, const QStringList &fields, const QString &text)
-{
-    const LastNarrowed &last = lastNarrowed();
-    return !last.text.isEmpty() && last.table == table && last.fields == fields && text.contains(last.text, Qt::CaseInsensitive);
-}
-
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                               QVariantList &binds)
 {
@@ -317,7 +297,6 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         };
         // The end of a longer text first: typing narrows at its end, and a phrase's every trigram
         // is read, a word most names begin with too (the rows holding the whole text hold its end).
-        lastNarrowed() = {};
         std::optional<QString> rows;
         const qsizetype letters = text.toUcs4().size();
         if (letters > kProbedEnd) {
@@ -328,7 +307,6 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         if (!rows) rows = probe(text);
         if (!rows) return {};
         binds << QString(u'[' + *rows + u']');
-        lastNarrowed() = {table, fields, text};
         return QStringLiteral("rowid IN (SELECT value FROM json_each(?))");
     }
     return {};

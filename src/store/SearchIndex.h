@@ -56,8 +56,4 @@ void setSearchIndexesUsed(bool used);
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                               QVariantList &binds);
 
-// Whether the text the index last narrowed on table's fields (on a file) is part of text: text is
-// then held by no more rows, so few enough for the index to be asked first.
-bool searchIndexNarrowedPartOf(const QString &table, const QStringList &fields, const QString &text);
-
 } // namespace store

@@ -613,7 +613,7 @@ TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
 
 // A filter the list's order meets at once is walked; one it does not meet within the walk's
 // budget is read through the index the filter offers, and the list keeps that filter for its
-// later reads. A text known to be rare asks the index at once.
+// later reads. A text holding one the index narrowed the list for asks it at once.
 TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsIndex)
 {
     insertItems(8000);
@@ -622,13 +622,14 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     bool narrows = true;
     // Stands in for an index: the rows it finds are told apart from the walk's by their polc.
     const QString byIndex = "torolve = ? AND cikkszam IN ('C07998', 'C07999', 'C08000')";
-    const SqlListModel::Narrowing index{[&](QString &where, QVariantList &binds) {
+    const auto read = [&](QString &where, QVariantList &binds) {
         ++asked;
         if (!narrows) return false;
         where = byIndex;
         binds = {"N"};
         return true;
-    }};
+    };
+    const SqlListModel::Narrowing index{read, "ab"};
     const QString common = "torolve = ? AND polc IS NULL";
     // A condition no index of the list's order serves, met only at its end.
     const QString rare = "torolve = ? AND CAST(SUBSTR(cikkszam, 2) AS INTEGER) * 1.0 / 2 >= 3998.5";
@@ -644,13 +645,16 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     EXPECT_EQ(v.counterText(), "3 / 1");
     EXPECT_EQ(v.currentKey(), "C07998");
 
-    v.setFilterFromFirstRow(common, {"N"}, {index.read, true});
+    v.setFilterFromFirstRow(common, {"N"}, {read, "AbC"});
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(v.model()->source().filter, byIndex);
+    v.setFilterFromFirstRow(common, {"N"}, {read, "xy"});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(v.model()->source().filter, common);
 
     // An index that would not narrow leaves the walk to finish.
     narrows = false;
-    v.setFilterFromFirstRow(rare, {"N"}, index);
+    v.setFilterFromFirstRow(rare, {"N"}, {read, "z"});
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(v.model()->source().filter, rare);
     EXPECT_EQ(v.model()->exactRowCount(), 4);

@@ -127,7 +127,8 @@ bool DetailedSearchDialog::search()
 {
     const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(m_target, method(), edSzoveg->text());
     try {
-        list->setFilterFromFirstRow(c.where, c.binds, {masterdata::NarrowingReader(c), c.narrowFirst});
+        // A fragment looked for in seven fields: seldom one most rows hold, so the index first.
+        list->setFilterFromFirstRow(c.where, c.binds, {masterdata::NarrowingReader(c), c.searched, true});
     } catch (const DbError &e) {
         ui().error(e.message());
         return false;

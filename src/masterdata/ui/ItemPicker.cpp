@@ -188,7 +188,7 @@ void ItemPicker::applyFilter()
     // Opening reads the list once; the mode set while opening changes nothing.
     if (!m_opened && f.where == list->model()->source().filter && f.binds == list->model()->source().binds) return;
     try {
-        list->setFilterFromFirstRow(f.where, f.binds, {NarrowingReader(f), f.narrowFirst});
+        list->setFilterFromFirstRow(f.where, f.binds, {NarrowingReader(f), f.searched});
     } catch (const DbError &e) {
         ui().error(e.message());
     }

@@ -103,7 +103,7 @@ void PartnerPicker::applyFilter(const QString &text)
 {
     const masterdata::PartnerFilter f = masterdata::partnerFilter(m_customers, text);
     try {
-        list->setFilterFromFirstRow(f.where, f.binds, {masterdata::NarrowingReader(f), f.narrowFirst});
+        list->setFilterFromFirstRow(f.where, f.binds, {masterdata::NarrowingReader(f), f.searched});
     } catch (const DbError &e) {
         ui().error(e.message());
     }
