@@ -36,13 +36,14 @@ inline void press(QWidget *w, int key, const QString &text)
 // between words the box is cleared and cleared() runs. typed holds the text typed so far.
 inline void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
 {
-    const QString &word = words[i / 16 % words.size()];
-    if (typed.size() >= word.size()) {
+    if (typed.size() >= words[i / 16 % words.size()].size()) {
         box->clear();
         if (cleared) cleared();
         typed.clear();
         ++i;
     }
+    // The word after the count moved on: every 16th word begins the next one.
+    const QString &word = words[i / 16 % words.size()];
     const QChar c = word[typed.size()];
     typed += c;
     press(box, c.toUpper().unicode(), QString(c));

@@ -62,7 +62,9 @@ void SqlListModel::refresh() { readAnew(m_blockSize); }
 QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowing &narrowing)
 {
     if (!narrowing.read) return readRows(QString(), {}, false, limit);
-    if (!narrowing.askFirst && (m_askedAbout.isEmpty() || !narrowing.text.contains(m_askedAbout, Qt::CaseInsensitive))) {
+    const bool knownRare = std::any_of(m_narrowedTexts.cbegin(), m_narrowedTexts.cend(),
+                                       [&](const QString &t) { return narrowing.text.contains(t, Qt::CaseInsensitive); });
+    if (!narrowing.askFirst && !knownRare) {
         store::StepBudget budget(m_db, kWalkStepsAtLeast, kWalkStepsAtMost, kWalkTime);
         QVector<Row> rows;
         try {
@@ -71,13 +73,18 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
             if (!budget.ranOut()) throw;
         }
         if (!budget.ranOut()) return rows;
+        // A quarter of the screen met already: the rest is met within a few times as long, sooner
+        // than the index finds a text so many rows hold.
+        if (rows.size() * 4 >= limit) return rows + readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size()));
     }
     QString where;
     QVariantList binds;
     if (narrowing.read(where, binds)) {
         m_source.filter = where;
         m_source.binds = binds;
-        m_askedAbout = narrowing.text;
+        m_narrowedTexts.removeAll(narrowing.text);
+        m_narrowedTexts.prepend(narrowing.text);
+        if (m_narrowedTexts.size() > kNarrowedTextsKept) m_narrowedTexts.removeLast();
     }
     return readRows(QString(), {}, false, limit);
 }

@@ -67,9 +67,9 @@ struct RowColours {
 // A filter an index can narrow: read() gives the condition and values of the same rows read
 // through the index, or false where the index would not narrow them. Asked only when a walk of the
 // list's order does not meet the first screen soon; the list then keeps the narrowed filter.
-// text: what the index is asked about. A text holding one the index last narrowed for the list is
-// in no more rows, so the index is asked at once (typing goes on letter by letter), as it is with
-// askFirst (a search for a fragment, seldom a common one).
+// text: what the index is asked about. A text holding one the index has lately narrowed for the
+// list is in no more rows, so the index is asked at once (typing goes on letter by letter, or back
+// and on again), as it is with askFirst (a search for a fragment, seldom a common one).
 struct ListNarrowing {
     std::function<bool(QString &where, QVariantList &binds)> read;
     QString text;
@@ -294,7 +294,8 @@ private:
     QStringList m_selectNames;          // read names, in SELECT order
     QString m_selectList;
     QString m_checked;              // the last statement refresh() found the store can run
-    QString m_askedAbout;           // the text the filter's index last narrowed the list for
+    QStringList m_narrowedTexts;    // the texts the filter's index last narrowed the list for, latest first
+    static constexpr int kNarrowedTextsKept = 8;
     QHash<QString, int> m_nameIndex;    // lower-case name -> position
 
     mutable QList<Segment> m_segments;
