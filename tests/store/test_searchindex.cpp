@@ -4,6 +4,7 @@
 #include "masterdata/ItemSearch.h"
 #include "masterdata/Partners.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 #include "store/Sql.h"
@@ -98,8 +99,10 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
     EXPECT_EQ(keys(db(), "cikkszam", PickerFilter(ItemPickKind::PickItem, false, "0%")), QStringList{"P50"});
     const PartnerFilter f = partnerFilter(true, "s_5");
     EXPECT_EQ(keys(db(), "ugyfel", f), QStringList{"3"});
-    EXPECT_TRUE(NarrowedNow(partnerFilter(true, "kovács")).where.contains("json_each"));
-    EXPECT_TRUE(NarrowedNow(PickerFilter(ItemPickKind::PickItem, false, "tipli")).where.contains("json_each"));
+    // Read through the index: its rows handed over on a file, its folded text on the server.
+    const char *byIndex = store::isPostgres(db()) ? "translate(" : "json_each";
+    EXPECT_TRUE(NarrowedNow(partnerFilter(true, "kovács")).where.contains(byIndex));
+    EXPECT_TRUE(NarrowedNow(PickerFilter(ItemPickKind::PickItem, false, "tipli")).where.contains(byIndex));
     // The index serves three letters or more of its own fields.
     QVariantList binds;
     EXPECT_FALSE(store::searchIndexCandidates(db(), "cikkszam", {"cikkszam"}, "tip", binds).isEmpty());
