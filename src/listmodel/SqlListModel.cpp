@@ -5,9 +5,8 @@
 // connection when deferred), SqlListModelSearch.cpp (finding a row by key, value or prefix).
 #include "listmodel/SqlListModel.h"
 
-#include "store/Dialect.h"
-
 #include "base/NumberFormat.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
 
@@ -77,16 +76,23 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
         // than the index finds a text so many rows hold.
         if (rows.size() * 4 >= limit) return rows + readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size()));
     }
-    QString where;
-    QVariantList binds;
-    if (narrowing.read(where, binds)) {
-        m_source.filter = where;
-        m_source.binds = binds;
+    if (narrowFilter(narrowing)) {
         m_narrowedTexts.removeAll(narrowing.text);
         m_narrowedTexts.prepend(narrowing.text);
         if (m_narrowedTexts.size() > kNarrowedTextsKept) m_narrowedTexts.removeLast();
     }
     return readRows(QString(), {}, false, limit);
+}
+
+// Takes the filter read through its index, where the index narrows it.
+bool SqlListModel::narrowFilter(const Narrowing &narrowing)
+{
+    QString where;
+    QVariantList binds;
+    if (!narrowing.read || !narrowing.read(where, binds)) return false;
+    m_source.filter = where;
+    m_source.binds = binds;
+    return true;
 }
 
 void SqlListModel::readAnew(int firstRows, const Narrowing &narrowing)
@@ -106,12 +112,7 @@ void SqlListModel::readAnew(int firstRows, const Narrowing &narrowing)
         if (!known) first.removeLast();
     } else {
         // Counted at once: through the index wherever it narrows.
-        QString where;
-        QVariantList binds;
-        if (narrowing.read && narrowing.read(where, binds)) {
-            m_source.filter = where;
-            m_source.binds = binds;
-        }
+        narrowFilter(narrowing);
         // Prepared only, so a column the store does not know fails here rather than in a grid
         // cell; a filter typed letter by letter changes its values, not its statement.
         const QString check = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 0").arg(m_selectList, m_source.from, whereClause({}));

@@ -232,6 +232,7 @@ private:
     // refresh() reading firstRows at once where the count is left for later.
     void readAnew(int firstRows, const Narrowing &narrowing = {});
     QVector<Row> readFirstRows(int limit, const Narrowing &narrowing);
+    bool narrowFilter(const Narrowing &narrowing);
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     void ensureCount() const;

@@ -30,18 +30,6 @@ SqlCondition NarrowedNow(const SqlCondition &c)
     return n.where.isEmpty() ? SqlCondition{c.where, c.binds} : n;
 }
 
-std::function<bool(QString &, QVariantList &)> NarrowingReader(const SqlCondition &c)
-{
-    if (!c.narrowed) return {};
-    return [narrowed = c.narrowed](QString &where, QVariantList &binds) {
-        const SqlCondition n = narrowed();
-        if (n.where.isEmpty()) return false;
-        where = n.where;
-        binds = n.binds;
-        return true;
-    };
-}
-
 SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                              const SqlCondition &plain)
 {

@@ -20,7 +20,7 @@ struct SqlCondition {
     QVariantList binds;
     // On a file, a contains-search's condition for the same rows read through a trigram index:
     // asked only when the list's order does not meet them soon, and empty where the index would
-    // not narrow them. searched: the text the index is asked about (SqlListModel::Narrowing).
+    // not narrow them. searched: the text the index is asked about (masterdata/ui/ListNarrowing.h).
     std::function<SqlCondition()> narrowed;
     QString searched;
     SqlCondition operator&&(const SqlCondition &other) const;
@@ -28,8 +28,6 @@ struct SqlCondition {
 
 // The condition as its rows are best read outside a list: narrowed by the index where one serves.
 SqlCondition NarrowedNow(const SqlCondition &c);
-// c.narrowed as a list asks for it (SqlListModel::Narrowing::read): false where nothing narrows.
-std::function<bool(QString &where, QVariantList &binds)> NarrowingReader(const SqlCondition &c);
 
 // plain, a contains-search for text over fields of table, narrowed by the table's trigram index
 // where one serves the text: on the server at once (the planner weighs it), on a file when asked.

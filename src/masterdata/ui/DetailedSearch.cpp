@@ -2,6 +2,7 @@
 
 #include "base/Interaction.h"
 #include "masterdata/ui/ItemWindows.h"
+#include "masterdata/ui/ListNarrowing.h"
 #include "widgets/Dialog.h"
 #include "widgets/ListView.h"
 
@@ -128,7 +129,7 @@ bool DetailedSearchDialog::search()
     const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(m_target, method(), edSzoveg->text());
     try {
         // A fragment looked for in seven fields: seldom one most rows hold, so the index first.
-        list->setFilterFromFirstRow(c.where, c.binds, {masterdata::NarrowingReader(c), c.searched, true});
+        list->setFilterFromFirstRow(c.where, c.binds, masterdata::listNarrowing(c, true));
     } catch (const DbError &e) {
         ui().error(e.message());
         return false;

@@ -5,6 +5,7 @@
 #include "masterdata/ItemSearch.h"
 #include "masterdata/Items.h"
 #include "masterdata/ui/ItemEditor.h"
+#include "masterdata/ui/ListNarrowing.h"
 #include "masterdata/ui/ItemWindows.h"
 #include "store/Schema.h"
 #include "store/Settings.h"
@@ -188,7 +189,7 @@ void ItemPicker::applyFilter()
     // Opening reads the list once; the mode set while opening changes nothing.
     if (!m_opened && f.where == list->model()->source().filter && f.binds == list->model()->source().binds) return;
     try {
-        list->setFilterFromFirstRow(f.where, f.binds, {NarrowingReader(f), f.searched});
+        list->setFilterFromFirstRow(f.where, f.binds, listNarrowing(f));
     } catch (const DbError &e) {
         ui().error(e.message());
     }

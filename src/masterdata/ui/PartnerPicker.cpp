@@ -3,6 +3,7 @@
 #include "base/Interaction.h"
 #include "base/Session.h"
 #include "masterdata/Partners.h"
+#include "masterdata/ui/ListNarrowing.h"
 #include "masterdata/ui/PartnerEditor.h"
 #include "masterdata/ui/PartnerWindows.h"
 #include "store/Settings.h"
@@ -103,7 +104,7 @@ void PartnerPicker::applyFilter(const QString &text)
 {
     const masterdata::PartnerFilter f = masterdata::partnerFilter(m_customers, text);
     try {
-        list->setFilterFromFirstRow(f.where, f.binds, {masterdata::NarrowingReader(f), f.searched});
+        list->setFilterFromFirstRow(f.where, f.binds, masterdata::listNarrowing(f));
     } catch (const DbError &e) {
         ui().error(e.message());
     }

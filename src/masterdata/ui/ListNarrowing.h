@@ -1,0 +1,25 @@
+#pragma once
+// A search condition as a list takes it: the index lookup it carries is asked for only when the
+// list's own walk needs it (SqlListModel::Narrowing).
+#include "listmodel/SqlListModel.h"
+#include "masterdata/ItemSearch.h"
+
+namespace masterdata {
+
+inline ListNarrowing listNarrowing(const SqlCondition &c, bool askFirst = false)
+{
+    ListNarrowing n;
+    n.text = c.searched;
+    n.askFirst = askFirst;
+    if (c.narrowed)
+        n.read = [narrowed = c.narrowed](QString &where, QVariantList &binds) {
+            const SqlCondition found = narrowed();
+            if (found.where.isEmpty()) return false;
+            where = found.where;
+            binds = found.binds;
+            return true;
+        };
+    return n;
+}
+
+} // namespace masterdata
