@@ -105,6 +105,20 @@ void pair(benchmark::State &state, Ours ours, Sql sql, Prepare prepare = [] {}, 
     timeSides(state, false, ours, sql, prepare, settle);
 }
 
+// Times work alone, after an untimed preparation: for a path whose baseline is a benchmark of its
+// own because running it in between would cool the caches ours meets (a scan of the whole table
+// between two keystrokes, which no typist makes).
+template <typename Work, typename Prepare = void (*)()>
+void timeAlone(benchmark::State &state, Work work, Prepare prepare = [] {})
+{
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
 // pair for the lists: sides taken in turn, the choice of the iteration made in prepare.
 template <typename Prepare, typename Ours, typename Sql, typename Settle>
 void pairInTurn(benchmark::State &state, Prepare prepare, Ours ours, Sql sql, Settle settle)

@@ -32,20 +32,29 @@ inline void press(QWidget *w, int key, const QString &text)
     QApplication::sendEvent(w, &e);
 }
 
-// The next letter of the words typed one after another into box, each word over again for a while;
-// between words the box is cleared and cleared() runs. typed holds the text typed so far.
-inline void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
+// The next letter of the words typed one after another, each word over again for a while: typed
+// holds the text typed so far; true when a word was done and typed began again.
+inline bool nextLetter(const QStringList &words, int &i, QString &typed)
 {
+    bool cleared = false;
     if (typed.size() >= words[i / 16 % words.size()].size()) {
-        box->clear();
-        if (cleared) cleared();
         typed.clear();
         ++i;
+        cleared = true;
     }
     // The word after the count moved on: every 16th word begins the next one.
-    const QString &word = words[i / 16 % words.size()];
-    const QChar c = word[typed.size()];
-    typed += c;
+    typed += words[i / 16 % words.size()][typed.size()];
+    return cleared;
+}
+
+// nextLetter typed into box; between words the box is cleared and cleared() runs.
+inline void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QString &typed, const std::function<void()> &cleared = {})
+{
+    if (nextLetter(words, i, typed)) {
+        box->clear();
+        if (cleared) cleared();
+    }
+    const QChar c = typed.back();
     press(box, c.toUpper().unicode(), QString(c));
 }
 
@@ -56,56 +65,68 @@ inline const QStringList kItemFilterWords{QStringLiteral("termék b 12"), QStrin
 inline const QStringList kDetailedWords{QStringLiteral("termék z 4"), QStringLiteral("ék b 12"), QStringLiteral("k j 55")};
 inline const QStringList kPartnerFilterWords{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")};
 
+// The searches and their baselines are benchmarks apart: a baseline scans the whole table for a
+// text most rows hold, and run between two keystrokes it cooled the caches the next one met (some
+// 0.25 ms of the item picker's 1x keystroke, 0.5 ms of the detailed search).
+
 // One letter of the words typed into a picker's box in filter mode and the first screen read;
-// flush applies what the picker holds back for a pause in the typing. sql(typed) is the baseline.
-inline void filterKeystrokes(benchmark::State &state, ListView *list, const QStringList &words, const std::function<void()> &flush,
-                             const std::function<void(const QString &)> &sql)
+// flush applies what the picker holds back for a pause in the typing.
+inline void filterKeystrokes(benchmark::State &state, ListView *list, const QStringList &words, const std::function<void()> &flush)
 {
     int i = 0;
     QString typed;
-    pair(
-        state,
-        [&] {
-            typeNextLetter(list->searchBox(), words, i, typed, flush);
-            if (flush) flush();
-            readScreen(list);
-        },
-        [&] { sql(typed); });
+    timeAlone(state, [&] {
+        typeNextLetter(list->searchBox(), words, i, typed, flush);
+        if (flush) flush();
+        readScreen(list);
+    });
+}
+
+// The baseline of filterKeystrokes: sql(typed) for the same texts in the same turn.
+inline void typedTexts(benchmark::State &state, const QStringList &words, const std::function<void(const QString &)> &sql)
+{
+    int i = 0;
+    QString typed;
+    timeAlone(state, [&] { sql(typed); }, [&] { nextLetter(words, i, typed); });
 }
 
 // The item picker's filter: the list is read again with the items whose code or name contains
 // the text.
-inline void itemPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
+inline void itemPickerFilterKeystrokes(benchmark::State &state)
 {
     Beall().cvFindMode = false;
     ItemPicker w(ItemPickKind::PickStockItem, QString());
-    filterKeystrokes(state, w.findChild<ListView *>(QStringLiteral("list")), kItemFilterWords, [&] { w.flushFilter(); }, sql);
+    filterKeystrokes(state, w.findChild<ListView *>(QStringLiteral("list")), kItemFilterWords, [&] { w.flushFilter(); });
 }
 
 // The detailed item search "Bárhol előforduló" as the window runs it: the text typed, "Keres",
 // the first screen of what was found (the count follows when the window is idle).
-inline void detailedItemSearches(benchmark::State &state, const std::function<void(const QString &)> &sql)
+inline void detailedItemSearches(benchmark::State &state)
 {
     DetailedSearchDialog w(masterdata::SearchTarget::Items);
     auto *text = w.findChild<QLineEdit *>(QStringLiteral("edSzoveg"));
     ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
     int i = 0;
-    pair(
-        state,
-        [&] {
-            text->setText(kDetailedWords[i % kDetailedWords.size()]);
-            w.search();
-            readScreen(list);
-        },
-        [&] { sql(kDetailedWords[i++ % kDetailedWords.size()]); });
+    timeAlone(state, [&] {
+        text->setText(kDetailedWords[i++ % kDetailedWords.size()]);
+        w.search();
+        readScreen(list);
+    });
+}
+
+// The baseline of detailedItemSearches: sql(word) for the same words in the same turn.
+inline void detailedWords(benchmark::State &state, const std::function<void(const QString &)> &sql)
+{
+    int i = 0;
+    timeAlone(state, [&] { sql(kDetailedWords[i++ % kDetailedWords.size()]); });
 }
 
 // The partner picker's filter (name, contact or phone containing the text), applied as typed.
-inline void partnerPickerFilterKeystrokes(benchmark::State &state, const std::function<void(const QString &)> &sql)
+inline void partnerPickerFilterKeystrokes(benchmark::State &state)
 {
     Beall().uvFindMode = false;
     PartnerPicker w(true);
-    filterKeystrokes(state, w.findChild<ListView *>(QStringLiteral("list")), kPartnerFilterWords, {}, sql);
+    filterKeystrokes(state, w.findChild<ListView *>(QStringLiteral("list")), kPartnerFilterWords, {});
 }
 
 } // namespace bench

@@ -146,12 +146,18 @@ void BM_PickerScanCode(benchmark::State &state)
     state.counters["picked"] = double(picked) / double(state.iterations());
 }
 
-// One character typed in filter mode, beside the count and first block of the same condition
-// read through the index where it serves the text.
+// One character typed in filter mode; its baseline reads the count and first block of the same
+// condition, through the index where it serves the text.
 void BM_PickerFilterKeystroke(benchmark::State &state)
 {
     shop();
-    bench::itemPickerFilterKeystrokes(state, [](const QString &typed) {
+    bench::itemPickerFilterKeystrokes(state);
+}
+
+void BM_PickerFilterKeystroke_baseline(benchmark::State &state)
+{
+    shop();
+    bench::typedTexts(state, bench::kItemFilterWords, [](const QString &typed) {
         const masterdata::SqlCondition f = masterdata::NarrowedNow(masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed));
         sqlRows(QStringLiteral("SELECT COUNT(*) FROM cikkszam WHERE ") + f.where, f.binds);
         sqlRows(QStringLiteral("SELECT %1 FROM cikkszam WHERE %2 ORDER BY cikkszam COLLATE NOCASE, cikkszam LIMIT 200").arg(kColumns, f.where),
@@ -159,12 +165,18 @@ void BM_PickerFilterKeystroke(benchmark::State &state)
     });
 }
 
-// The detailed item search by a name fragment, beside the plain scan of the seven fields it
-// replaces, reading the same first screen.
+// The detailed item search by a name fragment; its baseline is the plain scan of the seven fields
+// it replaces, reading the same first screen.
 void BM_DetailedSearchItems(benchmark::State &state)
 {
     shop();
-    bench::detailedItemSearches(state, [](const QString &word) {
+    bench::detailedItemSearches(state);
+}
+
+void BM_DetailedSearchItems_baseline(benchmark::State &state)
+{
+    shop();
+    bench::detailedWords(state, [](const QString &word) {
         const QString x = u'%' + word.toUpper() + u'%';
         sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev FROM cikkszam WHERE (UPPER(cikkszam_nev) LIKE ? OR UPPER(cikkszam) LIKE ? OR "
                                "UPPER(szarmazas) LIKE ? OR UPPER(termekszam) LIKE ? OR UPPER(megjegyzes) LIKE ? OR UPPER(polc) LIKE ? OR "
@@ -174,11 +186,17 @@ void BM_DetailedSearchItems(benchmark::State &state)
 }
 
 // The partner picker, one character typed in filter mode (name, contact or phone containing the
-// text), beside the count and first block of the same condition read through the index.
+// text); its baseline reads the count and first block of the same condition through the index.
 void BM_PartnerPickerFilterKeystroke(benchmark::State &state)
 {
     shop();
-    bench::partnerPickerFilterKeystrokes(state, [](const QString &typed) {
+    bench::partnerPickerFilterKeystrokes(state);
+}
+
+void BM_PartnerPickerFilterKeystroke_baseline(benchmark::State &state)
+{
+    shop();
+    bench::typedTexts(state, bench::kPartnerFilterWords, [](const QString &typed) {
         const masterdata::PartnerFilter f = masterdata::NarrowedNow(masterdata::partnerFilter(true, typed));
         sqlRows(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ") + f.where, f.binds);
         sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon, cim_irsz, cim_varos, cim_cim FROM ugyfel "
@@ -213,11 +231,14 @@ void BM_PartnerPickerSearchKeystroke(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PartnerPickerFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartnerPickerFilterKeystroke_baseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartnerPickerSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerSearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerScanCode)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickerFilterKeystroke_baseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailedSearchItems)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailedSearchItems_baseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 MIRABOX_BENCH_MAIN()

@@ -164,8 +164,18 @@ void BM_ServerBarcodeLookup(benchmark::State &state)
 
 // Text inside names and codes as the windows search it on the server: the item picker's filter
 // keystroke, the detailed item search and the partner picker's filter keystroke, with the trigram
-// indexes; beside each, the statement of the same first block with the indexes out of the
+// indexes (0, 1, 2); the baseline reads the same first block with the indexes out of the
 // planner's reach (no bitmap scans: what the server did before).
+void BM_ServerContainsSearch(benchmark::State &state)
+{
+    window(); // opens the shop
+    switch (state.range(0)) {
+    case 0: bench::itemPickerFilterKeystrokes(state); break;
+    case 1: bench::detailedItemSearches(state); break;
+    default: bench::partnerPickerFilterKeystrokes(state);
+    }
+}
+
 void withoutTrigramIndexes(const std::function<void()> &work)
 {
     ExecSql(QStringLiteral("SET enable_bitmapscan = off"));
@@ -173,13 +183,13 @@ void withoutTrigramIndexes(const std::function<void()> &work)
     ExecSql(QStringLiteral("SET enable_bitmapscan = on"));
 }
 
-void BM_ServerContainsSearch(benchmark::State &state)
+void BM_ServerContainsSearch_baseline(benchmark::State &state)
 {
-    window(); // opens the shop
+    window();
     const QSqlDatabase d = store::db();
     switch (state.range(0)) {
     case 0:
-        bench::itemPickerFilterKeystrokes(state, [&](const QString &typed) {
+        bench::typedTexts(state, bench::kItemFilterWords, [&](const QString &typed) {
             withoutTrigramIndexes([&] {
                 const masterdata::SqlCondition f = masterdata::PickerFilter(ItemPickKind::PickStockItem, false, typed, d);
                 sqlRows(QStringLiteral("SELECT cikkszam, cikkszam_nev, db FROM cikkszam WHERE %1 ORDER BY cikkszam%2 NULLS FIRST, "
@@ -188,7 +198,7 @@ void BM_ServerContainsSearch(benchmark::State &state)
         });
         break;
     case 1:
-        bench::detailedItemSearches(state, [&](const QString &word) {
+        bench::detailedWords(state, [&](const QString &word) {
             withoutTrigramIndexes([&] {
                 const masterdata::SqlCondition c = masterdata::DetailedSearchFilter(masterdata::SearchTarget::Items,
                                                                                     masterdata::SearchMethod::Anywhere, word, d);
@@ -198,7 +208,7 @@ void BM_ServerContainsSearch(benchmark::State &state)
         });
         break;
     default:
-        bench::partnerPickerFilterKeystrokes(state, [&](const QString &typed) {
+        bench::typedTexts(state, bench::kPartnerFilterWords, [&](const QString &typed) {
             withoutTrigramIndexes([&] {
                 const masterdata::PartnerFilter f = masterdata::partnerFilter(true, typed);
                 sqlRows(QStringLiteral("SELECT ugyfel, ugyfel_nev, kapcsolat, telefon FROM ugyfel WHERE %1 ORDER BY ugyfel_nev%2 NULLS FIRST "
@@ -225,6 +235,7 @@ void registerServerBenchmarks()
     benchmark::RegisterBenchmark("BM_ServerBarcodeLookup", BM_ServerBarcodeLookup)->UseManualTime()->Unit(benchmark::kMillisecond);
     // 0: item picker filter, 1: detailed search, 2: partner picker filter
     benchmark::RegisterBenchmark("BM_ServerContainsSearch", BM_ServerContainsSearch)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ServerContainsSearch_baseline", BM_ServerContainsSearch_baseline)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
