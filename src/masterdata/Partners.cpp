@@ -1,5 +1,6 @@
 #include "masterdata/Partners.h"
 
+#include "store/Dialect.h"
 #include "store/SearchIndex.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
@@ -71,17 +72,23 @@ PartnerFilter partnerFilter(bool customer, const QString &text)
     if (text.isEmpty()) return f;
     // SQLite folds only ASCII letters: matching the upper-cased field against the upper-cased text
     // and the lower-cased field against the lower-cased text finds accented letters stored in
-    // either case. On a server whose UPPER folds everything the first half alone decides.
-    const QString up = QLatin1Char('%') + store::likeEscape(text.toUpper()) + QLatin1Char('%');
-    const QString low = QLatin1Char('%') + store::likeEscape(text.toLower()) + QLatin1Char('%');
+    // either case. On a server whose UPPER folds everything the first half alone decides. Every
+    // file connection has the same test as one function call per row.
     const QStringList fields{QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon")};
     SqlCondition contains;
-    QStringList parts;
-    for (const QString &field : fields) {
-        parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
-        contains.binds << up << low;
+    if (!store::isPostgres(store::db())) {
+        contains.where = QStringLiteral("CONTAINS_LIKE(?, ?, %1)").arg(fields.join(QStringLiteral(", ")));
+        contains.binds << text.toUpper() << text.toLower();
+    } else {
+        const QString up = QLatin1Char('%') + store::likeEscape(text.toUpper()) + QLatin1Char('%');
+        const QString low = QLatin1Char('%') + store::likeEscape(text.toLower()) + QLatin1Char('%');
+        QStringList parts;
+        for (const QString &field : fields) {
+            parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
+            contains.binds << up << low;
+        }
+        contains.where = parts.join(QStringLiteral(" OR "));
     }
-    contains.where = parts.join(QStringLiteral(" OR "));
     return f && NarrowedByIndex(store::db(), QStringLiteral("ugyfel"), fields, text, contains);
 }
 

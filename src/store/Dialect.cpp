@@ -119,6 +119,44 @@ void containsIgnoringCase(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, 0);
 }
 
+// Whether haystack holds needle, ASCII letters in either case and every other byte as it stands.
+// On UTF-8 this is LIKE's own rule: a match can only begin where a character does.
+bool containsAsciiFolded(const unsigned char *h, int hn, const unsigned char *n, int nn)
+{
+    const auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+    for (int i = 0; i + nn <= hn; ++i) {
+        int j = 0;
+        while (j < nn && fold(h[i + j]) == fold(n[j])) ++j;
+        if (j == nn) return true;
+    }
+    return false;
+}
+
+// CONTAINS_LIKE(upper, lower, field, ...): whether any field holds upper or lower as
+// `UPPER(field) LIKE '%upper%' OR LOWER(field) LIKE '%lower%'` would say (the engine folds ASCII
+// only, so accented letters must be stored in the case typed), NULL fields never. One call per row
+// instead of six functions and six copies of the fields: the partner filter's walk three times
+// as far in the same time.
+void containsAsLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto text = [&](int i) { return sqlite3_value_text(argv[i]); };
+    const auto bytes = [&](int i) { return sqlite3_value_bytes(argv[i]); };
+    if (!text(0) || !text(1)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    for (int f = 2; f < argc; ++f) {
+        if (sqlite3_value_type(argv[f]) == SQLITE_NULL) continue;
+        const unsigned char *h = text(f);
+        const int hn = bytes(f);
+        if (containsAsciiFolded(h, hn, text(0), bytes(0)) || containsAsciiFolded(h, hn, text(1), bytes(1))) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
 } // namespace
 
 void tuneFileConnection(const QSqlDatabase &d)
@@ -134,7 +172,10 @@ void tuneFileConnection(const QSqlDatabase &d)
     sqlite3_exec(handle, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     if (sqlite3_create_function_v2(handle, "CONTAINS_CI", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    containsIgnoringCase, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(handle, "CONTAINS_LIKE", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                      containsAsLike, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 

@@ -48,7 +48,8 @@ bool engineInTransaction(const QSqlDatabase &d);
 sqlite3 *sqliteHandle(const QSqlDatabase &d);
 
 // What every connection to a file is opened with: steady plans, a page cache for big shops and the
-// contains-searches' CONTAINS_CI(field, text). Throws DbError.
+// contains-searches' CONTAINS_CI(field, text) and CONTAINS_LIKE(upper, lower, field, ...).
+// Throws DbError.
 void tuneFileConnection(const QSqlDatabase &d);
 
 // Stops the statements run on a file connection while it lives once they have run for time, but

@@ -115,6 +115,16 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
         EXPECT_EQ(narrowed[i], plain[i]) << texts[i / 4] << ", search " << i % 4;
 }
 
+// Fields and texts for the file's own contains-functions, held against the SQL they stand for.
+const QStringList kMatchFields{QString::fromUtf8("Árvíztűrő tükörfúrógép"), QString::fromUtf8("ÁRVÍZTŰRŐ"), QString::fromUtf8("árvÍz"),
+                               "50% kedvezmény_x", QString::fromUtf8("ő*z?[a]"), QString::fromUtf8("Straße"), "STRASSE", "",
+                               QString::fromUtf8("ǅemal"), QString::fromUtf8("𝔘nicode 𝔘"), "TIPLI 8MM", "Tipli 8 mm",
+                               "06-1-1001234", "back\\slash", QString::fromUtf8("Kiss Ödön")};
+const QStringList kMatchTexts{QString::fromUtf8("árvíz"), QString::fromUtf8("ÁRVÍZ"), QString::fromUtf8("rví"), "50%", "_x",
+                              QString::fromUtf8("*z?["), QString::fromUtf8("ß"), "ss", "", QString::fromUtf8("ǅ"),
+                              QString::fromUtf8("ǆ"), QString::fromUtf8("𝔘"), QString::fromUtf8("e 𝔘"), "mm", "tipli 8", "pli 8m", "x",
+                              "1-1001", "k\\s", "%", "_", QString::fromUtf8("ödön"), QString::fromUtf8("ÖDÖN"), QString::fromUtf8("s ö")};
+
 // The file's contains-searches compare with CONTAINS_CI instead of the GLOB pattern they had
 // ([aA] for each letter): the same answer for every field and text, NULL for a NULL field.
 TEST_F(SearchIndex, ContainsIgnoringCaseAnswersAsTheGlobPatternDid)
@@ -130,18 +140,30 @@ TEST_F(SearchIndex, ContainsIgnoringCaseAnswersAsTheGlobPatternDid)
         }
         return p + '*';
     };
-    const QStringList fields{QString::fromUtf8("Árvíztűrő tükörfúrógép"), QString::fromUtf8("ÁRVÍZTŰRŐ"), QString::fromUtf8("árvÍz"),
-                             "50% kedvezmény_x", QString::fromUtf8("ő*z?[a]"), QString::fromUtf8("Straße"), "STRASSE", "",
-                             QString::fromUtf8("ǅemal"), QString::fromUtf8("𝔘nicode 𝔘"), "TIPLI 8MM", "Tipli 8 mm"};
-    const QStringList texts{QString::fromUtf8("árvíz"), QString::fromUtf8("ÁRVÍZ"), QString::fromUtf8("rví"), "50%", "_x",
-                            QString::fromUtf8("*z?["), QString::fromUtf8("ß"), "ss", "", QString::fromUtf8("ǅ"),
-                            QString::fromUtf8("ǆ"), QString::fromUtf8("𝔘"), QString::fromUtf8("e 𝔘"), "mm", "tipli 8", "pli 8m", "x"};
-    for (const QString &field : fields)
-        for (const QString &text : texts)
+    for (const QString &field : kMatchFields)
+        for (const QString &text : kMatchTexts)
             EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_CI(?, ?)", -1, {field, text}), SqlInt(db(), "SELECT ? GLOB ?", -2, {field, glob(text)}))
                 << field.toStdString() << " / " << text.toStdString();
     EXPECT_TRUE(store::run(db(), "SELECT CONTAINS_CI(NULL, 'a')").next());
     EXPECT_TRUE(SqlText(db(), "SELECT typeof(CONTAINS_CI(NULL, 'a'))", "").contains("null"));
+}
+
+// The partner filter's CONTAINS_LIKE(upper, lower, field, ...) on the file answers as the pair of
+// LIKE tests it stands for, per field (accented letters in the case typed only), NULL fields never.
+TEST_F(SearchIndex, ContainsLikeAnswersAsTheLikePairDid)
+{
+    SKIP_ON_SERVER();
+    for (const QString &field : kMatchFields)
+        for (const QString &text : kMatchTexts) {
+            const QString up = '%' + store::likeEscape(text.toUpper()) + '%', low = '%' + store::likeEscape(text.toLower()) + '%';
+            EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_LIKE(?, ?, ?)", -1, {text.toUpper(), text.toLower(), field}),
+                      SqlInt(db(), "SELECT (UPPER(?) LIKE ? ESCAPE '\\') OR (LOWER(?) LIKE ? ESCAPE '\\')", -2, {field, up, field, low}))
+                << field.toStdString() << " / " << text.toStdString();
+        }
+    EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_LIKE('ÖDÖN', 'ödön', NULL, 'Kiss Ödön')", -1), 0);
+    EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_LIKE('ÖDÖN', 'ödön', NULL, 'Kiss Ödön', 'ÖDöN', 'az ÖDÖN Bt')", -1), 1);
+    EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_LIKE('ÖDÖN', 'ödön', 'kiss ödön')", -1), 1);
+    EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_LIKE('A', 'a', NULL, NULL)", -1), 0);
 }
 
 // Rows written by plain SQL (another program, the SQL window) are found by what they hold now.
