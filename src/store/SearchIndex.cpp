@@ -32,8 +32,10 @@ namespace {
 // Most rows the index hands a search: beyond, the list's order finds a screenful faster than
 // sorting every row the index found.
 constexpr int kNarrowAtMost = 2000;
-// The letters at a text's end the index is asked about first.
-constexpr int kProbedEnd = 6;
+// The letters at a text's end the index is asked about first: three trigrams, each a list of rows
+// read, find about the rows six letters find in half the time (a trigram of a word most names
+// hold is the dearest to read).
+constexpr int kProbedEnd = 5;
 // On the server, the share of the rows (one in this many) beyond which a text is read in the
 // list's order: a screenful is then met within some 8 000 rows, whatever the table's size.
 constexpr int kWalkShare = 40;
