@@ -64,14 +64,9 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
     const bool knownRare = std::any_of(m_narrowedTexts.cbegin(), m_narrowedTexts.cend(),
                                        [&](const QString &t) { return narrowing.text.contains(t, Qt::CaseInsensitive); });
     if (!narrowing.askFirst && !knownRare) {
-        store::StepBudget budget(m_db, kWalkStepsAtLeast, kWalkStepsAtMost, kWalkTime);
-        QVector<Row> rows;
-        try {
-            rows = readRows(QString(), {}, false, limit);
-        } catch (const DbError &) {
-            if (!budget.ranOut()) throw;
-        }
-        if (!budget.ranOut()) return rows;
+        bool ranOut = false;
+        const QVector<Row> rows = walkFirstRows(limit, narrowing, ranOut);
+        if (!ranOut) return rows;
         // A quarter of the screen met already: the rest is met within a few times as long, sooner
         // than the index finds a text so many rows hold.
         if (rows.size() * 4 >= limit) return rows + readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size()));
@@ -82,6 +77,54 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
         if (m_narrowedTexts.size() > kNarrowedTextsKept) m_narrowedTexts.removeLast();
     }
     return readRows(QString(), {}, false, limit);
+}
+
+// The first rows of the filter met within a walk of the list's order; ranOut when the walk
+// stopped short of them. On a file the walk is bounded in time, on the server in rows.
+QVector<SqlListModel::Row> SqlListModel::walkFirstRows(int limit, const Narrowing &narrowing, bool &ranOut)
+{
+    if (store::isPostgres(m_db)) {
+        QVariantList binds;
+        const QString bound = serverWalkBound(narrowing, binds);
+        const QVector<Row> rows = readRows(bound, binds, false, limit);
+        ranOut = !bound.isEmpty() && rows.size() < limit;
+        return rows;
+    }
+    store::StepBudget budget(m_db, kWalkStepsAtLeast, kWalkStepsAtMost, kWalkTime);
+    QVector<Row> rows;
+    try {
+        rows = readRows(QString(), {}, false, limit);
+    } catch (const DbError &) {
+        if (!budget.ranOut()) throw;
+    }
+    ranOut = budget.ranOut();
+    return rows;
+}
+
+// The rows of the list's order a walk goes through on the server: those up to the order value
+// kServerWalkRows rows into the list without the search (a bound on the first order part only,
+// so rows equal to it are in too); empty when that list is shorter. Read once per list and order:
+// a bound grown stale by writes changes how far the walk goes, never what it finds.
+QString SqlListModel::serverWalkBound(const Narrowing &narrowing, QVariantList &binds)
+{
+    const QList<OrderPart> parts = orderParts();
+    if (parts.isEmpty()) return {};
+    const OrderPart &p = parts.first();
+    QString of = narrowing.walkWhere + u'\x1f' + orderBy();
+    for (const QVariant &v : narrowing.walkBinds) of += u'\x1f' + v.toString();
+    if (of != m_walkBoundOf) {
+        const QString where = narrowing.walkWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowing.walkWhere;
+        QSqlQuery q = store::run(m_db, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1 OFFSET %5")
+                                           .arg(p.expr, m_source.from, where, orderBy(), QString::number(kServerWalkRows)),
+                                 narrowing.walkBinds);
+        m_walkBound = q.next() ? q.value(0) : QVariant();
+        m_walkBoundOf = of;
+    }
+    if (m_walkBound.isNull()) return {};
+    binds << m_walkBound;
+    // Nulls come first ascending, last descending.
+    return m_sortDesc ? collatedExpr(p) + QStringLiteral(" >= ?")
+                      : u'(' + collatedExpr(p) + QStringLiteral(" <= ? OR ") + p.expr + QStringLiteral(" IS NULL)");
 }
 
 // Takes the filter read through its index, where the index narrows it.

@@ -70,10 +70,14 @@ struct RowColours {
 // text: what the index is asked about. A text holding one the index has lately narrowed for the
 // list is in no more rows, so the index is asked at once (typing goes on letter by letter, or back
 // and on again), as it is with askFirst (a search for a fragment, seldom a common one).
+// walkWhere, walkBinds: the filter without the search, whose order a walk on the server goes
+// through (empty: every row).
 struct ListNarrowing {
     std::function<bool(QString &where, QVariantList &binds)> read;
     QString text;
     bool askFirst = false;
+    QString walkWhere;
+    QVariantList walkBinds;
 };
 
 class SqlListModel : public QAbstractTableModel {
@@ -113,6 +117,9 @@ public:
     static constexpr std::chrono::microseconds kWalkTime{1000};
     static constexpr int kWalkStepsAtLeast = 5000;
     static constexpr int kWalkStepsAtMost = 200000;
+    // The server has no clock inside a statement: its walk goes through this many rows of the list
+    // without the search at most (about a millisecond of its tests).
+    static constexpr int kServerWalkRows = 1500;
 
     // Replaces the filter (constant text, values bound) and re-reads. Throws DbError.
     void setFilter(const QString &where, const QVariantList &binds = {}, const Narrowing &narrowing = {});
@@ -232,6 +239,8 @@ private:
     // refresh() reading firstRows at once where the count is left for later.
     void readAnew(int firstRows, const Narrowing &narrowing = {});
     QVector<Row> readFirstRows(int limit, const Narrowing &narrowing);
+    QVector<Row> walkFirstRows(int limit, const Narrowing &narrowing, bool &ranOut);
+    QString serverWalkBound(const Narrowing &narrowing, QVariantList &binds);
     bool narrowFilter(const Narrowing &narrowing);
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
@@ -296,6 +305,10 @@ private:
     QString m_selectList;
     QString m_checked;              // the last statement refresh() found the store can run
     QStringList m_narrowedTexts;    // the texts the filter's index last narrowed the list for, latest first
+    // The server's walk bound: the order value kServerWalkRows rows into the list without the
+    // search, for the list and order in m_walkBoundOf (null: the list is shorter).
+    QString m_walkBoundOf;
+    QVariant m_walkBound;
     static constexpr int kNarrowedTextsKept = 8;
     QHash<QString, int> m_nameIndex;    // lower-case name -> position
 

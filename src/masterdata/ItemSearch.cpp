@@ -14,6 +14,14 @@ SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
     if (other.where.isEmpty()) return *this;
     SqlCondition both{u'(' + where + QStringLiteral(") AND (") + other.where + u')', binds + other.binds, {},
                       searched.isEmpty() ? other.searched : searched};
+    if (!searched.isEmpty() || !other.searched.isEmpty()) {
+        const auto rest = [](const SqlCondition &c) {
+            return c.searched.isEmpty() ? SqlCondition{c.where, c.binds} : SqlCondition{c.unsearchedWhere, c.unsearchedBinds};
+        };
+        const SqlCondition r = rest(*this) && rest(other);
+        both.unsearchedWhere = r.where;
+        both.unsearchedBinds = r.binds;
+    }
     if (narrowed || other.narrowed)
         both.narrowed = [a = *this, b = other] {
             const SqlCondition na = a.narrowed ? a.narrowed() : SqlCondition{};
@@ -33,11 +41,6 @@ SqlCondition NarrowedNow(const SqlCondition &c)
 SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                              const SqlCondition &plain)
 {
-    if (store::isPostgres(d)) {
-        SqlCondition candidates;
-        candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
-        return candidates && plain;
-    }
     // A text many rows hold is met within the first rows of the list's order, and asking the index
     // first would cost more than the whole screen: the index waits until the list asks for it.
     SqlCondition c{plain.where, plain.binds};
@@ -125,7 +128,7 @@ SqlCondition DetailedSearchFilter(SearchTarget target, SearchMethod method, cons
 
 QVariantList FindDetailed(const QSqlDatabase &d, SearchTarget target, SearchMethod method, const QString &text)
 {
-    const SqlCondition c = DetailedSearchFilter(target, method, text, d);
+    const SqlCondition c = NarrowedNow(DetailedSearchFilter(target, method, text, d));
     const QString key = DetailedSearchKey(target);
     QSqlQuery q = store::run(d, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(key, DetailedSearchTable(target), c.where),
                              c.binds);

@@ -18,11 +18,14 @@ namespace masterdata {
 struct SqlCondition {
     QString where;
     QVariantList binds;
-    // On a file, a contains-search's condition for the same rows read through a trigram index:
-    // asked only when the list's order does not meet them soon, and empty where the index would
-    // not narrow them. searched: the text the index is asked about (masterdata/ui/ListNarrowing.h).
+    // A contains-search's condition for the same rows read through a trigram index: asked only
+    // when the list's order does not meet them soon, and empty where the index would not narrow
+    // them. searched: the text the index is asked about (masterdata/ui/ListNarrowing.h);
+    // unsearched: the rest of the condition, the list whose order a walk goes through.
     std::function<SqlCondition()> narrowed;
     QString searched;
+    QString unsearchedWhere;
+    QVariantList unsearchedBinds;
     SqlCondition operator&&(const SqlCondition &other) const;
 };
 
@@ -30,7 +33,7 @@ struct SqlCondition {
 SqlCondition NarrowedNow(const SqlCondition &c);
 
 // plain, a contains-search for text over fields of table, narrowed by the table's trigram index
-// where one serves the text: on the server at once (the planner weighs it), on a file when asked.
+// where one serves the text, when asked.
 SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                              const SqlCondition &plain);
 

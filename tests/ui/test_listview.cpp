@@ -616,7 +616,6 @@ TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
 // later reads. A text holding one the index narrowed the list for asks it at once.
 TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsIndex)
 {
-    SKIP_ON_SERVER(); // the server's planner weighs the index; a walk is bounded on the file
     insertItems(8000);
     ListView v(countedLaterConfig());
     int asked = 0;

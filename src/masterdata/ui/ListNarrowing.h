@@ -11,6 +11,8 @@ inline ListNarrowing listNarrowing(const SqlCondition &c, bool askFirst = false)
     ListNarrowing n;
     n.text = c.searched;
     n.askFirst = askFirst;
+    n.walkWhere = c.unsearchedWhere;
+    n.walkBinds = c.unsearchedBinds;
     if (c.narrowed)
         n.read = [narrowed = c.narrowed](QString &where, QVariantList &binds) {
             const SqlCondition found = narrowed();
