@@ -659,6 +659,16 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     EXPECT_EQ(v.model()->source().filter, rare);
     EXPECT_EQ(v.model()->exactRowCount(), 4);
     EXPECT_EQ(v.currentKey(), "C07997");
+
+    // Descending, the walk starts from the other end.
+    narrows = true;
+    ASSERT_TRUE(v.model()->setOrder("cikkszam", true));
+    v.setFilterFromFirstRow("torolve = ? AND CAST(SUBSTR(cikkszam, 2) AS INTEGER) > 7900", {"N"}, {read, "q"});
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(v.currentKey(), "C08000");
+    v.setFilterFromFirstRow("torolve = ? AND CAST(SUBSTR(cikkszam, 2) AS INTEGER) * 1.0 / 2 <= 1.5", {"N"}, {read, "w"});
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(v.model()->source().filter, byIndex);
 }
 
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
