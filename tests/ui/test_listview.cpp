@@ -671,6 +671,26 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     EXPECT_EQ(v.model()->source().filter, byIndex);
 }
 
+// A walk that met a quarter of its screen before it was stopped goes on from its last row to the
+// whole screen, unbounded, rather than leaving a short list with a wrong count.
+TEST_F(ListTest, AWalkStoppedWithAQuarterOfItsScreenGoesOnToTheWholeScreen)
+{
+    insertItems(8000);
+    ListView v(countedLaterConfig());
+    int asked = 0;
+    const auto read = [&](QString &, QVariantList &) { return ++asked, false; };
+    // The first 20 rows and the last 60: a tenth of a millisecond a row on the file, so its walk is
+    // stopped within the first few hundred; the server's within its first 1 500 rows.
+    const QString slow = testsupport::onServer() ? "TRUE" : "length(replace(hex(zeroblob(3000)), '0', 'ab')) > 0";
+    v.setFilterFromFirstRow("torolve = ? AND " + slow + " AND (CAST(SUBSTR(cikkszam, 2) AS INTEGER) <= 20 OR "
+                            "CAST(SUBSTR(cikkszam, 2) AS INTEGER) > 7940)",
+                            {"N"}, {read, "abc"});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(v.currentKey(), "C00001");
+    EXPECT_FALSE(v.model()->countKnown());
+    EXPECT_EQ(v.model()->exactRowCount(), 80);
+}
+
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
 // that would leave the list is let go rather than piled onto the first row (two holders of one
 // cell corrupt the model's bookkeeping and crash the window when it closes).
