@@ -63,20 +63,36 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
     if (!narrowing.read) return readRows(QString(), {}, false, limit);
     const bool knownRare = std::any_of(m_narrowedTexts.cbegin(), m_narrowedTexts.cend(),
                                        [&](const QString &t) { return narrowing.text.contains(t, Qt::CaseInsensitive); });
-    if (!narrowing.askFirst && !knownRare) {
-        bool ranOut = false;
-        const QVector<Row> rows = walkFirstRows(limit, narrowing, ranOut);
-        if (!ranOut) return rows;
-        // A quarter of the screen met already: the rest is met within a few times as long, sooner
-        // than the index finds a text so many rows hold.
-        if (rows.size() * 4 >= limit) return rows + readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size()));
-    }
-    if (narrowFilter(narrowing)) {
+    const auto narrowed = [&](bool endOnly) {
+        if (!narrowFilter(narrowing, endOnly)) return false;
         m_narrowedTexts.removeAll(narrowing.text);
         m_narrowedTexts.prepend(narrowing.text);
         if (m_narrowedTexts.size() > kNarrowedTextsKept) m_narrowedTexts.removeLast();
+        return true;
+    };
+    QVector<Row> walked;
+    if (!narrowing.askFirst && !knownRare) {
+        bool ranOut = false;
+        walked = walkFirstRows(limit, narrowing, ranOut);
+        if (!ranOut) return walked;
+        // A quarter of the screen met already: the rest is met within a few times as long, sooner
+        // than the index finds a text so many rows hold; on a file only after the quick question
+        // (a text met early and seldom after, whose walk would go to the list's end, is found there
+        // at once). On the server, whose planner only guesses, it is not asked.
+        if (walked.size() * 4 >= limit) {
+            if (!store::isPostgres(m_db) && narrowed(true)) return readRows(QString(), {}, false, limit);
+            return walkOn(walked, limit);
+        }
     }
-    return readRows(QString(), {}, false, limit);
+    if (narrowed(false)) return readRows(QString(), {}, false, limit);
+    // The index would not narrow it: the walk goes on where it stopped.
+    return walked.isEmpty() ? readRows(QString(), {}, false, limit) : walkOn(walked, limit);
+}
+
+// rows, the first of the filter, and those after them up to limit, unbounded.
+QVector<SqlListModel::Row> SqlListModel::walkOn(const QVector<Row> &rows, int limit) const
+{
+    return rows + readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size()));
 }
 
 // The first rows of the filter met within a walk of the list's order; ranOut when the walk
@@ -128,11 +144,11 @@ QString SqlListModel::serverWalkBound(const Narrowing &narrowing, QVariantList &
 }
 
 // Takes the filter read through its index, where the index narrows it.
-bool SqlListModel::narrowFilter(const Narrowing &narrowing)
+bool SqlListModel::narrowFilter(const Narrowing &narrowing, bool endOnly)
 {
     QString where;
     QVariantList binds;
-    if (!narrowing.read || !narrowing.read(where, binds)) return false;
+    if (!narrowing.read || !narrowing.read(where, binds, endOnly)) return false;
     m_source.filter = where;
     m_source.binds = binds;
     return true;

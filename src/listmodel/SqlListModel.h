@@ -73,7 +73,7 @@ struct RowColours {
 // walkWhere, walkBinds: the filter without the search, whose order a walk on the server goes
 // through (empty: every row).
 struct ListNarrowing {
-    std::function<bool(QString &where, QVariantList &binds)> read;
+    std::function<bool(QString &where, QVariantList &binds, bool endOnly)> read;
     QString text;
     bool askFirst = false;
     QString walkWhere;
@@ -240,8 +240,9 @@ private:
     void readAnew(int firstRows, const Narrowing &narrowing = {});
     QVector<Row> readFirstRows(int limit, const Narrowing &narrowing);
     QVector<Row> walkFirstRows(int limit, const Narrowing &narrowing, bool &ranOut);
+    QVector<Row> walkOn(const QVector<Row> &rows, int limit) const;
     QString serverWalkBound(const Narrowing &narrowing, QVariantList &binds);
-    bool narrowFilter(const Narrowing &narrowing);
+    bool narrowFilter(const Narrowing &narrowing, bool endOnly = false);
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
     void ensureCount() const;

@@ -23,9 +23,9 @@ SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
         both.unsearchedBinds = r.binds;
     }
     if (narrowed || other.narrowed)
-        both.narrowed = [a = *this, b = other] {
-            const SqlCondition na = a.narrowed ? a.narrowed() : SqlCondition{};
-            const SqlCondition nb = b.narrowed ? b.narrowed() : SqlCondition{};
+        both.narrowed = [a = *this, b = other](bool endOnly) {
+            const SqlCondition na = a.narrowed ? a.narrowed(endOnly) : SqlCondition{};
+            const SqlCondition nb = b.narrowed ? b.narrowed(endOnly) : SqlCondition{};
             if (na.where.isEmpty() && nb.where.isEmpty()) return SqlCondition{};
             return (na.where.isEmpty() ? SqlCondition{a.where, a.binds} : na) && (nb.where.isEmpty() ? SqlCondition{b.where, b.binds} : nb);
         };
@@ -34,7 +34,7 @@ SqlCondition SqlCondition::operator&&(const SqlCondition &other) const
 
 SqlCondition NarrowedNow(const SqlCondition &c)
 {
-    const SqlCondition n = c.narrowed ? c.narrowed() : SqlCondition{};
+    const SqlCondition n = c.narrowed ? c.narrowed(false) : SqlCondition{};
     return n.where.isEmpty() ? SqlCondition{c.where, c.binds} : n;
 }
 
@@ -44,9 +44,9 @@ SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const 
     // A text many rows hold is met within the first rows of the list's order, and asking the index
     // first would cost more than the whole screen: the index waits until the list asks for it.
     SqlCondition c{plain.where, plain.binds};
-    c.narrowed = [d, table, fields, text, plain] {
+    c.narrowed = [d, table, fields, text, plain](bool endOnly) {
         SqlCondition candidates;
-        candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds);
+        candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds, endOnly);
         return candidates.where.isEmpty() ? SqlCondition{} : candidates && plain;
     };
     c.searched = text;

@@ -20,9 +20,10 @@ struct SqlCondition {
     QVariantList binds;
     // A contains-search's condition for the same rows read through a trigram index: asked only
     // when the list's order does not meet them soon, and empty where the index would not narrow
-    // them. searched: the text the index is asked about (masterdata/ui/ListNarrowing.h);
-    // unsearched: the rest of the condition, the list whose order a walk goes through.
-    std::function<SqlCondition()> narrowed;
+    // them (endOnly: the quick question, store::searchIndexCandidates). searched: the text the
+    // index is asked about (masterdata/ui/ListNarrowing.h); unsearched: the rest of the
+    // condition, the list whose order a walk goes through.
+    std::function<SqlCondition(bool endOnly)> narrowed;
     QString searched;
     QString unsearchedWhere;
     QVariantList unsearchedBinds;

@@ -82,9 +82,33 @@ struct Needle {
     std::vector<char16_t> lower, upper;
 };
 
+// Decodes UTF-8 as the engine's own conversion to UTF-16 does (a sequence it cannot read becomes
+// U+FFFD), into out; returns the code units written.
+size_t utf8ToUtf16(const unsigned char *s, size_t n, char16_t *out)
+{
+    size_t o = 0;
+    for (size_t i = 0; i < n;) {
+        char32_t c = s[i++];
+        if (c >= 0xC0) {
+            c &= c < 0xE0 ? 0x1F : c < 0xF0 ? 0x0F : c < 0xF8 ? 0x07 : c < 0xFC ? 0x03 : c < 0xFE ? 0x01 : 0x00;
+            while (i < n && (s[i] & 0xC0) == 0x80) c = (c << 6) + (s[i++] & 0x3F);
+            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE) c = 0xFFFD;
+        }
+        if (c > 0xFFFF && c <= 0x10FFFF) {
+            out[o++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out[o++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out[o++] = char16_t(c > 0xFFFF ? 0xFFFD : c);
+        }
+    }
+    return o;
+}
+
 // CONTAINS_CI(field, text): whether field holds text, every letter in either case (as the GLOB
 // pattern of the same search, [aA] per letter, would say), a NULL field never. A plain loop over
-// the UTF-16 text, about three times as quick as that GLOB over every row a filter reads.
+// the text as UTF-16, decoded here from the stored UTF-8 into a buffer on the stack: about three
+// times as quick as that GLOB over every row a filter reads, and no copy of each field made by the
+// engine.
 void containsIgnoringCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -106,8 +130,17 @@ void containsIgnoringCase(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_set_auxdata(ctx, 1, new Needle(local), [](void *p) { delete static_cast<Needle *>(p); });
         needle = &local;
     }
-    const auto *h = static_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
-    const size_t hn = size_t(sqlite3_value_bytes16(argv[0]) / 2), m = needle->lower.size();
+    const auto *bytes = sqlite3_value_text(argv[0]);
+    const size_t bn = size_t(sqlite3_value_bytes(argv[0])), m = needle->lower.size();
+    // A UTF-8 byte never makes more than one UTF-16 unit.
+    char16_t stack[512];
+    std::vector<char16_t> heap;
+    char16_t *h = stack;
+    if (bn > sizeof stack / sizeof *stack) {
+        heap.resize(bn);
+        h = heap.data();
+    }
+    const size_t hn = utf8ToUtf16(bytes, bn, h);
     for (size_t i = 0; i + m <= hn; ++i) {
         size_t j = 0;
         while (j < m && (h[i + j] == needle->lower[j] || h[i + j] == needle->upper[j])) ++j;
@@ -170,7 +203,7 @@ void tuneFileConnection(const QSqlDatabase &d)
     // The engine's own 2 MB hold a tenth of a big shop's items: the lists would read the rest of
     // their pages from the system for every keystroke. Taken only as pages are read.
     sqlite3_exec(handle, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    if (sqlite3_create_function_v2(handle, "CONTAINS_CI", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+    if (sqlite3_create_function_v2(handle, "CONTAINS_CI", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                    containsIgnoringCase, nullptr, nullptr, nullptr)
             != SQLITE_OK
         || sqlite3_create_function_v2(handle, "CONTAINS_LIKE", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,

@@ -32,6 +32,8 @@ namespace {
 // Most rows the index hands a search: beyond, the list's order finds a screenful faster than
 // sorting every row the index found.
 constexpr int kNarrowAtMost = 2000;
+// Most rows the quick question (endOnly) takes.
+constexpr int kQuickAtMost = 500;
 // The letters at a text's end the index is asked about first: three trigrams, each a list of rows
 // read, find about the rows six letters find in half the time (a trigram of a word most names
 // hold is the dearest to read).
@@ -252,7 +254,7 @@ bool &indexesUsed()
 void setSearchIndexesUsed(bool used) { indexesUsed() = used; }
 
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
-                              QVariantList &binds)
+                              QVariantList &binds, bool endOnly)
 {
     if (!indexesUsed()) return {};
     // A trigram index finds only texts of three letters or more: a shorter one has no trigram to
@@ -286,6 +288,8 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         // list's statements (count, block, place of the current row) then looks up those rows
         // alone instead of asking the index again. A text more rows contain than kNarrowAtMost is
         // found sooner in the list's own order, where a screenful is met within the first rows.
+        // The quick question takes fewer: beyond them, walking on is as quick as sorting them.
+        const int most = endOnly ? kQuickAtMost : kNarrowAtMost;
         const auto probe = [&](const QString &phrase) -> std::optional<QString> {
             // One quoted phrase: every character the user typed is literal.
             QString quoted = phrase;
@@ -293,8 +297,8 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             const QString match = QStringLiteral("{%1} : \"%2\"").arg(fields.join(u' '), quoted);
             QSqlQuery found = run(d, QStringLiteral("SELECT COUNT(*), group_concat(rowid) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?) AS found")
                                          .arg(s.index),
-                                  {match, kNarrowAtMost + 1});
-            if (!found.next() || found.value(0).toInt() > kNarrowAtMost) return std::nullopt;
+                                  {match, most + 1});
+            if (!found.next() || found.value(0).toInt() > most) return std::nullopt;
             return found.value(1).toString();
         };
         // The end of a longer text first: typing narrows at its end, and a phrase's every trigram
@@ -305,6 +309,7 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             qsizetype from = 0;
             for (qsizetype i = 0; i < letters - kProbedEnd; ++i) from += text.at(from).isHighSurrogate() ? 2 : 1;
             rows = probe(text.mid(from));
+            if (!rows && endOnly) return {};
         }
         if (!rows) rows = probe(text);
         if (!rows) return {};

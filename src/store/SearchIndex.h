@@ -52,8 +52,9 @@ void setSearchIndexesUsed(bool used);
 // to binds; empty where no index serves (a text too short for a trigram, or, on a file, one so many
 // rows contain that reading in the list's order is faster). The exact condition must still be
 // applied. On a file the rows are those the index found when asked: a list showing them is
-// narrowed anew after a row is added.
+// narrowed anew after a row is added. endOnly, the quick question: on a file, a text longer than
+// the end looked up first is not looked up whole, and fewer rows are taken.
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
-                              QVariantList &binds);
+                              QVariantList &binds, bool endOnly = false);
 
 } // namespace store

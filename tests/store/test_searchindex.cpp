@@ -166,6 +166,27 @@ TEST_F(SearchIndex, ContainsLikeAnswersAsTheLikePairDid)
     EXPECT_EQ(SqlInt(db(), "SELECT CONTAINS_LIKE('A', 'a', NULL, NULL)", -1), 0);
 }
 
+// The quick question asks about a long text's end only, and takes at most 500 rows; the full one
+// looks the whole text up when its end is in more rows than the index hands over.
+TEST_F(SearchIndex, TheQuickQuestionAsksAboutALongTextsEndOnly)
+{
+    SKIP_ON_SERVER();
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, db, fiktiv, torolve) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+            "SELECT 'A' || i, 'Alkatrész x' || i, 'ALT', 'db', 0, 0, 0, 0, 'N', 'N' FROM n");
+    addItem(db(), "CS1", "Csavar alkatrész x");
+    const QStringList fields{"cikkszam", "cikkszam_nev"};
+    QVariantList binds;
+    EXPECT_TRUE(store::searchIndexCandidates(db(), "cikkszam", fields, "var alkatrész x", binds, true).isEmpty());
+    const QString full = store::searchIndexCandidates(db(), "cikkszam", fields, "var alkatrész x", binds);
+    ASSERT_FALSE(full.isEmpty());
+    EXPECT_EQ(keys(db(), "cikkszam", {full, binds}).size(), 601);
+    binds.clear();
+    const QString quick = store::searchIndexCandidates(db(), "cikkszam", fields, "csavar", binds, true);
+    ASSERT_FALSE(quick.isEmpty());
+    EXPECT_EQ(keys(db(), "cikkszam", {quick, binds}), QStringList{"CS1"});
+}
+
 // Rows written by plain SQL (another program, the SQL window) are found by what they hold now.
 TEST_F(SearchIndex, EveryWriterKeepsTheIndexInStep)
 {

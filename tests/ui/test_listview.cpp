@@ -622,7 +622,7 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     bool narrows = true;
     // Stands in for an index: the rows it finds are told apart from the walk's by their polc.
     const QString byIndex = "torolve = ? AND cikkszam IN ('C07998', 'C07999', 'C08000')";
-    const auto read = [&](QString &where, QVariantList &binds) {
+    const auto read = [&](QString &where, QVariantList &binds, bool) {
         ++asked;
         if (!narrows) return false;
         where = byIndex;
@@ -671,21 +671,22 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     EXPECT_EQ(v.model()->source().filter, byIndex);
 }
 
-// A walk that met a quarter of its screen before it was stopped goes on from its last row to the
-// whole screen, unbounded, rather than leaving a short list with a wrong count.
-TEST_F(ListTest, AWalkStoppedWithAQuarterOfItsScreenGoesOnToTheWholeScreen)
+// A walk stopped short of its screen goes on from its last row to the whole screen, unbounded,
+// rather than leaving a short list with a wrong count: on the server because it met a quarter of
+// the screen, on a file because the index would not narrow the filter.
+TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheWholeScreen)
 {
     insertItems(8000);
     ListView v(countedLaterConfig());
     int asked = 0;
-    const auto read = [&](QString &, QVariantList &) { return ++asked, false; };
+    const auto read = [&](QString &, QVariantList &, bool) { return ++asked, false; };
     // The first 20 rows and the last 60: a tenth of a millisecond a row on the file, so its walk is
     // stopped within the first few hundred; the server's within its first 1 500 rows.
     const QString slow = testsupport::onServer() ? "TRUE" : "length(replace(hex(zeroblob(3000)), '0', 'ab')) > 0";
     v.setFilterFromFirstRow("torolve = ? AND " + slow + " AND (CAST(SUBSTR(cikkszam, 2) AS INTEGER) <= 20 OR "
                             "CAST(SUBSTR(cikkszam, 2) AS INTEGER) > 7940)",
                             {"N"}, {read, "abc"});
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, testsupport::onServer() ? 0 : 1);
     EXPECT_EQ(v.currentKey(), "C00001");
     EXPECT_FALSE(v.model()->countKnown());
     EXPECT_EQ(v.model()->exactRowCount(), 80);

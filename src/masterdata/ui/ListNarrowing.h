@@ -14,8 +14,8 @@ inline ListNarrowing listNarrowing(const SqlCondition &c, bool askFirst = false)
     n.walkWhere = c.unsearchedWhere;
     n.walkBinds = c.unsearchedBinds;
     if (c.narrowed)
-        n.read = [narrowed = c.narrowed](QString &where, QVariantList &binds) {
-            const SqlCondition found = narrowed();
+        n.read = [narrowed = c.narrowed](QString &where, QVariantList &binds, bool endOnly) {
+            const SqlCondition found = narrowed(endOnly);
             if (found.where.isEmpty()) return false;
             where = found.where;
             binds = found.binds;
