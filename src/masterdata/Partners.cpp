@@ -4,6 +4,7 @@
 #include "store/SearchIndex.h"
 #include "store/Settings.h"
 #include "store/Sql.h"
+#include "store/TextMatch.h"
 
 namespace masterdata {
 
@@ -82,9 +83,16 @@ PartnerFilter partnerFilter(bool customer, const QString &text)
     } else {
         const QString up = QLatin1Char('%') + store::likeEscape(text.toUpper()) + QLatin1Char('%');
         const QString low = QLatin1Char('%') + store::likeEscape(text.toLower()) + QLatin1Char('%');
+        // A field lacking the text's digits and signs is not upper- and lower-cased (store::serverContains).
+        const QString run = store::caselessRun(text);
         QStringList parts;
         for (const QString &field : fields) {
-            parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
+            if (run.isEmpty()) {
+                parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
+            } else {
+                parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\' AND ((UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')))").arg(field);
+                contains.binds << QLatin1Char('%') + store::likeEscape(run) + QLatin1Char('%');
+            }
             contains.binds << up << low;
         }
         contains.where = parts.join(QStringLiteral(" OR "));

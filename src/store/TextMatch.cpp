@@ -24,6 +24,34 @@ QString globPattern(const QString &text, TextMatch how)
 
 } // namespace
 
+QString caselessRun(const QString &text)
+{
+    QString best, run;
+    for (QChar c : text) {
+        if (c.unicode() < 0x80 && !c.isLetter()) {
+            run += c;
+            if (run.size() > best.size()) best = run;
+        } else {
+            run.clear();
+        }
+    }
+    return best.trimmed().isEmpty() ? QString() : best;
+}
+
+QString serverContains(const QString &field, const QString &text, QVariantList &binds)
+{
+    // A field is upper-cased for every row tested, some 0.2 µs each on the server; most fields
+    // lack the digits or signs a text holds, and the plain test of those costs a third of that.
+    const QString run = caselessRun(text);
+    QString cond = QStringLiteral("UPPER(%1) LIKE ? ESCAPE '\\'").arg(field);
+    if (!run.isEmpty()) {
+        binds << u'%' + likeEscape(run) + u'%';
+        cond = QStringLiteral("(%1 LIKE ? ESCAPE '\\' AND %2)").arg(field, cond);
+    }
+    binds << u'%' + likeEscape(text.toUpper()) + u'%';
+    return cond;
+}
+
 QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QString &text, TextMatch how, QVariantList &binds)
 {
     Q_ASSERT_X(QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$")).match(field).hasMatch(), "matchIgnoringCase",
@@ -37,9 +65,9 @@ QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QSt
         binds << globPattern(text, how);
         return field + QStringLiteral(" GLOB ?");
     }
+    if (how == TextMatch::Contains) return serverContains(field, text, binds);
     QString p = likeEscape(text.toUpper());
-    if (how == TextMatch::Contains) p = u'%' + p + u'%';
-    else if (how == TextMatch::StartsWith) p += u'%';
+    if (how == TextMatch::StartsWith) p += u'%';
     binds << p;
     return QStringLiteral("UPPER(%1) LIKE ? ESCAPE '\\'").arg(field);
 }

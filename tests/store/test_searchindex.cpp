@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 #include "store/SearchIndex.h"
 #include "store/Sql.h"
+#include "store/TextMatch.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -146,6 +147,41 @@ TEST_F(SearchIndex, ContainsIgnoringCaseAnswersAsTheGlobPatternDid)
                 << field.toStdString() << " / " << text.toStdString();
     EXPECT_TRUE(store::run(db(), "SELECT CONTAINS_CI(NULL, 'a')").next());
     EXPECT_TRUE(SqlText(db(), "SELECT typeof(CONTAINS_CI(NULL, 'a'))", "").contains("null"));
+}
+
+// On the server a field is upper-cased only when it holds the text's caseless run (its digits and
+// signs as typed): the same answer as the upper-cased test alone, for every field and text.
+TEST_F(SearchIndex, TheServersCaselessRunTestChangesNoAnswer)
+{
+    const struct {
+        const char *text, *run;
+    } runs[] = {{"termék b 12", " 12"}, {"c0045", "0045"}, {"ab", ""}, {"a b", ""}, {"1-100123", "1-100123"},
+                {"50%", "50%"}, {"ő 5_0", " 5_0"}, {"k 9 x 99", " 9 "}, {"Ödön", ""}};
+    for (const auto &r : runs) EXPECT_EQ(store::caselessRun(QString::fromUtf8(r.text)), QString::fromUtf8(r.run)) << r.text;
+    if (!testsupport::onServer()) return;
+    for (const QString &field : kMatchFields)
+        for (const QString &text : kMatchTexts) {
+            QVariantList binds;
+            const QString cond = store::serverContains("f", text, binds);
+            binds << field;
+            EXPECT_EQ(SqlInt(db(), "SELECT CASE WHEN " + cond + " THEN 1 ELSE 0 END FROM (SELECT CAST(? AS text) AS f) AS t", -1, binds),
+                      SqlInt(db(), "SELECT CASE WHEN UPPER(?) LIKE ? ESCAPE '\\' THEN 1 ELSE 0 END", -2,
+                             {field, '%' + store::likeEscape(text.toUpper()) + '%'}))
+                << field.toStdString() << " / " << text.toStdString();
+        }
+    // The partner filter tests its run before its pair of folded tests.
+    for (const char *t : {"06-1/234", "30 111", "1/2", "kovács és", "s_5", "50%", "+36 30", "ödön"}) {
+        const QString text = QString::fromUtf8(t);
+        const QString up = '%' + store::likeEscape(text.toUpper()) + '%', low = '%' + store::likeEscape(text.toLower()) + '%';
+        QVariantList binds;
+        QStringList parts;
+        for (const char *f : {"ugyfel_nev", "kapcsolat", "telefon"}) {
+            parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(f);
+            binds << up << low;
+        }
+        const SqlCondition plain{"torolve = 'N' AND vevo = 'I' AND (" + parts.join(" OR ") + ")", binds};
+        EXPECT_EQ(keys(db(), "ugyfel", partnerFilter(true, text)), keys(db(), "ugyfel", plain)) << t;
+    }
 }
 
 // The partner filter's CONTAINS_LIKE(upper, lower, field, ...) on the file answers as the pair of
