@@ -65,8 +65,9 @@ struct RowColours {
 };
 
 // A filter an index can narrow: read() gives the condition and values of the same rows read
-// through the index, or false where the index would not narrow them. Asked only when a walk of the
-// list's order does not meet the first screen soon; the list then keeps the narrowed filter.
+// through the index, or false where the index would not narrow them (endOnly: the quick question,
+// asked where a walk has met part of its screen). Asked only when a walk of the list's order does
+// not meet the first screen soon; the list then keeps the narrowed filter.
 // text: what the index is asked about. A text holding one the index has lately narrowed for the
 // list is in no more rows, so the index is asked at once (typing goes on letter by letter, or back
 // and on again), as it is with askFirst (a search for a fragment, seldom a common one).
