@@ -60,7 +60,8 @@ void SqlListModel::refresh() { readAnew(m_blockSize); }
 // order, one few rows hold only through the index, and which it is shows only by walking.
 QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowing &narrowing)
 {
-    if (!narrowing.read) return readRows(QString(), {}, false, limit);
+    const auto read = [&] { return readRows(QString(), {}, false, limit); };
+    if (!narrowing.read) return read();
     const bool knownRare = std::any_of(m_narrowedTexts.cbegin(), m_narrowedTexts.cend(),
                                        [&](const QString &t) { return narrowing.text.contains(t, Qt::CaseInsensitive); });
     const auto narrowed = [&](bool endOnly) {
@@ -80,13 +81,13 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
         // (a text met early and seldom after, whose walk would go to the list's end, is found there
         // at once). On the server, whose planner only guesses, it is not asked.
         if (walked.size() * 4 >= limit) {
-            if (!store::isPostgres(m_db) && narrowed(true)) return readRows(QString(), {}, false, limit);
+            if (!store::isPostgres(m_db) && narrowed(true)) return read();
             return walkOn(walked, limit);
         }
     }
-    if (narrowed(false)) return readRows(QString(), {}, false, limit);
+    if (narrowed(false)) return read();
     // The index would not narrow it: the walk goes on where it stopped.
-    return walked.isEmpty() ? readRows(QString(), {}, false, limit) : walkOn(walked, limit);
+    return walked.isEmpty() ? read() : walkOn(walked, limit);
 }
 
 // rows, the first of the filter, and those after them up to limit, unbounded.

@@ -81,19 +81,12 @@ PartnerFilter partnerFilter(bool customer, const QString &text)
         contains.where = QStringLiteral("CONTAINS_LIKE(?, ?, %1)").arg(fields.join(QStringLiteral(", ")));
         contains.binds << text.toUpper() << text.toLower();
     } else {
-        const QString up = QLatin1Char('%') + store::likeEscape(text.toUpper()) + QLatin1Char('%');
-        const QString low = QLatin1Char('%') + store::likeEscape(text.toLower()) + QLatin1Char('%');
-        // A field lacking the text's digits and signs is not upper- and lower-cased (store::serverContains).
-        const QString run = store::caselessRun(text);
         QStringList parts;
         for (const QString &field : fields) {
-            if (run.isEmpty()) {
-                parts << QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
-            } else {
-                parts << QStringLiteral("(%1 LIKE ? ESCAPE '\\' AND ((UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')))").arg(field);
-                contains.binds << QLatin1Char('%') + store::likeEscape(run) + QLatin1Char('%');
-            }
-            contains.binds << up << low;
+            const QString run = store::caselessRunTest(field, text, contains.binds);
+            const QString folded = QStringLiteral("(UPPER(%1) LIKE ? ESCAPE '\\') OR (LOWER(%1) LIKE ? ESCAPE '\\')").arg(field);
+            parts << (run.isEmpty() ? folded : u'(' + run + QStringLiteral(" AND (") + folded + QStringLiteral("))"));
+            contains.binds << store::likeContainsPattern(text.toUpper()) << store::likeContainsPattern(text.toLower());
         }
         contains.where = parts.join(QStringLiteral(" OR "));
     }

@@ -145,7 +145,7 @@ QString serverSearchPattern(const QString &text)
     QString t = text.toUpper();
     for (QChar &c : t)
         if (kJoinedSeparators.contains(c)) c = kJoiner;
-    return u'%' + likeEscape(t) + u'%';
+    return likeContainsPattern(t);
 }
 
 // The planner's estimate of the rows that pass the condition with the pattern bound.

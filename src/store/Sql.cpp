@@ -233,6 +233,8 @@ QString likeEscape(const QString &text)
     return out;
 }
 
+QString likeContainsPattern(const QString &text) { return u'%' + likeEscape(text) + u'%'; }
+
 bool Transaction::isOpen(const QSqlDatabase &d) { return openDepth().value(d.connectionName()) > 0; }
 
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d)

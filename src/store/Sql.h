@@ -43,6 +43,8 @@ bool isField(const QSqlDatabase &d, const QString &table, const QString &field);
 
 // Escapes the LIKE wildcards of user text; use with "LIKE ? ESCAPE '\'".
 QString likeEscape(const QString &text);
+// A LIKE pattern (with ESCAPE '\\') finding text anywhere in a field, text taken literally.
+QString likeContainsPattern(const QString &text);
 
 // One write transaction. SQLite takes the write lock at BEGIN (IMMEDIATE) so that reads inside
 // see what no other writer can change before commit. Rolls back unless committed.

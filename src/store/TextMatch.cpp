@@ -38,18 +38,20 @@ QString caselessRun(const QString &text)
     return best.trimmed().isEmpty() ? QString() : best;
 }
 
+QString caselessRunTest(const QString &field, const QString &text, QVariantList &binds)
+{
+    const QString run = caselessRun(text);
+    if (run.isEmpty()) return {};
+    binds << likeContainsPattern(run);
+    return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(field);
+}
+
 QString serverContains(const QString &field, const QString &text, QVariantList &binds)
 {
-    // A field is upper-cased for every row tested, some 0.2 µs each on the server; most fields
-    // lack the digits or signs a text holds, and the plain test of those costs a third of that.
-    const QString run = caselessRun(text);
-    QString cond = QStringLiteral("UPPER(%1) LIKE ? ESCAPE '\\'").arg(field);
-    if (!run.isEmpty()) {
-        binds << u'%' + likeEscape(run) + u'%';
-        cond = QStringLiteral("(%1 LIKE ? ESCAPE '\\' AND %2)").arg(field, cond);
-    }
-    binds << u'%' + likeEscape(text.toUpper()) + u'%';
-    return cond;
+    const QString run = caselessRunTest(field, text, binds);
+    binds << likeContainsPattern(text.toUpper());
+    const QString folded = QStringLiteral("UPPER(%1) LIKE ? ESCAPE '\\'").arg(field);
+    return run.isEmpty() ? folded : u'(' + run + QStringLiteral(" AND ") + folded + u')';
 }
 
 QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QString &text, TextMatch how, QVariantList &binds)

@@ -19,8 +19,14 @@ QString matchIgnoringCase(const QSqlDatabase &d, const QString &field, const QSt
 // stands, so a server can test it before it upper-cases the field.
 QString caselessRun(const QString &text);
 
-// On the server, `UPPER(field) LIKE '%text%'` preceded by the cheap test of text's caseless run
-// (the upper-cased pattern appended to binds, as matchIgnoringCase does).
+// On the server, the plain test of text's caseless run a field must pass to hold text in any case,
+// its pattern appended to binds; empty when text has no such run. Tested before the field is
+// folded: folding costs some 0.2 µs a row there, the plain test a third of that, and most fields
+// lack the digits or signs a text holds.
+QString caselessRunTest(const QString &field, const QString &text, QVariantList &binds);
+
+// On the server, `UPPER(field) LIKE '%text%'` after caselessRunTest (its values appended to binds,
+// as matchIgnoringCase does).
 QString serverContains(const QString &field, const QString &text, QVariantList &binds);
 
 } // namespace store
