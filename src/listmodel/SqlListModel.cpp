@@ -11,6 +11,7 @@
 #include "store/Settings.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -77,23 +78,22 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
         walked = walkFirstRows(limit, narrowing, ranOut);
         if (!ranOut) return walked;
         // A quarter of the screen met already: the rest is met within a few times as long, sooner
-        // than the index finds a text so many rows hold; on a file only after the quick question
-        // (a text met early and seldom after, whose walk would go to the list's end, is found there
-        // at once). On the server, whose planner only guesses, it is not asked.
-        if (walked.size() * 4 >= limit) {
-            if (!store::isPostgres(m_db) && narrowed(true)) return read();
-            return walkOn(walked, limit);
-        }
+        // than the index finds a text so many rows hold, but only after the quick question: a text
+        // met early and seldom after, whose walk would go to the list's end, is found there at once.
+        // With half the screen met on the server, the rest is met within as many rows again, sooner
+        // than its planner answers the question.
+        if (store::isPostgres(m_db) && walked.size() * 2 >= limit) return walkOn(walked, limit, narrowing);
+        if (walked.size() * 4 >= limit) return narrowed(true) ? read() : walkOn(walked, limit, narrowing);
     }
     if (narrowed(false)) return read();
     // The index would not narrow it: the walk goes on where it stopped.
-    return walked.isEmpty() ? read() : walkOn(walked, limit);
+    return walked.isEmpty() ? read() : walkOn(walked, limit, narrowing);
 }
 
 // rows, the first of the filter, and those after them up to limit, unbounded.
-QVector<SqlListModel::Row> SqlListModel::walkOn(const QVector<Row> &rows, int limit) const
+QVector<SqlListModel::Row> SqlListModel::walkOn(const QVector<Row> &rows, int limit, const Narrowing &narrowing)
 {
-    return rows + readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size()));
+    return rows + walking(narrowing, false, [&] { return readBeside(orderValuesOf(rows.last()), true, limit - int(rows.size())); });
 }
 
 // The first rows of the filter met within a walk of the list's order; ranOut when the walk
@@ -101,10 +101,13 @@ QVector<SqlListModel::Row> SqlListModel::walkOn(const QVector<Row> &rows, int li
 QVector<SqlListModel::Row> SqlListModel::walkFirstRows(int limit, const Narrowing &narrowing, bool &ranOut)
 {
     if (store::isPostgres(m_db)) {
-        QVariantList binds;
-        const QString bound = serverWalkBound(narrowing, binds);
-        const QVector<Row> rows = readRows(bound, binds, false, limit);
-        ranOut = !bound.isEmpty() && rows.size() < limit;
+        // Only a list of one table is walked: the walk reads its rows by name.
+        if (m_source.from != m_source.table) {
+            ranOut = true;
+            return {};
+        }
+        const QVector<Row> rows = walking(narrowing, true, [&] { return readRows(QString(), {}, false, limit); });
+        ranOut = rows.size() < limit;
         return rows;
     }
     store::StepBudget budget(m_db, kWalkStepsAtLeast, kWalkStepsAtMost, kWalkTime);
@@ -118,30 +121,26 @@ QVector<SqlListModel::Row> SqlListModel::walkFirstRows(int limit, const Narrowin
     return rows;
 }
 
-// The rows of the list's order a walk goes through on the server: those up to the order value
-// kServerWalkRows rows into the list without the search (a bound on the first order part only,
-// so rows equal to it are in too); empty when that list is shorter. Read once per list and order:
-// a bound grown stale by writes changes how far the walk goes, never what it finds.
-QString SqlListModel::serverWalkBound(const Narrowing &narrowing, QVariantList &binds)
+// read() with the filter as the server's walk reads it. The server's planner takes a search it
+// cannot weigh (a pattern inside a text) for one few rows pass, and reads every row of a range to
+// sort them; as one opaque condition the search is taken for a common one, the rows are read in
+// the list's order and the read stops at the screen's last row. first: only among the first
+// kServerWalkRows rows of the list without the search.
+QVector<SqlListModel::Row> SqlListModel::walking(const Narrowing &narrowing, bool first, const std::function<QVector<Row>()> &read)
 {
-    const QList<OrderPart> parts = orderParts();
-    if (parts.isEmpty()) return {};
-    const OrderPart &p = parts.first();
-    QString of = narrowing.walkWhere + u'\x1f' + orderBy();
-    for (const QVariant &v : narrowing.walkBinds) of += u'\x1f' + v.toString();
-    if (of != m_walkBoundOf) {
+    if (!store::isPostgres(m_db)) return read();
+    const ListSource kept = m_source;
+    const auto restore = qScopeGuard([&] { m_source = kept; });
+    if (first) {
         const QString where = narrowing.walkWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowing.walkWhere;
-        QSqlQuery q = store::run(m_db, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1 OFFSET %5")
-                                           .arg(p.expr, m_source.from, where, orderBy(), QString::number(kServerWalkRows)),
-                                 narrowing.walkBinds);
-        m_walkBound = q.next() ? q.value(0) : QVariant();
-        m_walkBoundOf = of;
+        m_source.from = QStringLiteral("(SELECT * FROM %1%2 ORDER BY %3 LIMIT %4) AS %1")
+                            .arg(m_source.table, where, orderBy(), QString::number(kServerWalkRows));
     }
-    if (m_walkBound.isNull()) return {};
-    binds << m_walkBound;
-    // Nulls come first ascending, last descending.
-    return m_sortDesc ? collatedExpr(p) + QStringLiteral(" >= ?")
-                      : u'(' + collatedExpr(p) + QStringLiteral(" <= ? OR ") + p.expr + QStringLiteral(" IS NULL)");
+    QString filter = QStringLiteral("CASE WHEN (%1) THEN TRUE END").arg(m_source.filter);
+    if (!narrowing.walkWhere.isEmpty()) filter = u'(' + narrowing.walkWhere + QStringLiteral(") AND ") + filter;
+    m_source.filter = filter;
+    m_source.binds = (first ? narrowing.walkBinds : QVariantList()) + narrowing.walkBinds + m_source.binds;
+    return read();
 }
 
 // Takes the filter read through its index, where the index narrows it.

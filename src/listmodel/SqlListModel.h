@@ -241,8 +241,8 @@ private:
     void readAnew(int firstRows, const Narrowing &narrowing = {});
     QVector<Row> readFirstRows(int limit, const Narrowing &narrowing);
     QVector<Row> walkFirstRows(int limit, const Narrowing &narrowing, bool &ranOut);
-    QVector<Row> walkOn(const QVector<Row> &rows, int limit) const;
-    QString serverWalkBound(const Narrowing &narrowing, QVariantList &binds);
+    QVector<Row> walkOn(const QVector<Row> &rows, int limit, const Narrowing &narrowing);
+    QVector<Row> walking(const Narrowing &narrowing, bool first, const std::function<QVector<Row>()> &read);
     bool narrowFilter(const Narrowing &narrowing, bool endOnly = false);
     void rebuildSelect();
     int compareOrder(const QVariantList &a, const QVariantList &b) const;
@@ -307,10 +307,6 @@ private:
     QString m_selectList;
     QString m_checked;              // the last statement refresh() found the store can run
     QStringList m_narrowedTexts;    // the texts the filter's index last narrowed the list for, latest first
-    // The server's walk bound: the order value kServerWalkRows rows into the list without the
-    // search, for the list and order in m_walkBoundOf (null: the list is shorter).
-    QString m_walkBoundOf;
-    QVariant m_walkBound;
     static constexpr int kNarrowedTextsKept = 8;
     QHash<QString, int> m_nameIndex;    // lower-case name -> position
 

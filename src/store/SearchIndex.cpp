@@ -135,8 +135,11 @@ QString serverSearchText(const SearchIndexDef &s)
 {
     QStringList parts;
     for (const QString &f : s.fields) parts << QStringLiteral("COALESCE(%1, '')").arg(f);
-    return QStringLiteral("translate(UPPER(%1), '%2', '%3')")
-        .arg(parts.join(QStringLiteral(" || chr(31) || ")), kJoinedSeparators, QString(kJoinedSeparators.size(), kJoiner));
+    // One replace per separator: translate() costs three times as much per row, and every row the
+    // index finds is tested against this text again.
+    QString folded = QStringLiteral("UPPER(%1)").arg(parts.join(QStringLiteral(" || chr(31) || ")));
+    for (QChar c : kJoinedSeparators) folded = QStringLiteral("replace(%1, '%2', '%3')").arg(folded, c, kJoiner);
+    return folded;
 }
 
 // The typed text as the folded text holds it.
@@ -188,10 +191,10 @@ void createServerIndexes(const QSqlDatabase &d)
             }
     if (!serverHasTrigrams(d)) return;
     for (const SearchIndexDef &s : searchIndexes()) {
-        // Layout 9 folded the text without joining its words.
+        // Layout 9 folded the text without joining its words, layout 10 joined them with translate().
         const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
                                     QString(), {s.index + QStringLiteral("_trgm")});
-        if (!def.isEmpty() && !def.contains(QLatin1String("translate("))) run(d, QStringLiteral("DROP INDEX %1_trgm").arg(s.index));
+        if (!def.isEmpty() && !def.contains(QLatin1String("replace("))) run(d, QStringLiteral("DROP INDEX %1_trgm").arg(s.index));
         run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_trgm ON %2 USING gin ((%3) gin_trgm_ops)").arg(s.index, s.table, serverSearchText(s)));
     }
 }

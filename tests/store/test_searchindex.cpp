@@ -101,7 +101,7 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
     const PartnerFilter f = partnerFilter(true, "s_5");
     EXPECT_EQ(keys(db(), "ugyfel", f), QStringList{"3"});
     // Read through the index: its rows handed over on a file, its folded text on the server.
-    const char *byIndex = store::isPostgres(db()) ? "translate(" : "json_each";
+    const char *byIndex = store::isPostgres(db()) ? "replace(" : "json_each";
     EXPECT_TRUE(NarrowedNow(partnerFilter(true, "kovács")).where.contains(byIndex));
     EXPECT_TRUE(NarrowedNow(PickerFilter(ItemPickKind::PickItem, false, "tipli")).where.contains(byIndex));
     // The index serves three letters or more of its own fields.
@@ -271,12 +271,16 @@ TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
     }
     ExecSql("SET enable_seqscan = on");
 
-    // A database whose index folded the text without joining its words gets the new one on open.
-    ExecSql("DROP INDEX cikkszam_kereso_trgm");
-    ExecSql("CREATE INDEX cikkszam_kereso_trgm ON cikkszam USING gin ((UPPER(cikkszam_nev)) gin_trgm_ops)");
-    ExecSql("UPDATE mirabox_verzio SET verzio = ?", {store::kSchemaVersion - 1});
-    reopen();
-    EXPECT_TRUE(SqlText(db(), "SELECT indexdef FROM pg_indexes WHERE indexname = 'cikkszam_kereso_trgm'", "").contains("translate("));
+    // A database whose index folded the text without joining its words, or joined them with
+    // translate(), gets the new one on open.
+    for (const char *older : {"UPPER(cikkszam_nev)", "translate(UPPER(cikkszam_nev), ' ', 'q')"}) {
+        ExecSql("DROP INDEX cikkszam_kereso_trgm");
+        ExecSql(QStringLiteral("CREATE INDEX cikkszam_kereso_trgm ON cikkszam USING gin ((%1) gin_trgm_ops)").arg(older));
+        ExecSql("UPDATE mirabox_verzio SET verzio = ?", {store::kSchemaVersion - 1});
+        reopen();
+        const QString def = SqlText(db(), "SELECT indexdef FROM pg_indexes WHERE indexname = 'cikkszam_kereso_trgm'", "");
+        EXPECT_TRUE(def.contains("replace(") && !def.contains("translate(")) << def.toStdString();
+    }
     QVariantList binds;
     const QString where = store::searchIndexCandidates(db(), "cikkszam", {"cikkszam", "cikkszam_nev"}, "k 9-1", binds);
     ASSERT_EQ(binds.size(), 1);
