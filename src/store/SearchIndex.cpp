@@ -270,11 +270,17 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         if (s.table != table) continue;
         for (const QString &f : fields)
             if (!s.fields.contains(f)) return {};
+        // The rows holding the whole text hold its end, looked up first: typing narrows at its
+        // end, and a phrase's every trigram is read, a word most names begin with too.
+        const qsizetype letters = text.toUcs4().size();
+        qsizetype endFrom = 0;
+        for (qsizetype i = 0; i < letters - kProbedEnd; ++i) endFrom += text.at(endFrom).isHighSurrogate() ? 2 : 1;
         if (isPostgres(d)) {
             // The planner weighs the index against the list's order by the statistics of the
-            // folded text; without pg_trgm the condition only repeats the exact one.
+            // folded text; without pg_trgm the condition only repeats the exact one. Only the end
+            // is looked up: the search's own condition holds the rest.
             const QString condition = serverSearchText(s) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            const QString pattern = serverSearchPattern(text);
+            const QString pattern = serverSearchPattern(text.mid(endFrom));
             // A text thousands of rows hold is met within the first rows of the list's order, but
             // the planner, counting this condition and the search's own as if they were unrelated,
             // expects few rows and reads them all through the index (64 ms for one item in 26 on
@@ -304,14 +310,10 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             if (!found.next() || found.value(0).toInt() > most) return std::nullopt;
             return found.value(1).toString();
         };
-        // The end of a longer text first: typing narrows at its end, and a phrase's every trigram
-        // is read, a word most names begin with too (the rows holding the whole text hold its end).
+        // The end of a longer text first; the whole text where its end is in too many rows.
         std::optional<QString> rows;
-        const qsizetype letters = text.toUcs4().size();
-        if (letters > kProbedEnd) {
-            qsizetype from = 0;
-            for (qsizetype i = 0; i < letters - kProbedEnd; ++i) from += text.at(from).isHighSurrogate() ? 2 : 1;
-            rows = probe(text.mid(from));
+        if (endFrom > 0) {
+            rows = probe(text.mid(endFrom));
             if (!rows && endOnly) return {};
         }
         if (!rows) rows = probe(text);
