@@ -272,14 +272,14 @@ TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
     ExecSql("SET enable_seqscan = on");
 
     // A database whose index folded the text without joining its words, or joined them with
-    // translate(), gets the new one on open.
-    for (const char *older : {"UPPER(cikkszam_nev)", "translate(UPPER(cikkszam_nev), ' ', 'q')"}) {
+    // translate() and kept pending entries, gets the new one on open.
+    for (const char *older : {"UPPER(cikkszam_nev)", "translate(UPPER(cikkszam_nev), ' ', 'q')", "replace(UPPER(cikkszam_nev), ' ', 'q')"}) {
         ExecSql("DROP INDEX cikkszam_kereso_trgm");
         ExecSql(QStringLiteral("CREATE INDEX cikkszam_kereso_trgm ON cikkszam USING gin ((%1) gin_trgm_ops)").arg(older));
         ExecSql("UPDATE mirabox_verzio SET verzio = ?", {store::kSchemaVersion - 1});
         reopen();
         const QString def = SqlText(db(), "SELECT indexdef FROM pg_indexes WHERE indexname = 'cikkszam_kereso_trgm'", "");
-        EXPECT_TRUE(def.contains("replace(") && !def.contains("translate(")) << def.toStdString();
+        EXPECT_TRUE(def.contains("replace(") && !def.contains("translate(") && def.contains("fastupdate=off")) << def.toStdString();
     }
     QVariantList binds;
     const QString where = store::searchIndexCandidates(db(), "cikkszam", {"cikkszam", "cikkszam_nev"}, "k 9-1", binds);
