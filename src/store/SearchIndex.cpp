@@ -19,7 +19,8 @@ const QList<SearchIndexDef> &searchIndexes()
     static const QList<SearchIndexDef> defs{
         {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_kereso"),
          {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"), QStringLiteral("szarmazas"), QStringLiteral("termekszam"),
-          QStringLiteral("megjegyzes"), QStringLiteral("polc"), QStringLiteral("kategoria")}},
+          QStringLiteral("megjegyzes"), QStringLiteral("polc"), QStringLiteral("kategoria")},
+         {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}},
         {QStringLiteral("ugyfel"), QStringLiteral("ugyfel_kereso"),
          {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon"), QStringLiteral("cim_irsz"),
           QStringLiteral("cim_varos"), QStringLiteral("cim_cim"), QStringLiteral("emil")}},
@@ -128,13 +129,13 @@ bool serverHasTrigrams(const QSqlDatabase &d)
 const QString kJoinedSeparators = QStringLiteral(" -./,");
 constexpr QChar kJoiner = u'q';
 
-// Every searched field of a row as one folded text, the fields apart by a character no field holds:
-// the server's trigram index is built on it and a search narrowed by it. A text found in any one
-// field is found in it, so the search's own condition stays exact.
-QString serverSearchText(const SearchIndexDef &s)
+// The fields of a row as one folded text, the fields apart by a character no field holds: the
+// server's trigram index is built on it and a search narrowed by it. A text found in any one field
+// is found in it, so the search's own condition stays exact.
+QString serverSearchText(const QStringList &fields)
 {
     QStringList parts;
-    for (const QString &f : s.fields) parts << QStringLiteral("COALESCE(%1, '')").arg(f);
+    for (const QString &f : fields) parts << QStringLiteral("COALESCE(%1, '')").arg(f);
     // One replace per separator: translate() costs three times as much per row, and every row the
     // index finds is tested against this text again.
     QString folded = QStringLiteral("UPPER(%1)").arg(parts.join(QStringLiteral(" || chr(31) || ")));
@@ -191,17 +192,23 @@ void createServerIndexes(const QSqlDatabase &d)
             }
     if (!serverHasTrigrams(d)) return;
     for (const SearchIndexDef &s : searchIndexes()) {
-        // Layout 9 folded the text without joining its words, layout 10 joined them with translate()
-        // and kept a list of pending entries.
-        const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
-                                    QString(), {s.index + QStringLiteral("_trgm")});
-        if (!def.isEmpty() && !(def.contains(QLatin1String("replace(")) && def.contains(QLatin1String("fastupdate"))))
-            run(d, QStringLiteral("DROP INDEX %1_trgm").arg(s.index));
-        // Written into at once: posting rewrites every item row it moves, and a list of pending
-        // entries, read through by every search until a vacuum empties it, made the searches
-        // after a day's postings three times as slow.
-        run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_trgm ON %2 USING gin ((%3) gin_trgm_ops) WITH (fastupdate = off)")
-                   .arg(s.index, s.table, serverSearchText(s)));
+        const auto create = [&](const QString &name, const QStringList &fields) {
+            // Layout 9 folded the text without joining its words, layout 10 joined them with
+            // translate() and kept a list of pending entries.
+            const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
+                                        QString(), {name});
+            if (!def.isEmpty() && !(def.contains(QLatin1String("replace(")) && def.contains(QLatin1String("fastupdate"))))
+                run(d, QStringLiteral("DROP INDEX %1").arg(name));
+            // Written into at once: posting rewrites every item row it moves, and a list of pending
+            // entries, read through by every search until a vacuum empties it, made the searches
+            // after a day's postings three times as slow.
+            run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops) WITH (fastupdate = off)")
+                       .arg(name, s.table, serverSearchText(fields)));
+        };
+        create(s.index + QStringLiteral("_trgm"), s.fields);
+        // A row the index finds is tested against its folded text again: a picker's two fields
+        // cost a third of the seven.
+        if (!s.pickerFields.isEmpty()) create(s.index + QStringLiteral("_valaszto_trgm"), s.pickerFields);
     }
 }
 
@@ -285,7 +292,9 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             // The planner weighs the index against the list's order by the statistics of the
             // folded text; without pg_trgm the condition only repeats the exact one. Only the end
             // is looked up: the search's own condition holds the rest.
-            const QString condition = serverSearchText(s) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            const bool picker = !s.pickerFields.isEmpty()
+                                && std::all_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return s.pickerFields.contains(f); });
+            const QString condition = serverSearchText(picker ? s.pickerFields : s.fields) + QStringLiteral(" LIKE ? ESCAPE '\\'");
             const QString pattern = serverSearchPattern(text.mid(endFrom));
             // A text thousands of rows hold is met within the first rows of the list's order, but
             // the planner, counting this condition and the search's own as if they were unrelated,
@@ -293,8 +302,11 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             // the 3x shop, 4.5 ms in the list's order): such a text goes without it. Only a text
             // in more than one row in kWalkShare: the estimate moves in steps of a hundredth of
             // the table, and a rare text taken for a common one would be looked for in every row.
+            // The quick question comes from a walk that met part of its screen: the text is common
+            // enough near the list's start to walk on (on the 3x shop `termék b 1`, 4 300 rows,
+            // took 28 ms through the index).
             const double expected = serverEstimate(d, s.table, condition, pattern);
-            if (expected > kNarrowAtMost && expected * kWalkShare > serverTableRows(d, s.table)) return {};
+            if (expected > kNarrowAtMost && (endOnly || expected * kWalkShare > serverTableRows(d, s.table))) return {};
             binds << pattern;
             return condition;
         }

@@ -14,11 +14,13 @@
 
 namespace store {
 
-// The searched table, the FTS5 table beside it (SQLite) and the fields searched for text inside.
+// The searched table, the FTS5 table beside it (SQLite) and the fields searched for text inside;
+// pickerFields: on the server, the fields a picker's filter searches, with an index of their own.
 struct SearchIndexDef {
     QString table;
     QString index;
     QStringList fields;
+    QStringList pickerFields;
 };
 const QList<SearchIndexDef> &searchIndexes();
 
@@ -53,7 +55,8 @@ void setSearchIndexesUsed(bool used);
 // rows contain that reading in the list's order is faster). The exact condition must still be
 // applied. On a file the rows are those the index found when asked: a list showing them is
 // narrowed anew after a row is added. endOnly, the quick question: on a file, a text longer than
-// the end looked up first is not looked up whole, and fewer rows are taken.
+// the end looked up first is not looked up whole, and fewer rows are taken; on the server, a text
+// in more rows than a list narrows to is walked whatever its share of the table.
 QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const QStringList &fields, const QString &text,
                               QVariantList &binds, bool endOnly = false);
 

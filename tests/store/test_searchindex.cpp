@@ -245,21 +245,27 @@ TEST_F(SearchIndex, EveryWriterKeepsTheIndexInStep)
         EXPECT_NO_THROW(ExecSql("INSERT INTO cikkszam_kereso(cikkszam_kereso) VALUES ('integrity-check')"));
 }
 
-// On the server one index per searched table, on the folded text of all its searched fields, and
-// every narrowed search can be served by it (the planner is made to show it, the test tables being
-// too small for it to choose the index by itself).
-TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
+// On the server one index per searched table, on the folded text of all its searched fields, one
+// more on the item picker's two, and every narrowed search can be served by one of them (the
+// planner is made to show it, the test tables being too small for it to choose the index itself).
+TEST_F(SearchIndex, ServerHasTrigramIndexesThatEverySearchCanUse)
 {
     if (!testsupport::onServer()) GTEST_SKIP() << "the server's indexes";
     if (SqlInt(db(), "SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'", 0) == 0)
         GTEST_SKIP() << "pg_trgm is not installed on this server";
     EXPECT_EQ(SqlText(db(), "SELECT string_agg(indexname, ' ' ORDER BY indexname) FROM pg_indexes WHERE indexdef LIKE '%gin_trgm_ops%'", ""),
-              "cikkszam_kereso_trgm ugyfel_kereso_trgm");
-    const QList<std::pair<QString, QStringList>> searches{{"cikkszam", {"cikkszam", "cikkszam_nev"}},
-                                                          {"cikkszam", kItemFields},
-                                                          {"ugyfel", {"ugyfel_nev", "kapcsolat", "telefon"}}};
+              "cikkszam_kereso_trgm cikkszam_kereso_valaszto_trgm ugyfel_kereso_trgm");
+    struct Search {
+        QString table;
+        QStringList fields;
+        QString index;
+    };
+    const QList<Search> searches{{"cikkszam", {"cikkszam", "cikkszam_nev"}, "cikkszam_kereso_valaszto_trgm"},
+                                 {"cikkszam", {"cikkszam_nev"}, "cikkszam_kereso_valaszto_trgm"},
+                                 {"cikkszam", kItemFields, "cikkszam_kereso_trgm"},
+                                 {"ugyfel", {"ugyfel_nev", "kapcsolat", "telefon"}, "ugyfel_kereso_trgm"}};
     ExecSql("SET enable_seqscan = off");
-    for (const auto &[table, fields] : searches) {
+    for (const auto &[table, fields, index] : searches) {
         QVariantList binds;
         QString where = store::searchIndexCandidates(db(), table, fields, "kov", binds);
         ASSERT_EQ(binds.size(), 1);
@@ -267,7 +273,7 @@ TEST_F(SearchIndex, ServerHasOneTrigramIndexPerTableThatEverySearchCanUse)
         QSqlQuery plan = store::run(db(), QStringLiteral("EXPLAIN SELECT 1 FROM %1 WHERE %2").arg(table, where));
         QString lines;
         while (plan.next()) lines += plan.value(0).toString() + '\n';
-        EXPECT_TRUE(lines.contains(table + "_kereso_trgm")) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(index + ' ')) << lines.toStdString();
     }
     ExecSql("SET enable_seqscan = on");
 

@@ -672,24 +672,29 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
 }
 
 // A walk stopped short of its screen goes on from its last row to the whole screen, unbounded,
-// rather than leaving a short list with a wrong count: on the server because it met a quarter of
-// the screen, on a file because the index would not narrow the filter.
+// rather than leaving a short list with a wrong count, where the index would not narrow the filter.
 TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheWholeScreen)
 {
     insertItems(8000);
     ListView v(countedLaterConfig());
     int asked = 0;
     const auto read = [&](QString &, QVariantList &, bool) { return ++asked, false; };
-    // The first 20 rows and the last 60: a tenth of a millisecond a row on the file, so its walk is
-    // stopped within the first few hundred; the server's within its first 1 500 rows.
+    // The first rows and the last 60: a tenth of a millisecond a row on the file, so its walk is
+    // stopped within the first few hundred; the server's within its first 1 500 rows. The index is
+    // asked about a text met in a quarter of the screen; on the server not about one met in half.
     const QString slow = testsupport::onServer() ? "TRUE" : "length(replace(hex(zeroblob(3000)), '0', 'ab')) > 0";
-    v.setFilterFromFirstRow("torolve = ? AND " + slow + " AND (CAST(SUBSTR(cikkszam, 2) AS INTEGER) <= 20 OR "
-                            "CAST(SUBSTR(cikkszam, 2) AS INTEGER) > 7940)",
-                            {"N"}, {read, "abc"});
-    EXPECT_EQ(asked, testsupport::onServer() ? 0 : 1);
-    EXPECT_EQ(v.currentKey(), "C00001");
-    EXPECT_FALSE(v.model()->countKnown());
-    EXPECT_EQ(v.model()->exactRowCount(), 80);
+    for (const int first : {20, 40}) {
+        asked = 0;
+        v.setFilterFromFirstRow(QStringLiteral("torolve = ? AND %1 AND (CAST(SUBSTR(cikkszam, 2) AS INTEGER) <= %2 OR "
+                                               "CAST(SUBSTR(cikkszam, 2) AS INTEGER) > 7940)")
+                                    .arg(slow)
+                                    .arg(first),
+                                {"N"}, {read, QStringLiteral("abc%1").arg(first)});
+        EXPECT_EQ(asked, testsupport::onServer() && first == 40 ? 0 : 1) << first;
+        EXPECT_EQ(v.currentKey(), "C00001");
+        EXPECT_FALSE(v.model()->countKnown());
+        EXPECT_EQ(v.model()->exactRowCount(), first + 60);
+    }
 }
 
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
