@@ -121,9 +121,8 @@ QVector<SqlListModel::Row> SqlListModel::walkFirstRows(int limit, const Narrowin
     return rows;
 }
 
-// read() with the filter as the server's walk reads it. The server's planner takes a search it
-// cannot weigh (a pattern inside a text) for one few rows pass, and reads every row of a range to
-// sort them; as one opaque condition the search is taken for a common one, the rows are read in
+// read() with the filter as the server's walk reads it. Taking the search for one few rows pass,
+// the server's planner read every row of a range to sort them; opaque to it, the rows are read in
 // the list's order and the read stops at the screen's last row. first: only among the first
 // kServerWalkRows rows of the list without the search.
 QVector<SqlListModel::Row> SqlListModel::walking(const Narrowing &narrowing, bool first, const std::function<QVector<Row>()> &read)
@@ -136,7 +135,7 @@ QVector<SqlListModel::Row> SqlListModel::walking(const Narrowing &narrowing, boo
         m_source.from = QStringLiteral("(SELECT * FROM %1%2 ORDER BY %3 LIMIT %4) AS %1")
                             .arg(m_source.table, where, orderBy(), QString::number(kServerWalkRows));
     }
-    QString filter = QStringLiteral("CASE WHEN (%1) THEN TRUE END").arg(m_source.filter);
+    QString filter = store::opaqueToPlanner(m_source.filter);
     if (!narrowing.walkWhere.isEmpty()) filter = u'(' + narrowing.walkWhere + QStringLiteral(") AND ") + filter;
     m_source.filter = filter;
     m_source.binds = (first ? narrowing.walkBinds : QVariantList()) + narrowing.walkBinds + m_source.binds;

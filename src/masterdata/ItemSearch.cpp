@@ -47,7 +47,10 @@ SqlCondition NarrowedByIndex(const QSqlDatabase &d, const QString &table, const 
     c.narrowed = [d, table, fields, text, plain](bool endOnly) {
         SqlCondition candidates;
         candidates.where = store::searchIndexCandidates(d, table, fields, text, candidates.binds, endOnly);
-        return candidates.where.isEmpty() ? SqlCondition{} : candidates && plain;
+        if (candidates.where.isEmpty()) return SqlCondition{};
+        // The server plans by the index's condition alone: weighing the search's patterns too
+        // (fourteen in the detailed search) cost as long as reading a few dozen rows.
+        return candidates && (store::isPostgres(d) ? SqlCondition{store::opaqueToPlanner(plain.where), plain.binds} : plain);
     };
     c.searched = text;
     return c;

@@ -235,6 +235,8 @@ QString likeEscape(const QString &text)
 
 QString likeContainsPattern(const QString &text) { return u'%' + likeEscape(text) + u'%'; }
 
+QString opaqueToPlanner(const QString &condition) { return QStringLiteral("CASE WHEN (%1) THEN TRUE END").arg(condition); }
+
 bool Transaction::isOpen(const QSqlDatabase &d) { return openDepth().value(d.connectionName()) > 0; }
 
 Transaction::Transaction(const QSqlDatabase &d) : m_db(d)

@@ -45,6 +45,11 @@ bool isField(const QSqlDatabase &d, const QString &table, const QString &field);
 QString likeEscape(const QString &text);
 // A LIKE pattern (with ESCAPE '\\') finding text anywhere in a field, text taken literally.
 QString likeContainsPattern(const QString &text);
+// condition as one expression a server's planner cannot weigh (the same rows): it takes a pattern
+// inside a text for one few rows pass and tries every such pattern against its statistics when it
+// plans; this one it takes for one half the rows pass, so an ordered read stops at its limit and
+// the other conditions choose the plan.
+QString opaqueToPlanner(const QString &condition);
 
 // One write transaction. SQLite takes the write lock at BEGIN (IMMEDIATE) so that reads inside
 // see what no other writer can change before commit. Rolls back unless committed.
