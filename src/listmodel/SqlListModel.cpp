@@ -130,15 +130,16 @@ QVector<SqlListModel::Row> SqlListModel::walking(const Narrowing &narrowing, boo
     if (!store::isPostgres(m_db)) return read();
     const ListSource kept = m_source;
     const auto restore = qScopeGuard([&] { m_source = kept; });
-    if (first) {
-        const QString where = narrowing.walkWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowing.walkWhere;
+    // The filter without the search stays in the planner's sight, where the list's index serves it
+    // (the deleted flag heads the item list's index): in the subquery, or beside the search.
+    m_source.filter = store::opaqueToPlanner(m_source.filter);
+    const QString where = narrowing.walkWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowing.walkWhere;
+    if (first)
         m_source.from = QStringLiteral("(SELECT * FROM %1%2 ORDER BY %3 LIMIT %4) AS %1")
                             .arg(m_source.table, where, orderBy(), QString::number(kServerWalkRows));
-    }
-    QString filter = store::opaqueToPlanner(m_source.filter);
-    if (!narrowing.walkWhere.isEmpty()) filter = u'(' + narrowing.walkWhere + QStringLiteral(") AND ") + filter;
-    m_source.filter = filter;
-    m_source.binds = (first ? narrowing.walkBinds : QVariantList()) + narrowing.walkBinds + m_source.binds;
+    else if (!where.isEmpty())
+        m_source.filter = u'(' + narrowing.walkWhere + QStringLiteral(") AND ") + m_source.filter;
+    m_source.binds = narrowing.walkBinds + m_source.binds;
     return read();
 }
 

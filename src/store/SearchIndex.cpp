@@ -201,7 +201,7 @@ void createServerIndexes(const QSqlDatabase &d)
                 run(d, QStringLiteral("DROP INDEX %1").arg(name));
             // Written into at once: posting rewrites every item row it moves, and a list of pending
             // entries, read through by every search until a vacuum empties it, made the searches
-            // after a day's postings three times as slow.
+            // after the posting benchmarks up to 1.7 times as slow.
             run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops) WITH (fastupdate = off)")
                        .arg(name, s.table, serverSearchText(fields)));
         };
