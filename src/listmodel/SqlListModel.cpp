@@ -132,14 +132,19 @@ QVector<SqlListModel::Row> SqlListModel::walking(const Narrowing &narrowing, boo
     const auto restore = qScopeGuard([&] { m_source = kept; });
     // The filter without the search stays in the planner's sight, where the list's index serves it
     // (the deleted flag heads the item list's index): in the subquery, or beside the search.
-    m_source.filter = store::opaqueToPlanner(m_source.filter);
+    const QString searched = store::opaqueToPlanner(m_source.filter);
     const QString where = narrowing.walkWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + narrowing.walkWhere;
-    if (first)
-        m_source.from = QStringLiteral("(SELECT * FROM %1%2 ORDER BY %3 LIMIT %4) AS %1")
-                            .arg(m_source.table, where, orderBy(), QString::number(kServerWalkRows));
-    else if (!where.isEmpty())
-        m_source.filter = u'(' + narrowing.walkWhere + QStringLiteral(") AND ") + m_source.filter;
-    m_source.binds = narrowing.walkBinds + m_source.binds;
+    if (first) {
+        // Tested inside the subquery, where an index holding the searched fields uppercased (the
+        // item picker's) answers it from its own entries; outside, every row would be uppercased.
+        m_source.from = QStringLiteral("(SELECT *, %2 AS kereses_talalat FROM %1%3 ORDER BY %4 LIMIT %5) AS %1")
+                            .arg(m_source.table, searched, where, orderBy(), QString::number(kServerWalkRows));
+        m_source.filter = QStringLiteral("kereses_talalat");
+        m_source.binds = m_source.binds + narrowing.walkBinds;
+    } else {
+        m_source.filter = where.isEmpty() ? searched : u'(' + narrowing.walkWhere + QStringLiteral(") AND ") + searched;
+        m_source.binds = narrowing.walkBinds + m_source.binds;
+    }
     return read();
 }
 
@@ -151,6 +156,14 @@ bool SqlListModel::narrowFilter(const Narrowing &narrowing, bool endOnly)
     if (!narrowing.read || !narrowing.read(where, binds, endOnly)) return false;
     m_source.filter = where;
     m_source.binds = binds;
+    if (store::isPostgres(m_db) && m_source.from == m_source.table) {
+        // The rows the index finds are read first and sorted after: reading the list's order
+        // from an index that holds the searched fields (the item picker's) looked cheaper to the
+        // planner, which takes a few hundred rows for spread evenly, and walked ten thousand.
+        m_source.from = QStringLiteral("(SELECT * FROM %1 WHERE %2 OFFSET 0) AS %1").arg(m_source.table, where);
+        m_source.filter.clear();
+        m_fencedFilter = true;
+    }
     return true;
 }
 
@@ -195,8 +208,10 @@ void SqlListModel::readAnew(int firstRows, const Narrowing &narrowing)
 
 void SqlListModel::setFilter(const QString &where, const QVariantList &binds, const Narrowing &narrowing)
 {
-    const QString oldFilter = m_source.filter;
-    const QVariantList oldBinds = m_source.binds;
+    const ListSource old = m_source;
+    const bool oldFenced = m_fencedFilter;
+    if (m_fencedFilter) m_source.from = m_source.table;
+    m_fencedFilter = false;
     m_source.filter = where;
     m_source.binds = binds;
     try {
@@ -204,8 +219,8 @@ void SqlListModel::setFilter(const QString &where, const QVariantList &binds, co
         // by key when the grid scrolls to them.
         readAnew(kFirstRows, narrowing);
     } catch (...) {
-        m_source.filter = oldFilter;
-        m_source.binds = oldBinds;
+        m_source = old;
+        m_fencedFilter = oldFenced;
         throw;
     }
 }

@@ -285,6 +285,7 @@ private:
 
     QSqlDatabase m_db;
     ListSource m_source;
+    bool m_fencedFilter = false;        // the server's narrowed filter held in the FROM clause
     QList<ListColumn> m_columns;
     QStringList m_keys;
     QString m_sortField;

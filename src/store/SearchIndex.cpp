@@ -20,7 +20,9 @@ const QList<SearchIndexDef> &searchIndexes()
         {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_kereso"),
          {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev"), QStringLiteral("szarmazas"), QStringLiteral("termekszam"),
           QStringLiteral("megjegyzes"), QStringLiteral("polc"), QStringLiteral("kategoria")},
-         {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")}},
+         {QStringLiteral("cikkszam"), QStringLiteral("cikkszam_nev")},
+         {QStringLiteral("fiktiv"), QStringLiteral("kategoria"), QStringLiteral("kisker_ar"), QStringLiteral("nyilv_ar"),
+          QStringLiteral("db"), QStringLiteral("ubeszar"), QStringLiteral("mert")}},
         {QStringLiteral("ugyfel"), QStringLiteral("ugyfel_kereso"),
          {QStringLiteral("ugyfel_nev"), QStringLiteral("kapcsolat"), QStringLiteral("telefon"), QStringLiteral("cim_irsz"),
           QStringLiteral("cim_varos"), QStringLiteral("cim_cim"), QStringLiteral("emil")}},
@@ -190,6 +192,17 @@ void createServerIndexes(const QSqlDatabase &d)
                 if (s.table == QLatin1String("ugyfel") && kLowerToo.contains(f))
                     run(d, QStringLiteral("CREATE STATISTICS IF NOT EXISTS %1_%2_stat_l ON (LOWER(%2)) FROM %3").arg(s.index, f, s.table));
             }
+    // The picker's walk in code order tests a row's code and name uppercased: read from a
+    // table's row, a row walked cost 0.6 µs, read from this index's entry alone 0.2 µs.
+    for (const SearchIndexDef &s : searchIndexes()) {
+        if (s.pickerShown.isEmpty()) continue;
+        const QString &order = s.pickerFields.first();
+        QStringList keys{QStringLiteral("torolve NULLS FIRST"), order + caseFoldCollation(Engine::Postgres) + QStringLiteral(" NULLS FIRST"),
+                         order + QStringLiteral(" NULLS FIRST")};
+        for (const QString &f : s.pickerFields) keys << QStringLiteral("(UPPER(%1))").arg(f);
+        run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_valaszto_lista ON %2 (%3) INCLUDE (%4)")
+                   .arg(s.index, s.table, keys.join(QStringLiteral(", ")), (s.pickerFields.mid(1) + s.pickerShown).join(QStringLiteral(", "))));
+    }
     if (!serverHasTrigrams(d)) return;
     for (const SearchIndexDef &s : searchIndexes()) {
         const auto create = [&](const QString &name, const QStringList &fields) {

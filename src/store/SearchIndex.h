@@ -15,12 +15,15 @@
 namespace store {
 
 // The searched table, the FTS5 table beside it (SQLite) and the fields searched for text inside;
-// pickerFields: on the server, the fields a picker's filter searches, with an index of their own.
+// pickerFields: on the server, the fields a picker's filter searches, with an index of their own;
+// pickerShown: the picker's other columns (the item picker's, ItemPicker.cpp), which with the first
+// of pickerFields as its order make the picker's walk an index's alone.
 struct SearchIndexDef {
     QString table;
     QString index;
     QStringList fields;
     QStringList pickerFields;
+    QStringList pickerShown;
 };
 const QList<SearchIndexDef> &searchIndexes();
 

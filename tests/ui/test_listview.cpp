@@ -4,6 +4,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSupport.h"
 #include "listmodel/ListCounter.h"
+#include "masterdata/ui/ItemPicker.h"
+#include "store/Settings.h"
 #include "store/Collation.h"
 #include "store/Sql.h"
 #include "widgets/ListView.h"
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTableView>
 #include <QThread>
@@ -611,6 +614,16 @@ TEST_F(ListTest, AListFilteredFromItsFirstRowIsReadOnceAndAShortOneIsWhole)
     EXPECT_EQ(v.model()->keyOfRow(999), "C03000");
 }
 
+// The condition a list reads its rows by: on the server, a filter read through its index is held
+// in the FROM clause, its rows read first and sorted after.
+static QString readCondition(const ListView &v)
+{
+    const ListSource &s = v.model()->source();
+    if (!s.filter.isEmpty()) return s.filter;
+    static const QRegularExpression fenced(QStringLiteral("^\\(SELECT \\* FROM \\w+ WHERE (.*) OFFSET 0\\) AS \\w+$"));
+    return fenced.match(s.from).captured(1);
+}
+
 // A filter the list's order meets at once is walked; one it does not meet within the walk's
 // budget is read through the index the filter offers, and the list keeps that filter for its
 // later reads. A text holding one the index narrowed the list for asks it at once.
@@ -640,14 +653,14 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
 
     v.setFilterFromFirstRow(rare, {"N"}, index);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(v.model()->source().filter, byIndex);
+    EXPECT_EQ(readCondition(v), byIndex);
     EXPECT_TRUE(v.model()->countKnown());
     EXPECT_EQ(v.counterText(), "3 / 1");
     EXPECT_EQ(v.currentKey(), "C07998");
 
     v.setFilterFromFirstRow(common, {"N"}, {read, "AbC"});
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(v.model()->source().filter, byIndex);
+    EXPECT_EQ(readCondition(v), byIndex);
     v.setFilterFromFirstRow(common, {"N"}, {read, "xy"});
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(v.model()->source().filter, common);
@@ -668,7 +681,7 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
     EXPECT_EQ(v.currentKey(), "C08000");
     v.setFilterFromFirstRow("torolve = ? AND CAST(SUBSTR(cikkszam, 2) AS INTEGER) * 1.0 / 2 <= 1.5", {"N"}, {read, "w"});
     EXPECT_EQ(asked, 4);
-    EXPECT_EQ(v.model()->source().filter, byIndex);
+    EXPECT_EQ(readCondition(v), byIndex);
 }
 
 // A walk stopped short of its screen goes on from its last row to the whole screen, unbounded,
@@ -695,6 +708,47 @@ TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheWholeScreen)
         EXPECT_FALSE(v.model()->countKnown());
         EXPECT_EQ(v.model()->exactRowCount(), first + 60);
     }
+}
+
+// On the server the item picker's filter walks its code order through an index holding the
+// columns it shows and its code and name uppercased, and reads no row of the table (a walked row
+// costs a third); a rare text is read through its trigram index all the same.
+TEST_F(ListTest, OnTheServerThePickersFilterWalksAnIndexAlone)
+{
+    if (!testsupport::onServer()) GTEST_SKIP() << "the server's index-only reads";
+    insertItems(4000);
+    ExecSql("VACUUM ANALYZE cikkszam"); // every page visible to all, as after a copy or an import
+    Beall().cvFindMode = false;
+    ItemPicker w(ItemPickKind::PickItem, QString());
+    w.show();
+    ListView *list = testsupport::child<ListView>(w, "list");
+    // The table's rows read within this transaction, by its scans or through its indexes: this
+    // connection's alone, the list counter's thread has its own.
+    store::Transaction tx(db());
+    const auto tableRowsRead = [this] {
+        return SqlInt(db(), "SELECT pg_stat_get_xact_tuples_returned('cikkszam'::regclass) + pg_stat_get_xact_tuples_fetched('cikkszam'::regclass) + "
+                            "(SELECT SUM(pg_stat_get_xact_tuples_fetched(indexrelid)) FROM pg_index WHERE indrelid = 'cikkszam'::regclass)",
+                      -1);
+    };
+    const int before = tableRowsRead();
+    type(list->searchBox(), "ack 1"); // Barack 1, 10…19: one row in thirteen
+    w.flushFilter();
+    EXPECT_EQ(list->model()->keyOfRow(0), "C00011");
+    EXPECT_EQ(list->model()->keyOfRow(1), "C00015");
+    EXPECT_EQ(tableRowsRead(), before);
+
+    // A rare text: the rows the trigram index finds are read and sorted after, not walked to.
+    if (SqlInt(db(), "SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'", 0) == 0) return;
+    const auto trigramRows = [this] {
+        return SqlInt(db(), "SELECT pg_stat_get_xact_tuples_returned('cikkszam_kereso_valaszto_trgm'::regclass)", -1);
+    };
+    const int found = trigramRows();
+    list->searchBox()->clear();
+    type(list->searchBox(), "C03999");
+    w.flushFilter();
+    EXPECT_EQ(list->model()->keyOfRow(0), "C03999");
+    EXPECT_GT(trigramRows(), found);
+    EXPECT_LE(tableRowsRead() - before, 5);
 }
 
 // When a found row's counted place arrives, every cell a view holds on to moves with the rows; one
