@@ -44,6 +44,8 @@ constexpr int kProbedEnd = 5;
 // On the server, the share of the rows (one in this many) beyond which a text is read in the
 // list's order: a screenful is then met within some 8 000 rows, whatever the table's size.
 constexpr int kWalkShare = 40;
+// Values of the folded text the server samples for its estimates.
+constexpr int kFoldedStatistics = 1000;
 
 // Segments of an index beyond which opening the file merges them into one.
 constexpr int kMostSegments = 8;
@@ -217,6 +219,16 @@ void createServerIndexes(const QSqlDatabase &d)
             // after the posting benchmarks up to 1.7 times as slow.
             run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops) WITH (fastupdate = off)")
                        .arg(name, s.table, serverSearchText(fields)));
+            // Whether a text is read through the index is decided by the planner's estimate,
+            // weighed on the folded text's sampled values: from a hundred of them it took a text in
+            // 4 274 of the 3x shop's items for one in 15 (and read them all, 18 ms), from a
+            // thousand for one in 8 400. Analysing the items takes some seconds longer; an upgraded
+            // database is analysed at once, not when a tenth of its rows have changed.
+            if (SqlInt(d, QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum = 1"), 0, {name})
+                != kFoldedStatistics) {
+                run(d, QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2").arg(name).arg(kFoldedStatistics));
+                run(d, QStringLiteral("ANALYZE %1").arg(s.table));
+            }
         };
         create(s.index + QStringLiteral("_trgm"), s.fields);
         // A row the index finds is tested against its folded text again: a picker's two fields
@@ -313,7 +325,7 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             // the planner, counting this condition and the search's own as if they were unrelated,
             // expects few rows and reads them all through the index (64 ms for one item in 26 on
             // the 3x shop, 4.5 ms in the list's order): such a text goes without it. Only a text
-            // in more than one row in kWalkShare: the estimate moves in steps of a hundredth of
+            // in more than one row in kWalkShare: the estimate moves in steps of a thousandth of
             // the table, and a rare text taken for a common one would be looked for in every row.
             // The quick question comes from a walk that met part of its screen: the text is common
             // enough near the list's start to walk on (on the 3x shop `termék b 1`, 4 300 rows,

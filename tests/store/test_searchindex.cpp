@@ -255,6 +255,10 @@ TEST_F(SearchIndex, ServerHasTrigramIndexesThatEverySearchCanUse)
         GTEST_SKIP() << "pg_trgm is not installed on this server";
     EXPECT_EQ(SqlText(db(), "SELECT string_agg(indexname, ' ' ORDER BY indexname) FROM pg_indexes WHERE indexdef LIKE '%gin_trgm_ops%'", ""),
               "cikkszam_kereso_trgm cikkszam_kereso_valaszto_trgm ugyfel_kereso_trgm");
+    // Weighed on a thousand sampled values of the folded text, not the default hundred.
+    EXPECT_EQ(SqlInt(db(), "SELECT COUNT(*) FROM pg_indexes i JOIN pg_attribute a ON a.attrelid = to_regclass(i.indexname) "
+                           "WHERE i.indexdef LIKE '%gin_trgm_ops%' AND a.attnum = 1 AND a.attstattarget = 1000", 0),
+              3);
     struct Search {
         QString table;
         QStringList fields;
