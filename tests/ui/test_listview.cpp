@@ -717,7 +717,14 @@ TEST_F(ListTest, OnTheServerThePickersFilterWalksAnIndexAlone)
 {
     if (!testsupport::onServer()) GTEST_SKIP() << "the server's index-only reads";
     insertItems(4000);
-    ExecSql("VACUUM ANALYZE cikkszam"); // every page visible to all, as after a copy or an import
+    // Every page visible to all, as after a copy or an import; tried again while another session
+    // of the server (its own analyser) still held the new rows back.
+    for (int tries = 0; tries < 50; ++tries) {
+        ExecSql("VACUUM ANALYZE cikkszam");
+        if (SqlInt(db(), "SELECT relpages - relallvisible FROM pg_class WHERE relname = 'cikkszam'", -1) == 0) break;
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(SqlInt(db(), "SELECT relpages - relallvisible FROM pg_class WHERE relname = 'cikkszam'", -1), 0);
     Beall().cvFindMode = false;
     ItemPicker w(ItemPickKind::PickItem, QString());
     w.show();
