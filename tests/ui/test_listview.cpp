@@ -718,7 +718,14 @@ TEST_F(ListTest, OnTheServerThePickersFilterWalksAnIndexAlone)
 {
     if (!testsupport::onServer()) GTEST_SKIP() << "the server's index-only reads";
     insertItems(4000);
-    ExecSql("VACUUM ANALYZE cikkszam"); // every page visible to all, as after a copy or an import
+    // Every page visible to all, as after a copy or an import; vacuumed again while another session
+    // (the server's own analyser, busy after the suites before) still held the new rows back.
+    for (int tries = 0; tries < 100; ++tries) {
+        ExecSql("VACUUM ANALYZE cikkszam");
+        if (SqlInt(db(), "SELECT relpages - relallvisible FROM pg_class WHERE relname = 'cikkszam'", -1) == 0) break;
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(SqlInt(db(), "SELECT relpages - relallvisible FROM pg_class WHERE relname = 'cikkszam'", -1), 0);
     // On a few thousand rows the planner weighs reading the table in the list's order, through the
     // list's own index or whole and sorted, nearly alike with the picker's index (a tie too on the
     // generated shops, where the code order is the table's; the index alone on them in the
