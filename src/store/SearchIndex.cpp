@@ -207,6 +207,7 @@ void createServerIndexes(const QSqlDatabase &d)
     }
     if (!serverHasTrigrams(d)) return;
     for (const SearchIndexDef &s : searchIndexes()) {
+        bool reweighed = false;
         const auto create = [&](const QString &name, const QStringList &fields) {
             // Layout 9 folded the text without joining its words, layout 10 joined them with
             // translate() and kept a list of pending entries.
@@ -227,13 +228,15 @@ void createServerIndexes(const QSqlDatabase &d)
             if (SqlInt(d, QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum = 1"), 0, {name})
                 != kFoldedStatistics) {
                 run(d, QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2").arg(name).arg(kFoldedStatistics));
-                run(d, QStringLiteral("ANALYZE %1").arg(s.table));
+                reweighed = true;
             }
         };
         create(s.index + QStringLiteral("_trgm"), s.fields);
         // A row the index finds is tested against its folded text again: a picker's two fields
         // cost a third of the seven.
         if (!s.pickerFields.isEmpty()) create(s.index + QStringLiteral("_valaszto_trgm"), s.pickerFields);
+        // Once for both of a table's indexes: the items take seconds.
+        if (reweighed) run(d, QStringLiteral("ANALYZE %1").arg(s.table));
     }
 }
 
