@@ -2,6 +2,8 @@
 
 #include "store/Sql.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -148,16 +150,16 @@ QString serverSearchText(const QStringList &fields)
 }
 
 // The typed text as the folded text holds it.
-QString serverSearchPattern(const QString &text)
+QString serverFolded(const QString &text)
 {
     QString t = text.toUpper();
     for (QChar &c : t)
         if (kJoinedSeparators.contains(c)) c = kJoiner;
-    return likeContainsPattern(t);
+    return t;
 }
 
 // The planner's estimate of the rows that pass the condition with the pattern bound.
-double serverEstimate(const QSqlDatabase &d, const QString &table, const QString &condition, const QString &pattern)
+double plannerEstimate(const QSqlDatabase &d, const QString &table, const QString &condition, const QString &pattern)
 {
     // An EXPLAIN cannot be prepared with bound values: the pattern goes in as a literal the
     // driver quotes.
@@ -171,10 +173,77 @@ double serverEstimate(const QSqlDatabase &d, const QString &table, const QString
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
 
-// The planner's idea of a table's size.
+// The planner's idea of the size of table (one of searchIndexes()'): asked on every keystroke
+// that may take the index, so as one statement sent as it is, not prepared, run and released.
 double serverTableRows(const QSqlDatabase &d, const QString &table)
 {
-    return SqlText(d, QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), QString(), {table}).toDouble();
+    return SqlText(d, QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(table), QString()).toDouble();
+}
+
+// The folded texts the server sampled when it last analysed a table: the values its planner
+// weighs a pattern on. Read again when the table's row estimate has moved (an analyse, a vacuum).
+struct FoldedSample {
+    double rows = -1;
+    bool seen = false;                          // pg_stats shows them to this user
+    double nullShare = 0;
+    QList<std::pair<QString, double>> common;   // most common values and their shares
+    QStringList histogram;                      // without its two ends, as the planner counts it
+};
+
+void readSample(const QSqlDatabase &d, const QString &index, FoldedSample &sample)
+{
+    const QString of = QStringLiteral("FROM pg_stats s%1 WHERE s.schemaname = current_schema() AND s.tablename = ?");
+    QSqlQuery q = run(d, QStringLiteral("SELECT 'n', NULL, s.null_frac %1 UNION ALL SELECT 'm', m.v, m.f %2 UNION ALL SELECT 'h', h.v, NULL %3")
+                             .arg(of.arg(QString()),
+                                  of.arg(QStringLiteral(", unnest(s.most_common_vals::text::text[], s.most_common_freqs) AS m(v, f)")),
+                                  of.arg(QStringLiteral(", unnest(s.histogram_bounds::text::text[]) WITH ORDINALITY AS h(v, n)")))
+                  + QStringLiteral(" ORDER BY 1"),
+                      {index, index, index});
+    sample.seen = false;
+    sample.nullShare = 0;
+    sample.common.clear();
+    sample.histogram.clear();
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        if (kind == u'n') {
+            sample.seen = true;
+            sample.nullShare = q.value(2).toDouble();
+        } else if (kind == u'm') {
+            sample.common.append({q.value(1).toString(), q.value(2).toDouble()});
+        } else {
+            sample.histogram << q.value(1).toString();
+        }
+    }
+    if (sample.histogram.size() > 2) sample.histogram = sample.histogram.mid(1, sample.histogram.size() - 2);
+}
+
+// Of a table of rows, the rows whose folded text (index's) holds folded, reckoned from the server's
+// sample as its planner reckons them: the share of the common values that hold it, and of the
+// histogram's values for the rest. An EXPLAIN answered the same at some 0.3 ms a keystroke, most
+// of it the planner matching the pattern against the same thousand values.
+double serverEstimate(const QSqlDatabase &d, double rows, const QString &index, const QString &folded, const std::function<double()> &explain)
+{
+    static QMutex mutex;
+    static QHash<QString, FoldedSample> samples;
+    // A table of so few rows is narrowed whatever the text.
+    if (rows <= kNarrowAtMost) return rows;
+    QMutexLocker lock(&mutex);
+    FoldedSample &sample = samples[QStringLiteral("%1/%2:%3/%4/%5").arg(d.connectionName(), d.hostName()).arg(d.port()).arg(d.databaseName(), index)];
+    if (sample.rows != rows) {
+        readSample(d, index, sample);
+        sample.rows = rows;
+    }
+    // Not analysed since the index was made, or not shown to this user: the planner answers.
+    if (!sample.seen || sample.histogram.isEmpty()) return explain();
+    double common = 0, commonHolding = 0;
+    for (const auto &[value, share] : std::as_const(sample.common)) {
+        common += share;
+        if (value.contains(folded)) commonHolding += share;
+    }
+    const auto holding = std::count_if(sample.histogram.cbegin(), sample.histogram.cend(), [&](const QString &v) { return v.contains(folded); });
+    const double share = double(holding) / double(sample.histogram.size()) * std::max(0.0, 1.0 - sample.nullShare - common) + commonHolding;
+    // The planner believes no share below a ten-thousandth or above all but one.
+    return std::clamp(share, 0.0001, 0.9999) * rows;
 }
 
 void createServerIndexes(const QSqlDatabase &d)
@@ -317,13 +386,14 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         qsizetype endFrom = 0;
         for (qsizetype i = 0; i < letters - kProbedEnd; ++i) endFrom += text.at(endFrom).isHighSurrogate() ? 2 : 1;
         if (isPostgres(d)) {
-            // The planner weighs the index against the list's order by the statistics of the
-            // folded text; without pg_trgm the condition only repeats the exact one. Only the end
-            // is looked up: the search's own condition holds the rest.
+            // The index is weighed against the list's order on the server's sample of the folded
+            // text; without pg_trgm the condition only repeats the exact one. Only the end is
+            // looked up: the search's own condition holds the rest.
             const bool picker = !s.pickerFields.isEmpty()
                                 && std::all_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return s.pickerFields.contains(f); });
-            const QString condition = serverSearchText(picker ? s.pickerFields : s.fields) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            const QString pattern = serverSearchPattern(text.mid(endFrom));
+            const QString folded = serverSearchText(picker ? s.pickerFields : s.fields);
+            const QString end = serverFolded(text.mid(endFrom));
+            const QString pattern = likeContainsPattern(end);
             // A text thousands of rows hold is met within the first rows of the list's order, but
             // the planner, counting this condition and the search's own as if they were unrelated,
             // expects few rows and reads them all through the index (64 ms for one item in 26 on
@@ -333,10 +403,17 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             // The quick question comes from a walk that met part of its screen: the text is common
             // enough near the list's start to walk on (on the 3x shop `termék b 1`, 4 300 rows,
             // took 28 ms through the index).
-            const double expected = serverEstimate(d, s.table, condition, pattern);
-            if (expected > kNarrowAtMost && (endOnly || expected * kWalkShare > serverTableRows(d, s.table))) return {};
+            const double rows = serverTableRows(d, s.table);
+            const double expected = serverEstimate(d, rows, (picker ? s.index + QStringLiteral("_valaszto") : s.index) + QStringLiteral("_trgm"), end, [&] {
+                return plannerEstimate(d, s.table, folded + QStringLiteral(" LIKE ? ESCAPE '\\'"), pattern);
+            });
+            if (expected > kNarrowAtMost && (endOnly || expected * kWalkShare > rows)) return {};
             binds << pattern;
-            return condition;
+            // The rows are read with the pattern out of the planner's sight (the value of a
+            // subquery, which the index still takes): weighing it again on the thousand sampled
+            // texts cost 0.2 ms of planning, as much as reading a few dozen rows, and the way
+            // through the index is decided already.
+            return folded + QStringLiteral(" LIKE (SELECT ?::text) ESCAPE '\\'");
         }
         if (!sqliteTableExists(d, s.index)) return {};
         // The index is read once per search and its rows handed over as a list: each of the

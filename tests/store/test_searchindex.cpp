@@ -319,6 +319,14 @@ TEST_F(SearchIndex, OnTheServerATextMostItemsHoldGoesWithoutTheIndex)
     EXPECT_TRUE(binds.isEmpty());
     EXPECT_NE(store::searchIndexCandidates(db(), "cikkszam", fields, QString::fromUtf8("körte 1"), binds), "");
     EXPECT_EQ(binds.size(), 1);
+    // Weighed on the server's sample as of its last analysis: once thousands of pears are in and
+    // analysed, the same connection walks for them.
+    ExecSql("INSERT INTO cikkszam (cikkszam, cikkszam_nev, kategoria, mert, minkeszlet, kisker_ar, nyilv_ar, fiktiv, torolve, db) "
+            "SELECT 'KK' || i, 'Körte ' || i, 'ALT', 'db', 0, 0, 0, 'N', 'N', 0 FROM generate_series(1, 20000) AS i");
+    ExecSql("ANALYZE cikkszam");
+    binds.clear();
+    EXPECT_EQ(store::searchIndexCandidates(db(), "cikkszam", fields, QString::fromUtf8("körte 1"), binds), "");
+    EXPECT_TRUE(binds.isEmpty());
 }
 
 // A file of the previous layout gets the index built from the rows it holds.
