@@ -58,9 +58,11 @@ void SqlListModel::reset()
 void SqlListModel::refresh() { readAnew(m_blockSize); }
 
 // The first rows of a filter: a text many rows hold is met within the first rows of the list's
-// order, one few rows hold only through the index, and which it is shows only by walking.
-QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowing &narrowing)
+// order, one few rows hold only through the index, and which it is shows only by walking. cut:
+// the rows end at a screenful, where a walk stopped short of the limit, and more may follow.
+QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowing &narrowing, bool &cut)
 {
+    cut = false;
     const auto read = [&] { return readRows(QString(), {}, false, limit); };
     if (!narrowing.read) return read();
     const bool knownRare = std::any_of(m_narrowedTexts.cbegin(), m_narrowedTexts.cend(),
@@ -72,6 +74,17 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
         if (m_narrowedTexts.size() > kNarrowedTextsKept) m_narrowedTexts.removeLast();
         return true;
     };
+    // A text walked on is one the index finds in too many rows or one met often near the list's
+    // start: in more rows than the limit, whose count follows the typing anyway. The walk goes on
+    // to the first screen only (the rows below follow when the grid scrolls): such a text met
+    // early and seldom after (`termék b 1`: 25 rows in the first 1 500, the next 40 some 9 000 rows
+    // on) was walked to the end of its run for rows nobody had yet seen.
+    const int screen = std::min(limit, std::max(m_screenRows, kScreenRowsAtLeast) + 1);
+    const auto walkOnToScreen = [&](const QVector<Row> &walked) {
+        QVector<Row> rows = walked.size() >= screen ? walked : walkOn(walked, screen, narrowing);
+        cut = rows.size() >= screen && screen < limit;
+        return rows;
+    };
     QVector<Row> walked;
     if (!narrowing.askFirst && !knownRare) {
         bool ranOut = false;
@@ -82,12 +95,12 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
         // met early and seldom after, whose walk would go to the list's end, is found there at once.
         // With half the screen met on the server, the rest is met within as many rows again, sooner
         // than its planner answers the question.
-        if (store::isPostgres(m_db) && walked.size() * 2 >= limit) return walkOn(walked, limit, narrowing);
-        if (walked.size() * 4 >= limit) return narrowed(true) ? read() : walkOn(walked, limit, narrowing);
+        if (store::isPostgres(m_db) && walked.size() * 2 >= limit) return walkOnToScreen(walked);
+        if (walked.size() * 4 >= limit) return narrowed(true) ? read() : walkOnToScreen(walked);
     }
     if (narrowed(false)) return read();
     // The index would not narrow it: the walk goes on where it stopped.
-    return walked.isEmpty() ? read() : walkOn(walked, limit, narrowing);
+    return walked.isEmpty() ? read() : walkOnToScreen(walked);
 }
 
 // rows, the first of the filter, and those after them up to limit, unbounded.
@@ -178,10 +191,11 @@ void SqlListModel::readAnew(int firstRows, const Narrowing &narrowing)
         // rows pass (one in fifty) does not walk the table for every keystroke, and a list
         // filtered anew and shown from its top costs one read.
         const int now = std::min(firstRows, kExactUpTo);
-        first = readFirstRows(now + 1, narrowing);
+        bool cut = false;
+        first = readFirstRows(now + 1, narrowing, cut);
         n = int(first.size());
-        known = n <= now;
-        if (!known) first.removeLast();
+        known = !cut && n <= now;
+        if (n > now) first.removeLast();
     } else {
         // Counted at once: through the index wherever it narrows.
         narrowFilter(narrowing);

@@ -149,6 +149,8 @@ public:
     static constexpr int kExactUpTo = 2000;
     // What a deferred-count list reads when given a filter: more than a tall grid shows.
     static constexpr int kFirstRows = 64;
+    // The rows a walked filter shows first where the grid has not told how many it shows.
+    static constexpr int kScreenRowsAtLeast = 30;
     void setDeferredPositions(bool on) { m_defer = on; }
     // With deferred positions, a long list also counts its rows only once the typing pauses: until
     // then rowCount() is a lower bound (never 0 for a list with rows) and countKnown() is false.
@@ -239,7 +241,7 @@ private:
     QString whereClause(const QStringList &extra) const;
     // refresh() reading firstRows at once where the count is left for later.
     void readAnew(int firstRows, const Narrowing &narrowing = {});
-    QVector<Row> readFirstRows(int limit, const Narrowing &narrowing);
+    QVector<Row> readFirstRows(int limit, const Narrowing &narrowing, bool &cut);
     QVector<Row> walkFirstRows(int limit, const Narrowing &narrowing, bool &ranOut);
     QVector<Row> walkOn(const QVector<Row> &rows, int limit, const Narrowing &narrowing);
     QVector<Row> walking(const Narrowing &narrowing, bool first, const std::function<QVector<Row>()> &read);

@@ -686,8 +686,9 @@ TEST_F(ListTest, AFilterItsOrderMeetsSoonIsWalkedAndARareOneIsReadThroughItsInde
 }
 
 // A walk stopped short of its screen goes on from its last row to the whole screen, unbounded,
-// rather than leaving a short list with a wrong count, where the index would not narrow the filter.
-TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheWholeScreen)
+// rather than leaving a short list with a wrong count, where the index would not narrow the filter;
+// it stops there, and the rows below and the count follow.
+TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheScreenAndTheRestFollows)
 {
     insertItems(8000);
     ListView v(countedLaterConfig());
@@ -707,7 +708,15 @@ TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheWholeScreen)
         EXPECT_EQ(asked, testsupport::onServer() && first == 40 ? 0 : 1) << first;
         EXPECT_EQ(v.currentKey(), "C00001");
         EXPECT_FALSE(v.model()->countKnown());
+        // A screenful is read, not the run of 60 far down: the rest follows as the grid scrolls.
+        EXPECT_EQ(v.model()->rowCount(), std::max(first, SqlListModel::kScreenRowsAtLeast + 1)) << first;
         EXPECT_EQ(v.model()->exactRowCount(), first + 60);
+        QStringList keys, expected;
+        for (int r = 0; r < first + 60; ++r) {
+            keys << v.model()->keyOfRow(r).toString();
+            expected << QStringLiteral("C%1").arg(r < first ? r + 1 : 7941 + r - first, 5, 10, QChar(u'0'));
+        }
+        EXPECT_EQ(keys, expected) << first;
     }
 }
 
