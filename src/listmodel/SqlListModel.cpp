@@ -87,15 +87,23 @@ QVector<SqlListModel::Row> SqlListModel::readFirstRows(int limit, const Narrowin
     };
     QVector<Row> walked;
     if (!narrowing.askFirst && !knownRare) {
+        // The server's walk of its first stretch stops at the screen too: every row it reads
+        // crosses the connection and is converted (on the 1x shop `t` read its 65 rows in 0.15 ms
+        // and took a millisecond to show them), and a text met a screenful of times within the
+        // stretch is left with its count to follow either way.
+        const bool server = store::isPostgres(m_db);
         bool ranOut = false;
-        walked = walkFirstRows(limit, narrowing, ranOut);
-        if (!ranOut) return walked;
+        walked = walkFirstRows(server ? screen : limit, narrowing, ranOut);
+        if (!ranOut) {
+            cut = server && screen < limit;
+            return walked;
+        }
         // A quarter of the screen met already: the rest is met within a few times as long, sooner
         // than the index finds a text so many rows hold, but only after the quick question: a text
         // met early and seldom after, whose walk would go to the list's end, is found there at once.
         // With half the screen met on the server, the rest is met within as many rows again, sooner
-        // than its planner answers the question.
-        if (store::isPostgres(m_db) && walked.size() * 2 >= limit) return walkOnToScreen(walked);
+        // than the question is answered.
+        if (server && walked.size() * 2 >= screen) return walkOnToScreen(walked);
         if (walked.size() * 4 >= limit) return narrowed(true) ? read() : walkOnToScreen(walked);
     }
     if (narrowed(false)) return read();

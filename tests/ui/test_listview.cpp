@@ -695,21 +695,24 @@ TEST_F(ListTest, AWalkStoppedShortOfItsScreenGoesOnToTheScreenAndTheRestFollows)
     int asked = 0;
     const auto read = [&](QString &, QVariantList &, bool) { return ++asked, false; };
     // The first rows and the last 60: a tenth of a millisecond a row on the file, so its walk is
-    // stopped within the first few hundred; the server's within its first 1 500 rows. The index is
-    // asked about a text met in a quarter of the screen; on the server not about one met in half.
-    const QString slow = testsupport::onServer() ? "TRUE" : "length(replace(hex(zeroblob(3000)), '0', 'ab')) > 0";
-    for (const int first : {20, 40}) {
+    // stopped within the first few hundred; the server's within its first 1 500 rows, read for a
+    // screenful. The index is asked about a text met in less than a screen (on the file also in a
+    // quarter of its limit); on the server not about one met in half the screen.
+    const bool server = testsupport::onServer();
+    const QString slow = server ? "TRUE" : "length(replace(hex(zeroblob(3000)), '0', 'ab')) > 0";
+    const int screen = SqlListModel::kScreenRowsAtLeast + 1;
+    for (const int first : {10, 20, 40}) {
         asked = 0;
         v.setFilterFromFirstRow(QStringLiteral("torolve = ? AND %1 AND (CAST(SUBSTR(cikkszam, 2) AS INTEGER) <= %2 OR "
                                                "CAST(SUBSTR(cikkszam, 2) AS INTEGER) > 7940)")
                                     .arg(slow)
                                     .arg(first),
                                 {"N"}, {read, QStringLiteral("abc%1").arg(first)});
-        EXPECT_EQ(asked, testsupport::onServer() && first == 40 ? 0 : 1) << first;
+        EXPECT_EQ(asked, server && first * 2 >= screen ? 0 : 1) << first;
         EXPECT_EQ(v.currentKey(), "C00001");
         EXPECT_FALSE(v.model()->countKnown());
         // A screenful is read, not the run of 60 far down: the rest follows as the grid scrolls.
-        EXPECT_EQ(v.model()->rowCount(), std::max(first, SqlListModel::kScreenRowsAtLeast + 1)) << first;
+        EXPECT_EQ(v.model()->rowCount(), server ? screen : std::max(first, screen)) << first;
         EXPECT_EQ(v.model()->exactRowCount(), first + 60);
         QStringList keys, expected;
         for (int r = 0; r < first + 60; ++r) {
