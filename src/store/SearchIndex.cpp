@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QStringMatcher>
 #include <QtGlobal>
 #include <algorithm>
 #include <optional>
@@ -235,12 +236,15 @@ double serverEstimate(const QSqlDatabase &d, double rows, const QString &index, 
     }
     // Not analysed since the index was made, or not shown to this user: the planner answers.
     if (!sample.seen || sample.histogram.isEmpty()) return explain();
+    // Its skip table built once for the thousand values (with contains() per value the matching
+    // took a tenth of the detailed search).
+    const QStringMatcher matcher(folded);
     double common = 0, commonHolding = 0;
     for (const auto &[value, share] : std::as_const(sample.common)) {
         common += share;
-        if (value.contains(folded)) commonHolding += share;
+        if (matcher.indexIn(value) >= 0) commonHolding += share;
     }
-    const auto holding = std::count_if(sample.histogram.cbegin(), sample.histogram.cend(), [&](const QString &v) { return v.contains(folded); });
+    const auto holding = std::count_if(sample.histogram.cbegin(), sample.histogram.cend(), [&](const QString &v) { return matcher.indexIn(v) >= 0; });
     const double share = double(holding) / double(sample.histogram.size()) * std::max(0.0, 1.0 - sample.nullShare - common) + commonHolding;
     // The planner believes no share below a ten-thousandth or above all but one.
     return std::clamp(share, 0.0001, 0.9999) * rows;
