@@ -174,8 +174,9 @@ double plannerEstimate(const QSqlDatabase &d, const QString &table, const QStrin
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
 
-// The planner's idea of the size of table (one of searchIndexes()'): asked on every keystroke
-// that may take the index, so as one statement sent as it is, not prepared, run and released.
+// The planner's idea of the size of table, a searched table of searchIndexes(): asked on every
+// keystroke that may take the index, so as one statement sent as it is, not prepared, run and
+// released.
 double serverTableRows(const QSqlDatabase &d, const QString &table)
 {
     return SqlText(d, QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('%1')").arg(table), QString()).toDouble();
@@ -194,11 +195,12 @@ struct FoldedSample {
 void readSample(const QSqlDatabase &d, const QString &index, FoldedSample &sample)
 {
     const QString of = QStringLiteral("FROM pg_stats s%1 WHERE s.schemaname = current_schema() AND s.tablename = ?");
-    QSqlQuery q = run(d, QStringLiteral("SELECT 'n', NULL, s.null_frac %1 UNION ALL SELECT 'm', m.v, m.f %2 UNION ALL SELECT 'h', h.v, NULL %3")
+    // The histogram in its order, so that its two ends are known.
+    QSqlQuery q = run(d, QStringLiteral("SELECT 'n', NULL, s.null_frac, 0 %1 UNION ALL SELECT 'm', m.v, m.f, 0 %2 "
+                                        "UNION ALL SELECT 'h', h.v, NULL, h.n %3 ORDER BY 1, 4")
                              .arg(of.arg(QString()),
                                   of.arg(QStringLiteral(", unnest(s.most_common_vals::text::text[], s.most_common_freqs) AS m(v, f)")),
-                                  of.arg(QStringLiteral(", unnest(s.histogram_bounds::text::text[]) WITH ORDINALITY AS h(v, n)")))
-                  + QStringLiteral(" ORDER BY 1"),
+                                  of.arg(QStringLiteral(", unnest(s.histogram_bounds::text::text[]) WITH ORDINALITY AS h(v, n)"))),
                       {index, index, index});
     sample.seen = false;
     sample.nullShare = 0;
