@@ -150,6 +150,13 @@ QString serverSearchText(const QStringList &fields)
     return folded;
 }
 
+// The name of a table's trigram index on the server: over all its searched fields, or over a
+// picker's.
+QString serverTrigramIndex(const SearchIndexDef &s, bool picker)
+{
+    return s.index + (picker ? QStringLiteral("_valaszto_trgm") : QStringLiteral("_trgm"));
+}
+
 // The typed text as the folded text holds it.
 QString serverFolded(const QString &text)
 {
@@ -306,10 +313,10 @@ void createServerIndexes(const QSqlDatabase &d)
                 reweighed = true;
             }
         };
-        create(s.index + QStringLiteral("_trgm"), s.fields);
+        create(serverTrigramIndex(s, false), s.fields);
         // A row the index finds is tested against its folded text again: a picker's two fields
         // cost a third of the seven.
-        if (!s.pickerFields.isEmpty()) create(s.index + QStringLiteral("_valaszto_trgm"), s.pickerFields);
+        if (!s.pickerFields.isEmpty()) create(serverTrigramIndex(s, true), s.pickerFields);
         // Once for both of a table's indexes: the items take seconds.
         if (reweighed) run(d, QStringLiteral("ANALYZE %1").arg(s.table));
     }
@@ -410,7 +417,7 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             // enough near the list's start to walk on (on the 3x shop `termék b 1`, 4 300 rows,
             // took 28 ms through the index).
             const double rows = serverTableRows(d, s.table);
-            const double expected = serverEstimate(d, rows, (picker ? s.index + QStringLiteral("_valaszto") : s.index) + QStringLiteral("_trgm"), end, [&] {
+            const double expected = serverEstimate(d, rows, serverTrigramIndex(s, picker), end, [&] {
                 return plannerEstimate(d, s.table, folded + QStringLiteral(" LIKE ? ESCAPE '\\'"), pattern);
             });
             if (expected > kNarrowAtMost && (endOnly || expected * kWalkShare > rows)) return {};
