@@ -36,7 +36,7 @@ struct TableDef {
 
 // Version of the layout. Raise it with every change of data/schema.txt; opening an older
 // database adds what is missing.
-constexpr int kSchemaVersion = 12;
+constexpr int kSchemaVersion = 13;
 // Why a database of a newer layout is refused: an older program never alters what it cannot know.
 QString newerLayoutMessage(int version);
 // Marks a file as ours (SQLite application_id), so a foreign database is never altered.

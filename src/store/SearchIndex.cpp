@@ -143,8 +143,8 @@ QString serverSearchText(const QStringList &fields)
 {
     QStringList parts;
     for (const QString &f : fields) parts << QStringLiteral("COALESCE(%1, '')").arg(f);
-    // One replace per separator: translate() costs three times as much per row, and every row the
-    // index finds is tested against this text again.
+    // One replace per separator: translate() costs three times as much per row, and every row
+    // written works this text out for the indexes.
     QString folded = QStringLiteral("UPPER(%1)").arg(parts.join(QStringLiteral(" || chr(31) || ")));
     for (QChar c : kJoinedSeparators) folded = QStringLiteral("replace(%1, '%2', '%3')").arg(folded, c, kJoiner);
     return folded;
@@ -155,6 +155,40 @@ QString serverSearchText(const QStringList &fields)
 QString serverTrigramIndex(const SearchIndexDef &s, bool picker)
 {
     return s.index + (picker ? QStringLiteral("_valaszto_trgm") : QStringLiteral("_trgm"));
+}
+
+// The small index beside a trigram index that holds the folded text itself: it serves no search,
+// but the server samples an index's text when it analyses the table, and a search is weighed on
+// those sampled values. (Statistics of the expression would do the same, but the planner unpacks
+// their thousand values for every statement on the table: 0.04 ms each.)
+QString serverFoldedSample(const QString &index) { return index + QStringLiteral("_minta"); }
+
+// The index holds each row's trigrams as an array (pg_trgm's own, compared bytewise), looked up by
+// containment, whose answer is exact: a LIKE through pg_trgm's operator class is tested again
+// on every row found, the whole folded text built anew for it (0.9 µs a row, two fifths of
+// reading 428 items).
+QString serverTrigrams(const QString &folded) { return QStringLiteral("(show_trgm(%1) COLLATE \"C\")").arg(folded); }
+
+// The trigrams every text holding the bound text holds: those of each three letters of it that
+// lie wholly inside them (a trigram padded at a word's edge, pg_trgm's way of marking where a word
+// begins and ends, is left out: inside a longer text the word goes on). Worked out by pg_trgm
+// itself, so its folding, its word letters and its packing of letters beyond ASCII are its own.
+const QString kInnerTrigrams = QStringLiteral(
+    "(SELECT COALESCE(array_agg(DISTINCT t), '{}') FROM (SELECT ?::text AS p) AS v, generate_series(1, length(p) - 2) AS i, "
+    "unnest(show_trgm(substr(p, i, 3))) AS t WHERE t <> ALL (show_trgm(substr(p, i, 2))) AND t <> ALL (show_trgm(substr(p, i + 1, 2))))");
+
+// The same trigrams worked out here for a folded text of plain letters and digits, which pg_trgm
+// keeps as its three letters lower-cased: planning the subquery above cost 0.05 ms a keystroke.
+// Without I, which a Turkish locale lower-cases to a dotless ı. Empty for any other text.
+QString plainInnerTrigrams(const QString &folded)
+{
+    const auto plain = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z' && c != u'I') || c == kJoiner; };
+    if (folded.size() < 3 || !std::all_of(folded.cbegin(), folded.cend(), plain)) return {};
+    QStringList trigrams;
+    const QString lower = folded.toLower();
+    for (qsizetype i = 0; i + 3 <= lower.size(); ++i)
+        if (!trigrams.contains(lower.mid(i, 3))) trigrams << lower.mid(i, 3);
+    return u'{' + trigrams.join(u',') + u'}';
 }
 
 // The typed text as the folded text holds it.
@@ -192,7 +226,8 @@ double serverTableRows(const QSqlDatabase &d, const QString &table)
 // The folded texts the server sampled when it last analysed a table: the values its planner
 // weighs a pattern on. Read again when the table's row estimate has moved (an analyse, a vacuum).
 struct FoldedSample {
-    double rows = -1;
+    std::optional<double> rows;                 // the table's row estimate when they were read
+    bool indexed = false;                       // the index is there (pg_trgm is installed)
     bool seen = false;                          // pg_stats shows them to this user
     double nullShare = 0;
     QList<std::pair<QString, double>> common;   // most common values and their shares
@@ -201,6 +236,13 @@ struct FoldedSample {
 
 void readSample(const QSqlDatabase &d, const QString &index, FoldedSample &sample)
 {
+    sample.seen = false;
+    sample.nullShare = 0;
+    sample.common.clear();
+    sample.histogram.clear();
+    sample.indexed = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"), 0, {index}) > 0;
+    if (!sample.indexed) return;
+    const QString sampled = serverFoldedSample(index);
     const QString of = QStringLiteral("FROM pg_stats s%1 WHERE s.schemaname = current_schema() AND s.tablename = ?");
     // The histogram in its order, so that its two ends are known.
     QSqlQuery q = run(d, QStringLiteral("SELECT 'n', NULL, s.null_frac, 0 %1 UNION ALL SELECT 'm', m.v, m.f, 0 %2 "
@@ -208,11 +250,7 @@ void readSample(const QSqlDatabase &d, const QString &index, FoldedSample &sampl
                              .arg(of.arg(QString()),
                                   of.arg(QStringLiteral(", unnest(s.most_common_vals::text::text[], s.most_common_freqs) AS m(v, f)")),
                                   of.arg(QStringLiteral(", unnest(s.histogram_bounds::text::text[]) WITH ORDINALITY AS h(v, n)"))),
-                      {index, index, index});
-    sample.seen = false;
-    sample.nullShare = 0;
-    sample.common.clear();
-    sample.histogram.clear();
+                      {sampled, sampled, sampled});
     while (q.next()) {
         const QString kind = q.value(0).toString();
         if (kind == u'n') {
@@ -230,19 +268,22 @@ void readSample(const QSqlDatabase &d, const QString &index, FoldedSample &sampl
 // Of a table of rows, the rows whose folded text (index's) holds folded, reckoned from the server's
 // sample as its planner reckons them: the share of the common values that hold it, and of the
 // histogram's values for the rest. An EXPLAIN answered the same at some 0.3 ms a keystroke, most
-// of it the planner matching the pattern against the same thousand values.
+// of it the planner matching the pattern against the same thousand values. Below zero where the
+// index is missing.
 double serverEstimate(const QSqlDatabase &d, double rows, const QString &index, const QString &folded, const std::function<double()> &explain)
 {
     static QMutex mutex;
     static QHash<QString, FoldedSample> samples;
-    // A table of so few rows is narrowed whatever the text.
-    if (rows <= kNarrowAtMost) return rows;
     QMutexLocker lock(&mutex);
     FoldedSample &sample = samples[QStringLiteral("%1/%2:%3/%4/%5").arg(d.connectionName(), d.hostName()).arg(d.port()).arg(d.databaseName(), index)];
     if (sample.rows != rows) {
         readSample(d, index, sample);
-        sample.rows = rows;
+        // Asked again next time: pg_trgm may be installed by then.
+        sample.rows = sample.indexed ? std::optional(rows) : std::nullopt;
     }
+    if (!sample.indexed) return -1;
+    // A table of so few rows is narrowed whatever the text.
+    if (rows <= kNarrowAtMost) return rows;
     // Not analysed since the index was made, or not shown to this user: the planner answers.
     if (!sample.seen || sample.histogram.isEmpty()) return explain();
     // Its skip table built once for the thousand values (with contains() per value the matching
@@ -291,31 +332,33 @@ void createServerIndexes(const QSqlDatabase &d)
     for (const SearchIndexDef &s : searchIndexes()) {
         bool reweighed = false;
         const auto create = [&](const QString &name, const QStringList &fields) {
-            // Layout 9 folded the text without joining its words, layout 10 joined them with
-            // translate() and kept a list of pending entries.
+            // Layouts 9 to 12 looked the folded text up with pg_trgm's LIKE (layout 9 without
+            // joining its words, layout 10 joined with translate() and with pending entries).
             const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
                                         QString(), {name});
-            if (!def.isEmpty() && !(def.contains(QLatin1String("replace(")) && def.contains(QLatin1String("fastupdate"))))
-                run(d, QStringLiteral("DROP INDEX %1").arg(name));
+            if (!def.isEmpty() && !def.contains(QLatin1String("show_trgm("))) run(d, QStringLiteral("DROP INDEX %1").arg(name));
             // Written into at once: posting rewrites every item row it moves, and a list of pending
             // entries, read through by every search until a vacuum empties it, made the searches
             // after the posting benchmarks up to 1.7 times as slow.
-            run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops) WITH (fastupdate = off)")
-                       .arg(name, s.table, serverSearchText(fields)));
-            // Whether a text is read through the index is decided by the planner's estimate,
-            // weighed on the folded text's sampled values: from a hundred of them it took a text in
-            // 4 274 of the 3x shop's items for one in 15 (and read them all, 18 ms), from a
-            // thousand for one in 8 400. Analysing the items takes some seconds longer; an upgraded
-            // database is analysed at once, not when a tenth of its rows have changed.
-            if (SqlInt(d, QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum = 1"), 0, {name})
+            run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3) WITH (fastupdate = off)")
+                       .arg(name, s.table, serverTrigrams(serverSearchText(fields))));
+            // Whether a text is read through the index is decided on the folded text's sampled
+            // values: from a hundred of them a text in 4 274 of the 3x shop's items was taken for
+            // one in 15 (and all were read, 18 ms), from a thousand for one in 8 400. Analysing the
+            // items takes some seconds longer; an upgraded database is analysed at once, not when
+            // a tenth of its rows have changed. The sample's index is a block range index: some
+            // kilobytes, and a row written costs it a comparison or two.
+            const QString sample = serverFoldedSample(name);
+            run(d, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING brin ((%3))").arg(sample, s.table, serverSearchText(fields)));
+            if (SqlInt(d, QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum = 1"), 0, {sample})
                 != kFoldedStatistics) {
-                run(d, QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2").arg(name).arg(kFoldedStatistics));
+                run(d, QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2").arg(sample).arg(kFoldedStatistics));
                 reweighed = true;
             }
         };
         create(serverTrigramIndex(s, false), s.fields);
-        // A row the index finds is tested against its folded text again: a picker's two fields
-        // cost a third of the seven.
+        // A picker's search finds its rows among those whose code or name holds the text, not
+        // among those any of the seven fields do.
         if (!s.pickerFields.isEmpty()) create(serverTrigramIndex(s, true), s.pickerFields);
         // Once for both of a table's indexes: the items take seconds.
         if (reweighed) run(d, QStringLiteral("ANALYZE %1").arg(s.table));
@@ -400,8 +443,8 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
         for (qsizetype i = 0; i < letters - kProbedEnd; ++i) endFrom += text.at(endFrom).isHighSurrogate() ? 2 : 1;
         if (isPostgres(d)) {
             // The index is weighed against the list's order on the server's sample of the folded
-            // text; without pg_trgm the condition only repeats the exact one. Only the end is
-            // looked up: the search's own condition holds the rest.
+            // text; without pg_trgm there is no index. Only the end is looked up: the search's own
+            // condition holds the rest.
             const bool picker = !s.pickerFields.isEmpty()
                                 && std::all_of(fields.cbegin(), fields.cend(), [&](const QString &f) { return s.pickerFields.contains(f); });
             const QString folded = serverSearchText(picker ? s.pickerFields : s.fields);
@@ -420,13 +463,14 @@ QString searchIndexCandidates(const QSqlDatabase &d, const QString &table, const
             const double expected = serverEstimate(d, rows, serverTrigramIndex(s, picker), end, [&] {
                 return plannerEstimate(d, s.table, folded + QStringLiteral(" LIKE ? ESCAPE '\\'"), pattern);
             });
-            if (expected > kNarrowAtMost && (endOnly || expected * kWalkShare > rows)) return {};
-            binds << pattern;
-            // The rows are read with the pattern out of the planner's sight (the value of a
-            // subquery, which the index still takes): weighing it again on the thousand sampled
-            // texts cost 0.2 ms of planning, as much as reading a few dozen rows, and the way
-            // through the index is decided already.
-            return folded + QStringLiteral(" LIKE (SELECT ?::text) ESCAPE '\\'");
+            if (expected < 0 || (expected > kNarrowAtMost && (endOnly || expected * kWalkShare > rows))) return {};
+            // The trigrams go in as the value of a subquery, out of the planner's sight, which the
+            // index still takes: weighing a pattern on the thousand sampled texts cost 0.2 ms of
+            // planning, as much as reading a few dozen rows, and the way through the index is
+            // decided already.
+            const QString plain = plainInnerTrigrams(end);
+            binds << (plain.isEmpty() ? end : plain);
+            return serverTrigrams(folded) + QStringLiteral(" @> ") + (plain.isEmpty() ? kInnerTrigrams : QStringLiteral("(SELECT ?::text[])"));
         }
         if (!sqliteTableExists(d, s.index)) return {};
         // The index is read once per search and its rows handed over as a list: each of the

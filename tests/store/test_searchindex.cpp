@@ -101,7 +101,7 @@ TEST_F(SearchIndex, NarrowedSearchesGiveThePlainRows)
     const PartnerFilter f = partnerFilter(true, "s_5");
     EXPECT_EQ(keys(db(), "ugyfel", f), QStringList{"3"});
     // Read through the index: its rows handed over on a file, its folded text on the server.
-    const char *byIndex = store::isPostgres(db()) ? "replace(" : "json_each";
+    const char *byIndex = store::isPostgres(db()) ? "show_trgm(" : "json_each";
     EXPECT_TRUE(NarrowedNow(partnerFilter(true, "kovács")).where.contains(byIndex));
     EXPECT_TRUE(NarrowedNow(PickerFilter(ItemPickKind::PickItem, false, "tipli")).where.contains(byIndex));
     // The index serves three letters or more of its own fields.
@@ -253,12 +253,12 @@ TEST_F(SearchIndex, ServerHasTrigramIndexesThatEverySearchCanUse)
     if (!testsupport::onServer()) GTEST_SKIP() << "the server's indexes";
     if (SqlInt(db(), "SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'", 0) == 0)
         GTEST_SKIP() << "pg_trgm is not installed on this server";
-    EXPECT_EQ(SqlText(db(), "SELECT string_agg(indexname, ' ' ORDER BY indexname) FROM pg_indexes WHERE indexdef LIKE '%gin_trgm_ops%'", ""),
+    EXPECT_EQ(SqlText(db(), "SELECT string_agg(indexname, ' ' ORDER BY indexname) FROM pg_indexes WHERE indexdef LIKE '%show_trgm(%'", ""),
               "cikkszam_kereso_trgm cikkszam_kereso_valaszto_trgm ugyfel_kereso_trgm");
     // Weighed on a thousand sampled values of the folded text, not the default hundred.
-    EXPECT_EQ(SqlInt(db(), "SELECT COUNT(*) FROM pg_indexes i JOIN pg_attribute a ON a.attrelid = to_regclass(i.indexname) "
-                           "WHERE i.indexdef LIKE '%gin_trgm_ops%' AND a.attnum = 1 AND a.attstattarget = 1000", 0),
-              3);
+    EXPECT_EQ(SqlText(db(), "SELECT string_agg(i.indexname, ' ' ORDER BY i.indexname) FROM pg_indexes i JOIN pg_attribute a "
+                            "ON a.attrelid = to_regclass(i.indexname) WHERE a.attnum = 1 AND a.attstattarget = 1000", ""),
+              "cikkszam_kereso_trgm_minta cikkszam_kereso_valaszto_trgm_minta ugyfel_kereso_trgm_minta");
     struct Search {
         QString table;
         QStringList fields;
@@ -281,15 +281,16 @@ TEST_F(SearchIndex, ServerHasTrigramIndexesThatEverySearchCanUse)
     }
     ExecSql("SET enable_seqscan = on");
 
-    // A database whose index folded the text without joining its words, or joined them with
-    // translate() and kept pending entries, gets the new one on open.
+    // A database whose index was looked up with pg_trgm's LIKE (its words not joined, joined with
+    // translate() or with replace()) gets the new one on open.
     for (const char *older : {"UPPER(cikkszam_nev)", "translate(UPPER(cikkszam_nev), ' ', 'q')", "replace(UPPER(cikkszam_nev), ' ', 'q')"}) {
         ExecSql("DROP INDEX cikkszam_kereso_trgm");
-        ExecSql(QStringLiteral("CREATE INDEX cikkszam_kereso_trgm ON cikkszam USING gin ((%1) gin_trgm_ops)").arg(older));
+        ExecSql(QStringLiteral("CREATE INDEX cikkszam_kereso_trgm ON cikkszam USING gin ((%1) gin_trgm_ops) WITH (fastupdate = off)").arg(older));
         ExecSql("UPDATE mirabox_verzio SET verzio = ?", {store::kSchemaVersion - 1});
         reopen();
         const QString def = SqlText(db(), "SELECT indexdef FROM pg_indexes WHERE indexname = 'cikkszam_kereso_trgm'", "");
-        EXPECT_TRUE(def.contains("replace(") && !def.contains("translate(") && def.contains("fastupdate=off")) << def.toStdString();
+        EXPECT_TRUE(def.contains("show_trgm(") && def.contains("szarmazas") && !def.contains("gin_trgm_ops") && def.contains("fastupdate=off"))
+            << def.toStdString();
     }
     QVariantList binds;
     const QString where = store::searchIndexCandidates(db(), "cikkszam", {"cikkszam", "cikkszam_nev"}, "k 9-1", binds);
