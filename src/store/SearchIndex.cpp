@@ -329,6 +329,22 @@ void createServerIndexes(const QSqlDatabase &d)
                    .arg(s.index, s.table, keys.join(QStringLiteral(", ")), (s.pickerFields.mid(1) + s.pickerShown).join(QStringLiteral(", "))));
     }
     if (!serverHasTrigrams(d)) return;
+    // Building the indexes of an upgraded shop takes some seconds (9 s on the 3x shop): whoever
+    // waits is told after each index and each table's analysis.
+    QStringList names;
+    for (const SearchIndexDef &s : searchIndexes()) {
+        names << serverTrigramIndex(s, false);
+        if (!s.pickerFields.isEmpty()) names << serverTrigramIndex(s, true);
+    }
+    const qint64 built = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = "
+                                                  "ANY(string_to_array(?, ',')) AND indexdef LIKE '%show_trgm(%'"),
+                                0, {names.join(u',')});
+    const qint64 steps = built < names.size() ? names.size() - built + searchIndexes().size() : 0;
+    qint64 done = 0;
+    // Told before a long statement too, so that a window showing it is drawn meanwhile.
+    const auto tell = [&](const QString &table) {
+        if (steps > 0 && progressHook()) progressHook()(table, done, steps);
+    };
     for (const SearchIndexDef &s : searchIndexes()) {
         bool reweighed = false;
         const auto create = [&](const QString &name, const QStringList &fields) {
@@ -336,7 +352,9 @@ void createServerIndexes(const QSqlDatabase &d)
             // joining its words, layout 10 joined with translate() and with pending entries).
             const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
                                         QString(), {name});
-            if (!def.isEmpty() && !def.contains(QLatin1String("show_trgm("))) run(d, QStringLiteral("DROP INDEX %1").arg(name));
+            const bool current = def.contains(QLatin1String("show_trgm("));
+            if (!current) tell(s.table);
+            if (!def.isEmpty() && !current) run(d, QStringLiteral("DROP INDEX %1").arg(name));
             // Written into at once: posting rewrites every item row it moves, and a list of pending
             // entries, read through by every search until a vacuum empties it, made the searches
             // after the posting benchmarks up to 1.7 times as slow.
@@ -355,13 +373,22 @@ void createServerIndexes(const QSqlDatabase &d)
                 run(d, QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2").arg(sample).arg(kFoldedStatistics));
                 reweighed = true;
             }
+            if (!current) {
+                ++done;
+                tell(s.table);
+            }
         };
         create(serverTrigramIndex(s, false), s.fields);
         // A picker's search finds its rows among those whose code or name holds the text, not
         // among those any of the seven fields do.
         if (!s.pickerFields.isEmpty()) create(serverTrigramIndex(s, true), s.pickerFields);
         // Once for both of a table's indexes: the items take seconds.
-        if (reweighed) run(d, QStringLiteral("ANALYZE %1").arg(s.table));
+        if (reweighed) {
+            tell(s.table);
+            run(d, QStringLiteral("ANALYZE %1").arg(s.table));
+        }
+        ++done;
+        tell(s.table);
     }
 }
 

@@ -292,6 +292,19 @@ TEST_F(SearchIndex, ServerHasTrigramIndexesThatEverySearchCanUse)
         EXPECT_TRUE(def.contains("show_trgm(") && def.contains("szarmazas") && !def.contains("gin_trgm_ops") && def.contains("fastupdate=off"))
             << def.toStdString();
     }
+    // Whoever waits is told how far the building got: after the index, after each table's
+    // analysis; nothing where nothing is built.
+    QList<qint64> told;
+    store::setSearchIndexProgress([&](const QString &, qint64 done, qint64 total) { told << done * 100 / total; });
+    const auto reopenOlder = [&] {
+        ExecSql("UPDATE mirabox_verzio SET verzio = ?", {store::kSchemaVersion - 1});
+        reopen();
+        return std::exchange(told, {});
+    };
+    ExecSql("DROP INDEX cikkszam_kereso_trgm");
+    EXPECT_EQ(reopenOlder(), (QList<qint64>{0, 33, 66, 100}));
+    EXPECT_EQ(reopenOlder(), QList<qint64>{});
+    store::setSearchIndexProgress({});
     QVariantList binds;
     const QString where = store::searchIndexCandidates(db(), "cikkszam", {"cikkszam", "cikkszam_nev"}, "k 9-1", binds);
     ASSERT_EQ(binds.size(), 1);
