@@ -61,7 +61,8 @@ inline void typeNextLetter(QLineEdit *box, const QStringList &words, int &i, QSt
 // Typed letter by letter: a code, a name fragment and a name's end, as an assistant who remembers
 // part of an item looks for it. Every keystroke of a word is timed, the short ones too.
 inline const QStringList kItemFilterWords{QStringLiteral("termék b 12"), QStringLiteral("c0045"), QStringLiteral("k 99")};
-// Name fragments found in a few dozen items on every shop from the 1x on (a few on the 1/10).
+// Name fragments: 43, 3 and 5 items on the 1/10 shop, 428, 41 and 43 on the 1x, 428, 425 and 43
+// on the 3x; every item found is read and sorted for the first screen.
 inline const QStringList kDetailedWords{QStringLiteral("termék z 4"), QStringLiteral("ék b 12"), QStringLiteral("k j 55")};
 inline const QStringList kPartnerFilterWords{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")};
 
