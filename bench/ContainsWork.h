@@ -64,6 +64,9 @@ inline const QStringList kItemFilterWords{QStringLiteral("termék b 12"), QStrin
 // Name fragments: 43, 3 and 5 items on the 1/10 shop, 428, 41 and 43 on the 1x, 428, 425 and 43
 // on the 3x; every item found is read and sorted for the first screen.
 inline const QStringList kDetailedWords{QStringLiteral("termék z 4"), QStringLiteral("ék b 12"), QStringLiteral("k j 55")};
+// Code fragments found in the same 100 items on every shop: the search's own growth, apart from
+// the growth of what it finds.
+inline const QStringList kDetailedSameAnswerWords{QStringLiteral("c0045"), QStringLiteral("c0777"), QStringLiteral("c0123")};
 inline const QStringList kPartnerFilterWords{QStringLiteral("ner 0045"), QStringLiteral("csolat 77"), QStringLiteral("1-100123")};
 
 // The searches and their baselines are benchmarks apart: a baseline scans the whole table for a
@@ -102,14 +105,14 @@ inline void itemPickerFilterKeystrokes(benchmark::State &state)
 
 // The detailed item search "Bárhol előforduló" as the window runs it: the text typed, "Keres",
 // the first screen of what was found (the count follows when the window is idle).
-inline void detailedItemSearches(benchmark::State &state)
+inline void detailedItemSearches(benchmark::State &state, const QStringList &words = kDetailedWords)
 {
     DetailedSearchDialog w(masterdata::SearchTarget::Items);
     auto *text = w.findChild<QLineEdit *>(QStringLiteral("edSzoveg"));
     ListView *list = w.findChild<ListView *>(QStringLiteral("list"));
     int i = 0;
     timeAlone(state, [&] {
-        text->setText(kDetailedWords[i++ % kDetailedWords.size()]);
+        text->setText(words[i++ % words.size()]);
         w.search();
         readScreen(list);
     });

@@ -173,6 +173,13 @@ void BM_DetailedSearchItems(benchmark::State &state)
     bench::detailedItemSearches(state);
 }
 
+// The same with code fragments every shop holds in 100 items.
+void BM_DetailedSearchItemsSameAnswer(benchmark::State &state)
+{
+    shop();
+    bench::detailedItemSearches(state, bench::kDetailedSameAnswerWords);
+}
+
 void BM_DetailedSearchItems_baseline(benchmark::State &state)
 {
     shop();
@@ -240,5 +247,6 @@ BENCHMARK(BM_PickerFilterKeystroke)->UseManualTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PickerFilterKeystroke_baseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailedSearchItems)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailedSearchItems_baseline)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailedSearchItemsSameAnswer)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 MIRABOX_BENCH_MAIN()
