@@ -336,10 +336,16 @@ void createServerIndexes(const QSqlDatabase &d)
         names << serverTrigramIndex(s, false);
         if (!s.pickerFields.isEmpty()) names << serverTrigramIndex(s, true);
     }
-    const qint64 built = SqlInt(d, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = "
-                                                  "ANY(string_to_array(?, ',')) AND indexdef LIKE '%show_trgm(%'"),
-                                0, {names.join(u',')});
-    const qint64 steps = built < names.size() ? names.size() - built + searchIndexes().size() : 0;
+    // Layouts 9 to 12 looked the folded text up with pg_trgm's LIKE (layout 9 without joining its
+    // words, layout 10 joined with translate() and with pending entries): such an index is built anew.
+    QHash<QString, QString> defs;
+    QSqlQuery found = run(d, QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                            "AND indexname = ANY(string_to_array(?, ','))"),
+                          {names.join(u',')});
+    while (found.next()) defs.insert(found.value(0).toString(), found.value(1).toString());
+    const auto current = [&](const QString &name) { return defs.value(name).contains(QLatin1String("show_trgm(")); };
+    const qint64 toBuild = std::count_if(names.cbegin(), names.cend(), [&](const QString &name) { return !current(name); });
+    const qint64 steps = toBuild > 0 ? toBuild + searchIndexes().size() : 0;
     qint64 done = 0;
     // Told before a long statement too, so that a window showing it is drawn meanwhile.
     const auto tell = [&](const QString &table) {
@@ -348,13 +354,9 @@ void createServerIndexes(const QSqlDatabase &d)
     for (const SearchIndexDef &s : searchIndexes()) {
         bool reweighed = false;
         const auto create = [&](const QString &name, const QStringList &fields) {
-            // Layouts 9 to 12 looked the folded text up with pg_trgm's LIKE (layout 9 without
-            // joining its words, layout 10 joined with translate() and with pending entries).
-            const QString def = SqlText(d, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
-                                        QString(), {name});
-            const bool current = def.contains(QLatin1String("show_trgm("));
-            if (!current) tell(s.table);
-            if (!def.isEmpty() && !current) run(d, QStringLiteral("DROP INDEX %1").arg(name));
+            const bool built = current(name);
+            if (!built) tell(s.table);
+            if (defs.contains(name) && !built) run(d, QStringLiteral("DROP INDEX %1").arg(name));
             // Written into at once: posting rewrites every item row it moves, and a list of pending
             // entries, read through by every search until a vacuum empties it, made the searches
             // after the posting benchmarks up to 1.7 times as slow.
@@ -373,7 +375,7 @@ void createServerIndexes(const QSqlDatabase &d)
                 run(d, QStringLiteral("ALTER INDEX %1 ALTER COLUMN 1 SET STATISTICS %2").arg(sample).arg(kFoldedStatistics));
                 reweighed = true;
             }
-            if (!current) {
+            if (!built) {
                 ++done;
                 tell(s.table);
             }
